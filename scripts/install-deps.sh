@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks use.
+set -euo pipefail
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
+  qt6-base-dev libsndfile1-dev libsoxr-dev libtbb-dev googletest libgtest-dev \
+  sox ffmpeg hyperfine xvfb xauth time ca-certificates >/dev/null

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds with AddressSanitizer + UndefinedBehaviorSanitizer and runs every
+# test through ctest, then builds the libFuzzer targets with clang and runs each for a short while.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON
+cmake --build build-fuzz -j "$jobs"
+bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-20}"
