@@ -1,0 +1,100 @@
+#include "common/library_binding.h"
+
+#include "common/prompter.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace binding {
+namespace {
+
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+[[noreturn]] void installationFault(const QString& what) {
+    prompter().message(nullptr, what + "\n\nThe installation is incomplete; the program will now end.", "Error",
+                       MessageIcon::Critical);
+    std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+void* resolve(const char* library, const char* symbol) {
+    static std::mutex lock;
+    static std::map<std::string, void*> handles;
+    std::lock_guard guard(lock);
+    void*& handle = handles[library];
+    if (!handle) {
+        const std::string path = (programFolder() / library).string();
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            installationFault(QString("Cannot load the library %1 (%2).").arg(path, QString::fromLocal8Bit(dlerror())));
+    }
+    void* address = dlsym(handle, symbol);
+    if (!address) installationFault(QString("The library %1 has no entry point %2.").arg(library, symbol));
+    return address;
+}
+
+}  // namespace binding
+
+namespace {
+// Binds one export on its first call and keeps the address.
+template <typename Fn>
+Fn bound(const char* library, const char* name, Fn& slot) {
+    if (!slot) slot = reinterpret_cast<Fn>(binding::resolve(library, name));
+    return slot;
+}
+constexpr const char* kTalvorn = "libtalvorn.so";
+constexpr const char* kNorvelle = "libnorvelle.so";
+}  // namespace
+
+#define TALVORN_FORWARD(name, params, args)                            \
+    int name params {                                                  \
+        static decltype(&::dsp_sc_##name) fn = nullptr;                \
+        return bound(kTalvorn, "dsp_sc_" #name, fn) args;              \
+    }
+
+namespace talvorn {
+TALVORN_FORWARD(start, (int& handle), (handle))
+TALVORN_FORWARD(end, (int& handle), (handle))
+TALVORN_FORWARD(add_input, (int handle, const char* path, int& channels), (handle, path, channels))
+TALVORN_FORWARD(add_input_ex,
+                (int handle, const char* path, int& channels, int& bits, int& block_align, int& samplerate,
+                 int& is_float, int& big_endian, int& data_offset, uint32_t& data_length, int& has_bext,
+                 int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask),
+                (handle, path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset,
+                 data_length, has_bext, major_type, bext, umid, channel_mask))
+TALVORN_FORWARD(add_output, (int handle, const char* path, int& index), (handle, path, index))
+TALVORN_FORWARD(adj_output_bext, (int handle, int index, SF_BROADCAST_INFO& bext), (handle, index, bext))
+TALVORN_FORWARD(get_error, (int handle, char* buffer, int buffer_size), (handle, buffer, buffer_size))
+TALVORN_FORWARD(do_split, (int handle), (handle))
+TALVORN_FORWARD(do_combine, (int handle), (handle))
+}  // namespace talvorn
+
+namespace norvelle {
+namespace {
+MuxFunction& muxOverride() {
+    static MuxFunction replacement;
+    return replacement;
+}
+}  // namespace
+
+int mux_adm(const char* adm_path, const char* wav_path, const char* out_path, int mute_mode) {
+    if (muxOverride()) return muxOverride()(adm_path, wav_path, out_path, mute_mode);
+    using Fn = int (*)(const char*, const char*, const char*, int);
+    static Fn fn = nullptr;
+    return bound(kNorvelle, "vzk_mux_adm", fn)(adm_path, wav_path, out_path, mute_mode);
+}
+
+void setMuxOverride(MuxFunction replacement) { muxOverride() = std::move(replacement); }
+}  // namespace norvelle
