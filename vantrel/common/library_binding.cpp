@@ -38,7 +38,7 @@ void* resolve(const char* library, const char* symbol) {
         const std::string path = (programFolder() / library).string();
         handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
-            installationFault(QString("Cannot load the library %1 (%2).").arg(path, QString::fromLocal8Bit(dlerror())));
+            installationFault(QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(path), QString::fromLocal8Bit(dlerror())));
     }
     void* address = dlsym(handle, symbol);
     if (!address) installationFault(QString("The library %1 has no entry point %2.").arg(library, symbol));
