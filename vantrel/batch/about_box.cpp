@@ -1,0 +1,3 @@
+#include "batch/about_box.h"
+
+void showAboutBox(QWidget*) {}

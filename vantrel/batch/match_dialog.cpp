@@ -1,0 +1,3 @@
+#include "batch/match_dialog.h"
+
+void showMatchDialog(MainWindow&) {}

@@ -1,0 +1,3 @@
+#include "batch/results_window.h"
+
+void showResultsWindow(MainWindow&) {}
