@@ -1,0 +1,110 @@
+#include "byte_order.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_stream.h"
+
+namespace vantrel::legacy {
+
+uint32_t ReadUInt32BE(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+void WriteUInt32BE(uint32_t value, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(value >> 24);
+    p[1] = static_cast<uint8_t>(value >> 16);
+    p[2] = static_cast<uint8_t>(value >> 8);
+    p[3] = static_cast<uint8_t>(value);
+}
+
+uint16_t ReadUInt16BEMem(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+void WriteUInt16BE(uint16_t value, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(value >> 8);
+    p[1] = static_cast<uint8_t>(value);
+}
+
+uint16_t ReadUInt16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t ReadUInt32LE(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+void WriteUInt16LE(uint16_t value, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void WriteUInt32LE(uint32_t value, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+    p[2] = static_cast<uint8_t>(value >> 16);
+    p[3] = static_cast<uint8_t>(value >> 24);
+}
+
+void SwapSample8(uint8_t*) {}
+void SwapSample16(uint8_t* s) { std::swap(s[0], s[1]); }
+void SwapSample24(uint8_t* s) { std::swap(s[0], s[2]); }
+void SwapSample32(uint8_t* s) { std::reverse(s, s + 4); }
+void SwapSample64(uint8_t* s) { std::reverse(s, s + 8); }
+
+SampleSwap SwapForWidth(unsigned bytes_per_sample) {
+    switch (bytes_per_sample) {
+        case 1: return SwapSample8;
+        case 2: return SwapSample16;
+        case 3: return SwapSample24;
+        case 4: return SwapSample32;
+        case 8: return SwapSample64;
+        default: return nullptr;
+    }
+}
+
+unsigned BytesPerSample(unsigned bits_per_sample) { return (bits_per_sample + 7) / 8; }
+
+bool IsSupportedSampleWidth(unsigned bytes_per_sample) { return SwapForWidth(bytes_per_sample) != nullptr; }
+
+uint32_t ExtendedToRate(const uint8_t* extended) {
+    uint32_t mantissa = ReadUInt32BE(extended + 2);
+    // The count wraps as an 8-bit value: exponents from 2^32 up give 255 or so, which clears m.
+    const uint8_t places = static_cast<uint8_t>(30 - extended[1]);
+    uint32_t last_out = 0;
+    for (unsigned i = 0; i < places; ++i) {
+        last_out = mantissa & 1u;
+        mantissa >>= 1;
+    }
+    return mantissa + last_out;
+}
+
+void RateToExtended(uint8_t* extended, uint32_t rate) {
+    std::memset(extended, 0, kExtendedSize);
+    uint8_t exponent = 0;
+    for (uint32_t b = rate >> 2; b != 0; b >>= 1) ++exponent;
+    extended[0] = 0x40;
+    extended[1] = exponent;
+    uint32_t normalised = rate;
+    for (int i = 0; i < 32 && (normalised & 0x80000000u) == 0 && normalised != 0; ++i) normalised <<= 1;
+    WriteUInt32BE(normalised, extended + 2);
+}
+
+uint32_t ReadExtendedRate(ByteStream& in) {
+    uint8_t buffer[kExtendedSize] = {};
+    in.ReadSome(buffer, sizeof buffer);
+    return ExtendedToRate(buffer);
+}
+
+size_t ReadUInt16BE(uint16_t* value, ByteStream& in) {
+    uint8_t b[2] = {};
+    const size_t got = in.ReadSome(b, sizeof b);
+    *value = ReadUInt16BEMem(b);
+    return got;
+}
+
+size_t ReadUInt32BEFromFile(uint32_t* value, ByteStream& in) {
+    uint8_t b[4] = {};
+    const size_t got = in.ReadSome(b, sizeof b);
+    *value = ReadUInt32BE(b);
+    return got;
+}
+
+}  // namespace vantrel::legacy

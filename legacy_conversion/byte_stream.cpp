@@ -1,0 +1,173 @@
+#include "byte_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel::legacy {
+
+bool ByteStream::ReadExact(void* dst, size_t n) {
+    if (ReadSome(dst, n) == n) return true;
+    return Fail();
+}
+
+bool ByteStream::Skip(uint64_t n) {
+    const uint64_t here = Position();
+    if (n > Length() || here > Length() - n) return Fail();
+    return Seek(here + n);
+}
+
+uint64_t ByteStream::Remaining() const {
+    const uint64_t here = Position();
+    return here < Length() ? Length() - here : 0;
+}
+
+bool ByteStream::WriteZeros(size_t n) {
+    static const uint8_t zeros[4096] = {};
+    while (n > 0) {
+        const size_t piece = std::min(n, sizeof zeros);
+        if (!Write(zeros, piece)) return false;
+        n -= piece;
+    }
+    return true;
+}
+
+// ---- FileStream ----------------------------------------------------------------------------------
+
+std::unique_ptr<FileStream> FileStream::OpenForReading(const std::string& path) {
+    // O_NONBLOCK keeps open() from waiting on a FIFO; it is cleared once we know it is a plain file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<FileStream>(new FileStream(fd, static_cast<uint64_t>(st.st_size)));
+}
+
+std::unique_ptr<FileStream> FileStream::AdoptForWriting(int fd) {
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<FileStream>(new FileStream(fd, 0));
+}
+
+FileStream::~FileStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+size_t FileStream::ReadSome(void* dst, size_t n) {
+    if (fd_ < 0 || Failed()) { Fail(); return 0; }
+    auto* out = static_cast<uint8_t*>(dst);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd_, out + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            Fail();
+            break;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    position_ += got;
+    return got;
+}
+
+bool FileStream::Write(const void* src, size_t n) {
+    if (fd_ < 0 || Failed()) return Fail();
+    const auto* in = static_cast<const uint8_t*>(src);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd_, in + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return Fail();
+        }
+        if (w == 0) return Fail();
+        done += static_cast<size_t>(w);
+    }
+    position_ += n;
+    length_ = std::max(length_, position_);
+    return true;
+}
+
+bool FileStream::Seek(uint64_t position) {
+    if (fd_ < 0 || Failed() || position > length_ || position > static_cast<uint64_t>(INT64_MAX))
+        return Fail();
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return Fail();
+    position_ = position;
+    return true;
+}
+
+bool FileStream::Flush() {
+    // Writes go straight to the descriptor, so there is nothing of ours left to push.
+    return fd_ >= 0 && !Failed();
+}
+
+bool FileStream::Close() {
+    if (fd_ < 0) return Fail();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail();
+    return !Failed();
+}
+
+// ---- MemoryStream --------------------------------------------------------------------------------
+
+std::unique_ptr<MemoryStream> MemoryStream::Reader(std::span<const uint8_t> bytes) {
+    std::unique_ptr<MemoryStream> s(new MemoryStream());
+    s->view_ = bytes;
+    return s;
+}
+
+std::unique_ptr<MemoryStream> MemoryStream::Writer(uint64_t cap) {
+    std::unique_ptr<MemoryStream> s(new MemoryStream());
+    s->writable_ = true;
+    s->cap_ = cap;
+    return s;
+}
+
+size_t MemoryStream::ReadSome(void* dst, size_t n) {
+    if (closed_ || Failed()) { Fail(); return 0; }
+    if (position_ >= view_.size()) return 0;
+    const size_t got = static_cast<size_t>(std::min<uint64_t>(n, view_.size() - position_));
+    if (got > 0) std::memcpy(dst, view_.data() + position_, got);
+    position_ += got;
+    return got;
+}
+
+bool MemoryStream::Write(const void* src, size_t n) {
+    if (!writable_ || closed_ || Failed()) return Fail();
+    if (n > cap_ || position_ > cap_ - n) return Fail();
+    if (n > fail_after_ || written_ > fail_after_ - n) return Fail();
+    const uint64_t end = position_ + n;
+    try {
+        if (end > owned_.size()) owned_.resize(static_cast<size_t>(end));
+    } catch (const std::bad_alloc&) {
+        return Fail();
+    }
+    if (n > 0) std::memcpy(owned_.data() + position_, src, n);
+    view_ = owned_;
+    position_ = end;
+    written_ += n;
+    return true;
+}
+
+bool MemoryStream::Seek(uint64_t position) {
+    if (closed_ || Failed() || fail_on_seek_ || position > view_.size()) return Fail();
+    position_ = position;
+    return true;
+}
+
+bool MemoryStream::Close() {
+    if (closed_) return Fail();
+    closed_ = true;
+    if (fail_on_close_) return Fail();
+    return !Failed();
+}
+
+}  // namespace vantrel::legacy

@@ -1,0 +1,29 @@
+// The library's message box: one line "caption: text" on standard error (just "text" when the
+// caption is empty). It never waits for anyone. Tests install a hook to capture the messages.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vantrel::legacy {
+
+using MessageHook = std::function<void(const std::string& caption, const std::string& text)>;
+
+void ShowMessage(const std::string& caption, const std::string& text);
+
+// Replaces where messages go; an empty hook restores standard error. Returns the previous hook.
+MessageHook SetMessageHook(MessageHook hook);
+
+// Installs a hook for the lifetime of the object and restores the previous one afterwards.
+class ScopedMessageHook {
+public:
+    explicit ScopedMessageHook(MessageHook hook) : previous_(SetMessageHook(std::move(hook))) {}
+    ~ScopedMessageHook() { SetMessageHook(std::move(previous_)); }
+    ScopedMessageHook(const ScopedMessageHook&) = delete;
+    ScopedMessageHook& operator=(const ScopedMessageHook&) = delete;
+
+private:
+    MessageHook previous_;
+};
+
+}  // namespace vantrel::legacy
