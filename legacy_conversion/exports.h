@@ -43,10 +43,10 @@ VANTREL_LEGACY_API int32_t GetAIFCDetails(int32_t* kind, const char* inPath, int
                                           int32_t* unused8, int32_t* unused9, int32_t* unused10);
 
 // 8-bit text to UTF-16 (terminator included); returns the UTF-16 units written or 0.
-VANTREL_LEGACY_API int32_t expandField(uint16_t* wideOut, const char* ansiIn);
+VANTREL_LEGACY_API int32_t expandField(char16_t* wideOut, const char* ansiIn);
 
 // UTF-16 text to 8-bit text (at most 300 bytes with the terminator); returns ansiOut.
-VANTREL_LEGACY_API char* shrinkField(const uint16_t* wideIn, char* ansiOut);
+VANTREL_LEGACY_API char* shrinkField(const char16_t* wideIn, char* ansiOut);
 
 }  // extern "C"
 

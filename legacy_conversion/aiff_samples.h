@@ -1,0 +1,22 @@
+// Block-wise sample work of the AIFF converters: byte order, 8-bit sign and channel gathering.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "aiff_format.h"
+
+namespace vantrel::legacy {
+
+// Rewrites `count` samples of `width` bytes in place into WAV's encoding: little-endian, and
+// 8-bit samples unsigned. 'sowt' data is already little-endian and keeps its byte order.
+void AiffSamplesToWav(uint8_t* data, std::size_t count, unsigned width, AiffCoding coding);
+
+// Rewrites `count` samples in place into plain AIFF's big-endian order (only 'sowt' changes).
+void AiffSamplesToBigEndian(uint8_t* data, std::size_t count, unsigned width, AiffCoding coding);
+
+// Copies sample `channel` of each of `frames` interleaved frames into `out`, in frame order.
+void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width,
+                   unsigned channel, uint8_t* out);
+
+}  // namespace vantrel::legacy
