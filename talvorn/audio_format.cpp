@@ -1,0 +1,45 @@
+#include "audio_format.h"
+
+#include <cstddef>
+
+namespace dsp {
+
+void audio_format::rebuild_layout() {
+    layout.clear();
+    if (channels <= 0) return;
+    layout.reserve(static_cast<std::size_t>(channels));
+    for (int c = 0; c < channels; ++c) {
+        if (interleaved) {
+            layout.push_back({c, frames, channels});
+        } else {
+            // The planar offset is a 32-bit product; computed unsigned so that it wraps instead of
+            // overflowing.
+            auto offset = static_cast<int32_t>(static_cast<uint32_t>(c) * static_cast<uint32_t>(frames));
+            layout.push_back({offset, frames, 1});
+        }
+    }
+}
+
+void audio_format::set_channels(int count) {
+    channels = count;
+    rebuild_layout();
+}
+
+sample_kind sample_kind_of(int sf_format) {
+    switch (sf_format & 0xFFFF) {
+        case 0x0001: case 0x0005: case 0x0050:
+            return {8, false};
+        case 0x0002: case 0x0040: case 0x0041: case 0x0051: case 0x0070:
+            return {16, false};
+        case 0x0003: case 0x0042: case 0x0071: case 0x0072:
+            return {24, false};
+        case 0x0004: case 0x0073:
+            return {32, false};
+        case 0x0007: case 0x0043:
+            return {64, true};
+        default:
+            return {32, true};
+    }
+}
+
+}  // namespace dsp

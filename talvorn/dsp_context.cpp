@@ -1,0 +1,179 @@
+#include "dsp_context.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "output_format.h"
+
+namespace dsp {
+
+dsp_context::dsp_context() { reset(); }
+
+dsp_context::~dsp_context() {
+    // Outputs first, so that each file is complete before anything else is let go.
+    close_all_outputs();
+}
+
+bool dsp_context::close_output(int index) {
+    auto found = open_outputs.find(index);
+    if (found == open_outputs.end() || !found->second) return true;
+    auto& file = *found->second;
+    if (file.close()) return true;
+    append_library_error("Error: Could not complete output file \"" + file.path() + "\".", "libsndfile",
+                         file.close_error());
+    return false;
+}
+
+bool dsp_context::close_all_outputs() {
+    bool ok = true;
+    for (auto& [index, file] : open_outputs) ok = close_output(index) && ok;
+    open_outputs.clear();
+    return ok;
+}
+
+void dsp_context::reset() {
+    default_descriptor = audio_format{};
+    default_sf_format = default_container_format;
+    inputs.clear();
+    output_paths.clear();
+    open_outputs.clear();
+    output_sf_formats.clear();
+    output_subformats.clear();
+    output_descriptors.clear();
+    output_bext.clear();
+    output_umids.clear();
+    output_channel_masks.clear();
+    output_info_levels.clear();
+    output_chunks.clear();
+    error_text.clear();
+}
+
+bool dsp_context::clear() {
+    std::string before = error_text;
+    bool ok = close_all_outputs();
+    // Keep only why an output could not be completed, so that the caller can still read it.
+    std::string reasons = error_text.substr(std::min(before.size(), error_text.size()));
+    reset();
+    if (!ok) error_text = reasons;
+    return ok;
+}
+
+bool dsp_context::add_input(const char* path, int& channels) {
+    int bits = 0, block_align = 0, samplerate = 0, is_float = 0, big_endian = 0, data_offset = 0;
+    uint32_t data_length = 0;
+    int has_bext = 0, major_type = 0, channel_mask = 0;
+    SF_BROADCAST_INFO bext{};
+    UMID_CHUNK umid{};
+    return probe(path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset, data_length,
+                 has_bext, major_type, bext, umid, channel_mask);
+}
+
+bool dsp_context::add_input_ex(const char* path, int& channels, int& bits, int& block_align, int& samplerate,
+                               int& is_float, int& big_endian, int& data_offset, uint32_t& data_length,
+                               int& has_bext, int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid,
+                               int& channel_mask) {
+    return probe(path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset, data_length,
+                 has_bext, major_type, bext, umid, channel_mask);
+}
+
+bool dsp_context::add_output(const char* path, int& index) {
+    if (path == nullptr) {
+        append_error("Error: No output file name given.\n");
+        return false;
+    }
+    index = static_cast<int>(output_paths.size());
+    output_paths.emplace_back(path);
+    output_info_levels[index] = default_info_level;
+    return true;
+}
+
+bool dsp_context::adj_output_info_level(int index, int level) {
+    if (!has_output(index)) return false;
+    output_info_levels[index] = level;
+    return true;
+}
+
+bool dsp_context::adj_output_channel_mask(int index, int mask) {
+    if (!has_output(index)) return false;
+    output_channel_masks[index] = mask;
+    return true;
+}
+
+bool dsp_context::adj_output_umid(int index, const UMID_CHUNK& umid) {
+    if (!has_output(index)) return false;
+    output_umids[index] = umid;
+    return true;
+}
+
+bool dsp_context::adj_output_bext(int index, const SF_BROADCAST_INFO& bext) {
+    if (!has_output(index)) return false;
+    output_bext[index] = bext;
+    return true;
+}
+
+bool dsp_context::adj_output_format(int index, int channels, int bits, int samplerate, int is_float) {
+    if (!has_output(index)) return false;
+    audio_format format;
+    format.channels = channels;
+    format.bits = bits;
+    format.samplerate = samplerate;
+    format.is_float = is_float != 0;
+    format.frames = default_descriptor.frames;
+    format.interleaved = default_descriptor.interleaved;
+    format.rebuild_layout();
+    output_descriptors[index] = std::move(format);
+    return true;
+}
+
+bool dsp_context::adj_output_media_type(int index, int media_type) {
+    if (!has_output(index)) return false;
+    output_sf_formats[index] = choose_output_format(extension_of(output_paths[static_cast<size_t>(index)]),
+                                                    output_descriptor(index), -1,
+                                                    container_for_media_type(media_type));
+    return true;
+}
+
+bool dsp_context::adj_output_media_type_ex(int index, int media_type, int sub_format) {
+    if (!has_output(index)) return false;
+    output_subformats[index] = sub_format;
+    output_sf_formats[index] = choose_output_format(extension_of(output_paths[static_cast<size_t>(index)]),
+                                                    output_descriptor(index), sub_format,
+                                                    container_for_media_type(media_type));
+    return true;
+}
+
+bool dsp_context::get_error(char* buffer, int buffer_size) const {
+    if (buffer == nullptr || buffer_size <= 0) return true;
+    size_t limit = static_cast<size_t>(buffer_size) - 1;
+    size_t length = std::min({error_text.size(), limit, std::strlen(error_text.c_str())});
+    std::memcpy(buffer, error_text.data(), length);
+    buffer[length] = '\0';
+    return true;
+}
+
+void dsp_context::append_library_error(std::string_view text, std::string_view library,
+                                       std::string_view library_text, bool line_feed) {
+    error_text.append(text);
+    error_text.append("\n[");
+    error_text.append(library);
+    error_text.append("]:");
+    error_text.append(library_text);
+    if (line_feed) error_text.push_back('\n');
+}
+
+int dsp_context::info_level(int index) const {
+    auto found = output_info_levels.find(index);
+    return found == output_info_levels.end() ? 0 : found->second;
+}
+
+audio_format& dsp_context::output_descriptor(int index) { return output_descriptors[index]; }
+
+dspfile::SNDFILE_handle& dsp_context::open_output(int index, int format, int channels, int samplerate) {
+    close_output(index);
+    auto& holder = open_outputs[index];
+    std::string path = has_output(index) ? output_paths[static_cast<size_t>(index)] : std::string();
+    holder = dspfile::SNDFILE_ref::open_write(path, format, channels, samplerate);
+    return holder;
+}
+
+}  // namespace dsp

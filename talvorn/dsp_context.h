@@ -1,0 +1,127 @@
+// Everything one job of the library needs: the probed inputs, the outputs and their settings, and
+// the text of every error met so far. The dsp_sc_ functions forward to these operations one to one.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio_format.h"
+#include "sndfile_ref.h"
+#include "talvorn/dsp_sc.h"
+
+namespace dsp {
+
+// The largest int: every kind of metadata is written.
+inline constexpr int default_info_level = 2147483647;
+// libsndfile's WAVE extensible container without an encoding.
+inline constexpr int default_container_format = 0x130000;
+
+struct input_file {
+    std::string path;                 // as the caller gave it (UTF-8 bytes)
+    audio_format descriptor;          // as built when it was probed
+    dspfile::SNDFILE_handle file;     // open for reading, at the first frame after the probe
+};
+
+// One piece of string information of a file (sf_get_string type and text).
+struct string_entry {
+    std::string text;
+    int type = 0;
+};
+using string_list = std::vector<string_entry>;
+
+// Which operation runs the output set-up; the steps differ a little between them.
+enum class output_role { split, combine, convert, inline_join };
+
+class dsp_context {
+public:
+    dsp_context();
+    // Closes every output (completing its file) and every input.
+    ~dsp_context();
+    dsp_context(const dsp_context&) = delete;
+    dsp_context& operator=(const dsp_context&) = delete;
+
+    // ---- context, inputs, outputs, settings (dsp_context.cpp, input_probe.cpp) ----------------
+    // Resets for a new job: closes and forgets every input and output, empties every per-output
+    // table and the error text. False when an output could not be completed; the error text then
+    // holds only the reason.
+    bool clear();
+    bool add_input_ex(const char* path, int& channels, int& bits, int& block_align, int& samplerate,
+                      int& is_float, int& big_endian, int& data_offset, uint32_t& data_length,
+                      int& has_bext, int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid,
+                      int& channel_mask);
+    bool add_input(const char* path, int& channels);
+    bool add_output(const char* path, int& index);
+    // The setters return false and change nothing when index names no output.
+    bool adj_output_info_level(int index, int level);
+    bool adj_output_format(int index, int channels, int bits, int samplerate, int is_float);
+    bool adj_output_channel_mask(int index, int mask);
+    bool adj_output_umid(int index, const UMID_CHUNK& umid);
+    bool adj_output_bext(int index, const SF_BROADCAST_INFO& bext);
+    bool adj_output_media_type(int index, int media_type);
+    bool adj_output_media_type_ex(int index, int media_type, int sub_format);
+    bool get_error(char* buffer, int buffer_size) const;
+
+    // ---- operations (split_operation.cpp, combine_operation.cpp, convert_operation.cpp) --------
+    bool do_split();
+    bool do_combine();
+    bool do_convert();
+    bool do_inline();
+
+    // ---- output set-up and metadata, shared by the operations (output_setup.cpp, metadata.cpp) -
+    // Descriptor, format choice, open (through open_output), compression level and the channel
+    // map from a stored mask. False when the output could not be opened (the caller reports it).
+    bool set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role);
+    // Broadcast record, strings and "umid" chunk as the output's info_level allows. False when
+    // libsndfile refused any of them (each refusal is appended to the error text).
+    bool write_output_metadata(int index, const string_list& strings);
+    // String information of an open file, types 1 to 15 in ascending order.
+    static string_list read_strings(const dspfile::SNDFILE_handle& file);
+
+    // ---- helpers --------------------------------------------------------------------------------
+    bool has_output(int index) const { return index >= 0 && static_cast<size_t>(index) < output_paths.size(); }
+    // Opens output_paths[index] for writing into open_outputs[index]. A file already open there is
+    // closed first; when it cannot be completed the reason is appended to the error text. Returns
+    // the new holder, whose is_open() the caller tests.
+    dspfile::SNDFILE_handle& open_output(int index, int format, int channels, int samplerate);
+    // Closes the output at index; false (with the reason appended) when it could not be completed.
+    bool close_output(int index);
+    void append_error(std::string_view text) { error_text.append(text); }
+    // Appends text + "\n[" + library + "]:" + library_text, then "\n" when line_feed is set.
+    // library is "libsndfile" or "libsoxr".
+    void append_library_error(std::string_view text, std::string_view library, std::string_view library_text,
+                              bool line_feed = true);
+    // The output's info_level, 0 when none is stored.
+    int info_level(int index) const;
+    // output_descriptors[index], created all zero (interleaved) when missing.
+    audio_format& output_descriptor(int index);
+
+    // ---- state ----------------------------------------------------------------------------------
+    audio_format default_descriptor;                 // format of the last input probed
+    int default_sf_format = default_container_format;
+    std::vector<input_file> inputs;
+    std::vector<std::string> output_paths;           // an output's index is its position
+    std::map<int, dspfile::SNDFILE_handle> open_outputs;
+    std::map<int, int> output_sf_formats;            // chosen libsndfile format code
+    std::map<int, int> output_subformats;            // from adj_output_media_type_ex
+    std::map<int, audio_format> output_descriptors;
+    std::map<int, SF_BROADCAST_INFO> output_bext;
+    std::map<int, UMID_CHUNK> output_umids;
+    std::map<int, int> output_channel_masks;
+    std::map<int, int> output_info_levels;
+    std::map<int, SF_CHUNK_INFO> output_chunks;      // outlives the sf_set_chunk call
+    std::string error_text;
+
+private:
+    bool probe(const char* path, int& channels, int& bits, int& block_align, int& samplerate, int& is_float,
+               int& big_endian, int& data_offset, uint32_t& data_length, int& has_bext, int& major_type,
+               SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask);
+    bool close_all_outputs();
+    void reset();
+};
+
+}  // namespace dsp

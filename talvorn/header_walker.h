@@ -1,0 +1,28 @@
+// Finds where the sample data of a sound file sits, from the container's own header.
+// libsndfile knows this after opening a file but publishes no call for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace dsp {
+
+struct data_extent {
+    uint64_t offset = 0;   // first byte of sample data from the start of the file
+    uint64_t length = 0;   // bytes of sample data, never past the file's end
+};
+
+// Reads up to size bytes at offset into buffer; returns the bytes read.
+using byte_reader = std::function<size_t(uint64_t offset, void* buffer, size_t size)>;
+
+// Walks RIFF/RIFX/WAVE (extensible too), RF64/BW64 (ds64), AIFF/AIFC (SSND offset), Sony Wave64
+// and CAF. Every size is bounded by file_size. Nothing when the container is not one of these or
+// has no sample-data chunk.
+std::optional<data_extent> find_sample_data(const byte_reader& read, uint64_t file_size);
+
+// The same over bytes in memory.
+std::optional<data_extent> find_sample_data(const unsigned char* bytes, size_t size);
+
+}  // namespace dsp

@@ -1,0 +1,221 @@
+#include "sndfile_ref.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace dsp::dspfile {
+
+namespace {
+
+std::string system_error_text(int error) { return std::string("System error : ") + std::strerror(error) + "."; }
+
+// A name beside target that no other file has: created empty and exclusively, so that nothing
+// else is ever overwritten by it.
+bool reserve_temp_name(const std::filesystem::path& target, std::string& temp, std::string& error) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device device;
+    auto folder = target.parent_path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%ld-%u-%08x.part", static_cast<long>(getpid()), counter++, device());
+        auto candidate = folder / ("." + target.filename().string() + suffix);
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            temp = candidate.string();
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = system_error_text(errno);
+            return false;
+        }
+    }
+    error = system_error_text(EEXIST);
+    return false;
+}
+
+}  // namespace
+
+SNDFILE_ref::~SNDFILE_ref() { close(); }
+
+std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_read(const std::string& path) {
+    auto ref = std::make_shared<SNDFILE_ref>();
+    ref->path_ = path;
+    ref->sndfile = sf_open(path.c_str(), SFM_READ, &ref->info);
+    if (!ref->sndfile) ref->open_error_ = sf_strerror(nullptr);
+    return ref;
+}
+
+std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write(const std::string& path, int format, int channels,
+                                                     int samplerate) {
+    auto ref = std::make_shared<SNDFILE_ref>();
+    ref->path_ = path;
+    ref->info = SF_INFO{0, samplerate, channels, format, 0, 0};
+
+    // Only a regular file (or nothing) at the target is replaced through a temporary file; a
+    // device or pipe is written in place, as renaming over it would replace the node itself.
+    std::error_code ec;
+    std::filesystem::path target = path;
+    auto status = std::filesystem::status(target, ec);
+    bool exists = !ec && std::filesystem::exists(status);
+    if (exists && !std::filesystem::is_regular_file(status)) {
+        ref->sndfile = sf_open(path.c_str(), SFM_WRITE, &ref->info);
+        if (!ref->sndfile) ref->open_error_ = sf_strerror(nullptr);
+        return ref;
+    }
+    if (exists && std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
+        // Replace the file the link names, not the link.
+        auto resolved = std::filesystem::canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    if (target.filename().empty()) {
+        ref->open_error_ = system_error_text(EISDIR);
+        return ref;
+    }
+    std::string temp;
+    if (!reserve_temp_name(target, temp, ref->open_error_)) return ref;
+    ref->sndfile = sf_open(temp.c_str(), SFM_WRITE, &ref->info);
+    if (!ref->sndfile) {
+        ref->open_error_ = sf_strerror(nullptr);
+        ::unlink(temp.c_str());
+        return ref;
+    }
+    ref->temp_path_ = temp;
+    ref->path_ = target.string();
+    return ref;
+}
+
+bool SNDFILE_ref::close() {
+    if (!sndfile) return true;
+    bool ok = true;
+    int result = sf_close(sndfile);
+    sndfile = nullptr;
+    if (result != 0) {
+        ok = false;
+        close_error_ = sf_error_number(result);
+    } else if (write_fell_short_) {
+        ok = false;
+        close_error_ = "Not all samples could be written.";
+    }
+    if (!temp_path_.empty()) {
+        if (ok && ::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+            ok = false;
+            close_error_ = system_error_text(errno);
+        }
+        if (!ok) ::unlink(temp_path_.c_str());
+        temp_path_.clear();
+    }
+    return ok;
+}
+
+bool SNDFILE_ref::rewind() { return sndfile && sf_seek(sndfile, 0, SEEK_SET) == 0; }
+
+sf_count_t SNDFILE_ref::read_float(std::vector<float>& buffer) {
+    return read_float(buffer.data(), static_cast<sf_count_t>(buffer.size()));
+}
+sf_count_t SNDFILE_ref::read_float(float* buffer, sf_count_t items) {
+    return sndfile ? sf_read_float(sndfile, buffer, items) : 0;
+}
+sf_count_t SNDFILE_ref::readf_short(short* buffer, sf_count_t frames) {
+    return sndfile ? sf_readf_short(sndfile, buffer, frames) : 0;
+}
+sf_count_t SNDFILE_ref::readf_int(int* buffer, sf_count_t frames) {
+    return sndfile ? sf_readf_int(sndfile, buffer, frames) : 0;
+}
+sf_count_t SNDFILE_ref::readf_float(float* buffer, sf_count_t frames) {
+    return sndfile ? sf_readf_float(sndfile, buffer, frames) : 0;
+}
+sf_count_t SNDFILE_ref::readf_double(double* buffer, sf_count_t frames) {
+    return sndfile ? sf_readf_double(sndfile, buffer, frames) : 0;
+}
+sf_count_t SNDFILE_ref::read_raw(void* buffer, sf_count_t bytes) {
+    return sndfile ? sf_read_raw(sndfile, buffer, bytes) : 0;
+}
+
+void SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done) {
+    if (done < asked) write_fell_short_ = true;
+}
+
+sf_count_t SNDFILE_ref::write_float(const float* buffer, sf_count_t items) {
+    sf_count_t done = sndfile ? sf_write_float(sndfile, buffer, items) : 0;
+    note_write(items, done);
+    return done;
+}
+sf_count_t SNDFILE_ref::writef_short(const short* buffer, sf_count_t frames) {
+    sf_count_t done = sndfile ? sf_writef_short(sndfile, buffer, frames) : 0;
+    note_write(frames, done);
+    return done;
+}
+sf_count_t SNDFILE_ref::writef_int(const int* buffer, sf_count_t frames) {
+    sf_count_t done = sndfile ? sf_writef_int(sndfile, buffer, frames) : 0;
+    note_write(frames, done);
+    return done;
+}
+sf_count_t SNDFILE_ref::writef_float(const float* buffer, sf_count_t frames) {
+    sf_count_t done = sndfile ? sf_writef_float(sndfile, buffer, frames) : 0;
+    note_write(frames, done);
+    return done;
+}
+sf_count_t SNDFILE_ref::writef_double(const double* buffer, sf_count_t frames) {
+    sf_count_t done = sndfile ? sf_writef_double(sndfile, buffer, frames) : 0;
+    note_write(frames, done);
+    return done;
+}
+sf_count_t SNDFILE_ref::write_raw(const void* buffer, sf_count_t bytes) {
+    sf_count_t done = sndfile ? sf_write_raw(sndfile, buffer, bytes) : 0;
+    note_write(bytes, done);
+    return done;
+}
+
+int SNDFILE_ref::command(int cmd, void* data, int datasize) { return sf_command(sndfile, cmd, data, datasize); }
+
+int SNDFILE_ref::set_string(int str_type, const char* text) {
+    return sndfile ? sf_set_string(sndfile, str_type, text) : SF_ERR_UNRECOGNISED_FORMAT;
+}
+
+int SNDFILE_ref::set_chunk(const SF_CHUNK_INFO* chunk_info) {
+    return sndfile ? sf_set_chunk(sndfile, chunk_info) : SF_ERR_UNRECOGNISED_FORMAT;
+}
+
+std::string SNDFILE_ref::strerror() const {
+    if (sndfile) return sf_strerror(sndfile);
+    if (!open_error_.empty()) return open_error_;
+    return sf_strerror(nullptr);
+}
+
+int SNDFILE_ref::error() const { return sf_error(sndfile); }
+
+audio_format SNDFILE_ref::make_audio_format() const {
+    audio_format format;
+    format.frames = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(info.frames)));
+    format.samplerate = info.samplerate;
+    format.channels = info.channels;
+    auto kind = sample_kind_of(info.format);
+    format.bits = kind.bits;
+    format.is_float = kind.is_float;
+    format.interleaved = true;
+    format.rebuild_layout();
+    return format;
+}
+
+int channels(const SNDFILE_handle& file) { return file ? file->channels() : 0; }
+int samplerate(const SNDFILE_handle& file) { return file ? file->samplerate() : 0; }
+
+audio_format make_audio_format(const SNDFILE_handle& file) {
+    return file ? file->make_audio_format() : audio_format{};
+}
+
+int format_check(int format, int channels, int samplerate) {
+    SF_INFO info{0, samplerate, channels, format, 0, 0};
+    return sf_format_check(&info);
+}
+
+}  // namespace dsp::dspfile
