@@ -1,0 +1,135 @@
+#include "bw64/writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "bw64/error.h"
+#include "bw64/little_endian.h"
+
+namespace bw64 {
+namespace {
+
+// Fixed header layout: RIFF(12) JUNK(8 + 28) fmt(8 + 16) data(8).
+constexpr uint64_t kJunkOffset = 12;
+constexpr uint32_t kDs64BodySize = 28;
+constexpr uint64_t kFmtOffset = kJunkOffset + 8 + kDs64BodySize;
+constexpr uint64_t kDataOffset = kFmtOffset + 8 + 16;
+constexpr uint64_t kHeaderSize = kDataOffset + 8;
+constexpr uint32_t kSizeInDs64 = 0xFFFFFFFFu;
+
+}  // namespace
+
+Writer::Writer(const std::string& path, const PcmFormat& format, WriterOptions options)
+    : path_(path), format_(format), options_(options) {
+    if (format.channels == 0 || (format.bits_per_sample != 16 && format.bits_per_sample != 24 &&
+                                 format.bits_per_sample != 32))
+        throw Bw64Error("cannot write \"" + path + "\": unsupported PCM format");
+    fd_ = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd_.valid()) fail("cannot create");
+
+    uint8_t header[kHeaderSize] = {};
+    std::memcpy(header, "RIFF", 4);
+    std::memcpy(header + 8, "WAVE", 4);
+    std::memcpy(header + kJunkOffset, "JUNK", 4);
+    put_le(header + kJunkOffset + 4, kDs64BodySize, 4);
+    std::memcpy(header + kFmtOffset, "fmt ", 4);
+    put_le(header + kFmtOffset + 4, 16, 4);
+    auto fmt = format_chunk_body(format);
+    std::memcpy(header + kFmtOffset + 8, fmt.data(), fmt.size());
+    std::memcpy(header + kDataOffset, "data", 4);
+    write_all(header, sizeof header);
+}
+
+uint64_t Writer::write_pcm(const uint8_t* from, uint64_t frames) {
+    if (closed_) throw Bw64Error("cannot write \"" + path_ + "\": already closed");
+    const uint64_t bytes = frames * format_.block_align();
+    write_all(from, bytes);
+    data_bytes_ += bytes;
+    return frames;
+}
+
+void Writer::add_chunk(const ChunkId& id, std::vector<uint8_t> body) {
+    // A larger chunk would need its own ds64 table entry, for which the reserved room is too small.
+    if (body.size() >= kSizeInDs64)
+        throw Bw64Error("cannot write \"" + path_ + "\": chunk \"" + id_text(id) + "\" is too large");
+    pending_.push_back({id, std::move(body)});
+}
+
+void Writer::add_chunk(const AxmlChunk& axml) { add_chunk(make_id("axml"), axml.xml); }
+
+void Writer::add_chunk(const ChnaChunk& chna) { add_chunk(make_id("chna"), serialize_chna_chunk(chna)); }
+
+void Writer::close() {
+    if (closed_) return;
+    closed_ = true;
+    const uint8_t pad = 0;
+    if (data_bytes_ & 1) write_all(&pad, 1);
+    for (const auto& chunk : pending_) {
+        uint8_t head[8];
+        std::memcpy(head, chunk.id.data(), 4);
+        put_le(head + 4, chunk.body.size(), 4);
+        write_all(head, sizeof head);
+        write_all(chunk.body.data(), chunk.body.size());
+        if (chunk.body.size() & 1) write_all(&pad, 1);
+    }
+    pending_.clear();
+
+    const uint64_t riff_size = file_bytes_ - 8;
+    rf64_ = riff_size >= options_.rf64_threshold || data_bytes_ >= options_.rf64_threshold;
+    uint8_t field[4];
+    if (rf64_) {
+        uint8_t ds64[8 + kDs64BodySize] = {};
+        std::memcpy(ds64, "ds64", 4);
+        put_le(ds64 + 4, kDs64BodySize, 4);
+        put_le(ds64 + 8, riff_size, 8);
+        put_le(ds64 + 16, data_bytes_, 8);
+        put_le(ds64 + 24, frames_written(), 8);
+        // table length stays 0
+        write_at(kJunkOffset, ds64, sizeof ds64);
+        put_le(field, kSizeInDs64, 4);
+        write_at(kDataOffset + 4, field, 4);
+        uint8_t form[8];
+        std::memcpy(form, "RF64", 4);
+        put_le(form + 4, kSizeInDs64, 4);
+        write_at(0, form, sizeof form);
+    } else {
+        put_le(field, data_bytes_, 4);
+        write_at(kDataOffset + 4, field, 4);
+        put_le(field, riff_size, 4);
+        write_at(4, field, 4);
+    }
+    if (!fd_.close()) fail("cannot close");
+}
+
+void Writer::write_all(const uint8_t* from, uint64_t bytes) {
+    uint64_t done = 0;
+    while (done < bytes) {
+        ssize_t put = ::write(fd_.get(), from + done, bytes - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put == 0) errno = ENOSPC;
+        if (put <= 0) fail("cannot write");
+        done += static_cast<uint64_t>(put);
+    }
+    file_bytes_ += bytes;
+}
+
+void Writer::write_at(uint64_t offset, const uint8_t* from, std::size_t bytes) {
+    std::size_t done = 0;
+    while (done < bytes) {
+        ssize_t put = ::pwrite(fd_.get(), from + done, bytes - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put == 0) errno = ENOSPC;
+        if (put <= 0) fail("cannot write");
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void Writer::fail(const char* what) const {
+    const int error = errno;
+    throw Bw64Error(std::string(what) + " \"" + path_ + "\": " + (error ? std::strerror(error) : "short write"));
+}
+
+}  // namespace bw64
