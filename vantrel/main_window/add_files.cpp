@@ -1,0 +1,162 @@
+// The probe-and-accept rule of the Split and Join lists: a file enters a list only when talvorn
+// opens it with the wanted channel count; duplicates are passed over silently and the rejected
+// files are reported once per operation.
+#include "main_window/main_window.h"
+
+#include "common/file_probe.h"
+#include "common/number_text.h"
+#include "common/path_text.h"
+#include "common/prompter.h"
+#include "main_window/list_rows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+const QString SplitAddRejected = QStringLiteral(
+    " file(s) were not added to the Selected Files list as they are not 2-channel audio files and therefore cannot be split.");
+const QString SplitDropRejected = QStringLiteral(
+    " file(s) were not added to the Selected Files list as they are not 2-channel WAV or AIF audio files and therefore cannot be split.");
+const QString JoinRejected =
+    QStringLiteral(" file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
+
+// The length of a regular file; nullopt for a folder or an unreadable entry.
+std::optional<long long> regularFileSize(const QString& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(path.toStdString());
+    if (!fs::is_regular_file(file, ec) || ec) return std::nullopt;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    return static_cast<long long>(size);
+}
+
+bool accepted(const ProbeResult& probe, int wanted) { return probe.result == 1 && probe.channels == wanted; }
+
+void reportRejected(QWidget* parent, long long count, const QString& text) {
+    if (count > 0)
+        prompter().message(parent, QString::number(count) + text, QStringLiteral("File Incompatibility"),
+                           MessageIcon::Information);
+}
+
+void noFilesSelected(QWidget* parent) {
+    prompter().message(parent, QStringLiteral("No files selected."), QStringLiteral("File Error"), MessageIcon::Critical);
+}
+
+// Appends a Split row unless its key is already listed.
+void writeSplitRow(SelectedFilesView* list, const QString& key, const QString& folderText, const QString& fileName,
+                   long long size, bool withTooltip) {
+    if (findRowByKey(list, key)) return;
+    auto* row = new QTreeWidgetItem;
+    row->setText(SelectedFilesView::FolderColumn, folderText);
+    row->setText(SelectedFilesView::FileColumn, fileName);
+    row->setText(SelectedFilesView::SizeColumn, formatGroupedSize(size));
+    row->setTextAlignment(SelectedFilesView::SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(SelectedFilesView::FolderColumn, Qt::Unchecked);
+    setRowKey(row, key);
+    if (withTooltip)
+        for (int column = 0; column < 3; ++column) row->setToolTip(column, folderText);
+    list->addTopLevelItem(row);
+}
+
+// Writes a Join row in front of the list's drop-highlighted row, or at its end.
+void writeJoinRow(JoinListWidget* list, const QString& key, const QString& text, const QString& tooltip) {
+    if (findRowByKey(list, key)) return;
+    auto* row = new QTreeWidgetItem;
+    row->setText(0, text);
+    setRowKey(row, key);
+    if (!tooltip.isEmpty()) row->setToolTip(0, tooltip);
+    const int highlighted = list->dropHighlightRow();
+    if (highlighted >= 0 && highlighted < list->topLevelItemCount()) {
+        list->insertTopLevelItem(highlighted, row);
+        list->setDropHighlightRow(highlighted + 1);  // the highlighted row moved down by one
+    } else {
+        list->addTopLevelItem(row);
+    }
+}
+
+}  // namespace
+
+void MainWindow::SplitAddButton_Click() {
+    if (SplitFileBox->selectedItems().isEmpty()) {
+        noFilesSelected(this);
+        return;
+    }
+    long long rejected = 0;
+    const QString folder = SplitDirBox->path();
+    const int entries = SplitFileBox->count();
+    for (int i = 0; i < entries; ++i) {
+        const QListWidgetItem* entry = SplitFileBox->item(i);
+        if (!entry || !entry->isSelected()) continue;
+        const QString name = entry->text();
+        const QString path = AddBackslash(folder) + name;
+        const auto size = regularFileSize(path);
+        if (!size || !accepted(probeAudioFile(path, 0), 2)) {
+            ++rejected;
+            continue;
+        }
+        writeSplitRow(SelectedFiles, path, folder, name, *size, true);
+    }
+    reportRejected(this, rejected, SplitAddRejected);
+}
+
+void MainWindow::JoinAddButton_Click(int index) {
+    if (index < 0 || index > 1) return;
+    // Copied first: the loop pumps events, which may change the folder or the selection.
+    const QString folder = JoinDirBox->path();
+    QStringList names;
+    for (int i = 0; i < JoinFileBox->count(); ++i)
+        if (JoinFileBox->item(i)->isSelected()) names << JoinFileBox->item(i)->text();
+    if (names.isEmpty()) {
+        noFilesSelected(this);
+        return;
+    }
+    long long rejected = 0;
+    for (const QString& name : names) {
+        const QString path = AddBackslash(folder) + name;
+        const ProbeResult probe = probeAudioFile(path, 1);
+        if (accepted(probe, 1)) {
+            QApplication::processEvents();
+            writeJoinRow(JoinChannelFiles[index], path, name, path);
+        } else if (probe.channels > 1) {
+            ++rejected;
+        }
+    }
+    reportRejected(this, rejected, JoinRejected);
+}
+
+void MainWindow::AddDroppedFiles(QAbstractItemView* target, const QMimeData* data) {
+    if (!data || !data->hasUrls()) return;
+    auto* splitList = qobject_cast<SelectedFilesView*>(target);
+    auto* joinList = qobject_cast<JoinListWidget*>(target);
+    if (!splitList && !joinList) return;
+    QStringList dropped;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) dropped << url.toLocalFile();
+    if (dropped.isEmpty()) return;
+
+    long long rejected = 0;
+    for (const QString& name : dropped) {
+        const std::filesystem::path clean(QDir::cleanPath(name).toStdString());
+        const QString parent = AddBackslash(QString::fromStdString(clean.parent_path().string()));
+        const QString fileName = QString::fromStdString(clean.filename().string());
+        const QString path = parent + fileName;
+        const auto size = regularFileSize(path);
+        const int wanted = splitList ? 2 : 1;
+        if (fileName.isEmpty() || !size || !accepted(probeAudioFile(path, 0), wanted)) {
+            ++rejected;
+            continue;
+        }
+        if (splitList)
+            writeSplitRow(splitList, path, parent, fileName, *size, false);
+        else
+            writeJoinRow(joinList, path, fileName, QString());
+    }
+    reportRejected(this, rejected, splitList ? SplitDropRejected : JoinRejected);
+}

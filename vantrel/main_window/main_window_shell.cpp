@@ -1,0 +1,121 @@
+// Start-up, tab switching, the menus and closing of the main window.
+#include "main_window/main_window.h"
+
+#include "common/shared_state.h"
+#include "main_window/folder_navigation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+// The busy pointer for the lifetime of the object.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+QString patternAt(const QComboBox* types) {
+    const int index = types->currentIndex();
+    return vantrel::FilePatterns[index >= 0 && index < 3 ? index : 0];
+}
+
+}  // namespace
+
+void MainWindow::Form_Load() {
+    SetCaptionAndTabs();
+    {
+        BusyPointer busy;
+        QApplication::processEvents();
+        resize(twipsToPixelsX(16000), twipsToPixelsY(10500));
+        LoadSettings();
+        SetCaptionAndTabs();
+        SplitFileBox->setPattern(patternAt(SplitFileTypesBox));
+        JoinFileBox->setPattern(patternAt(JoinFileTypesBox));
+        if (LastSplitSourceFolder.trimmed().isEmpty()) LastSplitSourceFolder = QDir::currentPath();
+        if (LastJoinSourceFolder.trimmed().isEmpty()) LastJoinSourceFolder = QDir::currentPath();
+        QApplication::processEvents();
+
+        placeBrowser(*SplitDriveBox, *SplitDirBox, LastSplitSourceFolder);
+        placeBrowser(*JoinDriveBox, *JoinDirBox, LastJoinSourceFolder);
+        BWFADMFileList->setPattern(vantrel::FilePatterns[0]);
+        StandardFileList->setPattern(vantrel::FilePatterns[0]);
+        placeBrowser(*BWFADMDriveList, *BWFADMFolderList, LastBWFADMPath);
+        placeBrowser(*StandardDriveList, *StandardFolderList, LastStandardPath);
+        if (QFileInfo(LastBWFADMPath).isDir()) BWFADMFileList->setPath(LastBWFADMPath);
+        if (QFileInfo(LastStandardPath).isDir()) StandardFileList->setPath(LastStandardPath);
+        OutputFolderText->setText(LastBWFADMOutputFolder);
+        BWFADMFileList->clearSelection();
+        BWFADMFileList->setCurrentRow(-1);
+        StandardFileList->clearSelection();
+        StandardFileList->setCurrentRow(-1);
+        BWFADMSelectedFileText->clear();
+        StandardSelectedFileText->clear();
+        QApplication::processEvents();
+
+        ShowSelectedTab();
+        SetExample();
+    }
+    show();
+    QApplication::processEvents();
+    if (showAbout) showAbout(nullptr);
+}
+
+void MainWindow::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    SaveSettings();
+}
+
+void MainWindow::SetCaptionAndTabs() {
+    setWindowTitle(QStringLiteral("%1 - Version %2.%3%4")
+                       .arg(vantrel::ApplicationTitle)
+                       .arg(VANTREL_VERSION_MAJOR)
+                       .arg(VANTREL_VERSION_MINOR)
+                       .arg(VANTREL_VERSION_PATCH));
+    MainTab->setCurrentIndex(0);
+}
+
+void MainWindow::ShowSelectedTab() {
+    const int selected = MainTab->currentIndex() + 1;
+    for (int i = 1; i <= MainTab->count() && i <= static_cast<int>(ActionFrame.size()); ++i) {
+        ActionFrame[i - 1]->setGeometry(twipsToPixelsX(300), twipsToPixelsY(1000), twipsToPixelsX(15200),
+                                        twipsToPixelsY(7245));
+        ActionFrame[i - 1]->setVisible(i == selected);
+        QApplication::processEvents();
+    }
+    switch (selected) {
+    case 1: ExecuteButton->setText(QStringLiteral("Create &Split Files")); break;
+    case 2: ExecuteButton->setText(QStringLiteral("Create &Joined Files")); break;
+    case 3: ExecuteButton->setText(QStringLiteral("Create &BWF ADM File")); break;
+    default: break;
+    }
+}
+
+void MainWindow::MainTab_Click() { ShowSelectedTab(); }
+
+void MainWindow::ExitButton_Click() { mnuFileExit_Click(); }
+
+void MainWindow::mnuFileExit_Click() { close(); }
+
+void MainWindow::mnuHelpAbout_Click() {
+    if (showAbout) showAbout(this);
+}
+
+void MainWindow::mnuWindowCentre_Click() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect whole = screen->geometry();
+    const QRect outer = frameGeometry();
+    move(whole.x() + (whole.width() - outer.width()) / 2, whole.y() + (whole.height() - outer.height()) / 2);
+}

@@ -1,0 +1,27 @@
+#include "main_window/program.h"
+
+#include "common/prompter.h"
+#include "common/shared_state.h"
+#include "main_window/main_window.h"
+#include "main_window/single_instance.h"
+
+#include <QApplication>
+
+namespace vantrel {
+
+int runProgram(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(ApplicationTitle);
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        // Nothing else happens: no window, no settings read or written.
+        prompter().message(nullptr, SingleInstance::alreadyRunningMessage(), QStringLiteral("Error"),
+                           MessageIcon::Information);
+        return 0;
+    }
+    MainWindow window;
+    window.Form_Load();
+    return QApplication::exec();
+}
+
+}  // namespace vantrel

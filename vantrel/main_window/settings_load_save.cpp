@@ -1,0 +1,162 @@
+// Restoring the window's options, folders and list columns at start-up and saving them at exit.
+// A stored value that cannot be read, or lies outside what its control accepts, gives the key's
+// default: a bad value must never stop start-up.
+#include "main_window/main_window.h"
+
+#include "common/number_text.h"
+#include "main_window/settings_store.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString Window = QStringLiteral("WINDOW");
+const QString Settings = QStringLiteral("SETTINGS");
+const QString Paths = QStringLiteral("PATHS");
+
+// Positions and widths beyond this many twips (about 70 m) are not real layouts.
+constexpr double TwipsLimit = 1.0e8;
+
+long long readInteger(SettingsStore& store, const QString& section, const QString& key, long long fallback,
+                      long long minimum, long long maximum) {
+    const QString text = store.read(section, key, QString::number(fallback));
+    return parseStoredInteger(text, minimum, maximum).value_or(fallback);
+}
+
+double readTwips(SettingsStore& store, const QString& section, const QString& key, double fallback, double minimum) {
+    const auto value = parseStoredNumber(store.read(section, key, formatStoredNumber(fallback)));
+    if (!value || *value < minimum || *value > TwipsLimit) return fallback;
+    return *value;
+}
+
+// The index of the checked option of a group, or -1.
+template <std::size_t N>
+int checkedIndex(const std::array<QRadioButton*, N>& group) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (group[i]->isChecked()) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+void MainWindow::LoadSettings() {
+    SettingsStore store;
+    const QString here = QDir::currentPath();
+
+    const double top = readTwips(store, Window, QStringLiteral("Top"), 0, -TwipsLimit);
+    const double left = readTwips(store, Window, QStringLiteral("Left"), 0, -TwipsLimit);
+    restoredTop_ = {twipsToPixelsY(top), top};
+    restoredLeft_ = {twipsToPixelsX(left), left};
+    move(restoredLeft_.pixels, restoredTop_.pixels);
+
+    ActiveTab = static_cast<int>(readInteger(store, Settings, QStringLiteral("ActiveTab"), 1, 1, 3));
+    UseForOutputCheck[0]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck0"), 0, 0, 1) == 1);
+    UseForOutputCheck[1]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck1"), 0, 0, 1) == 1);
+    TetherCheck->setChecked(readInteger(store, Settings, QStringLiteral("TetherCheck"), 0, 0, 1) == 1);
+    MainTab->setCurrentIndex(ActiveTab - 1);
+
+    SplitFileTypesBox->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitFileSpec"), 0, 0, 2)));
+    JoinFileTypesBox->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("JoinFileSpec"), 0, 0, 2)));
+    SplitSeparatorListBox->setCurrentRow(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitSeparator"), 0, -1, 2)));
+
+    LastSplitSourceFolder = store.read(Paths, QStringLiteral("LastSplitSourceFolder"), here);
+    LastJoinSourceFolder = store.read(Paths, QStringLiteral("LastJoinSourceFolder"), here);
+    LastBWFADMPath = store.read(Paths, QStringLiteral("LastBWFADMPath"), here);
+    LastStandardPath = store.read(Paths, QStringLiteral("LastStandardPath"), here);
+    LastBWFADMOutputFolder = store.read(Paths, QStringLiteral("LastBWFADMOutputFolder"), here);
+    SplitTargetFolderName->setText(store.read(Paths, QStringLiteral("SplitTargetFolderName"), here));
+    JoinTargetFolderName->setText(store.read(Paths, QStringLiteral("JoinTargetFolderName"), here));
+
+    SplitOutputDestOption[readInteger(store, Settings, QStringLiteral("SplitOutputFolderOption"), 0, 0, 1)]->setChecked(true);
+    JoinOutputDestOption[readInteger(store, Settings, QStringLiteral("JoinOutputFolderOption"), 0, 0, 2)]->setChecked(true);
+    ChannelNameOption[readInteger(store, Settings, QStringLiteral("ChannelNameOption"), 2, 0, 2)]->setChecked(true);
+    // These two count any whole number outside 0 to 1 as 0.
+    const long long timecode = readInteger(store, Settings, QStringLiteral("TimeCodeOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
+    TimeCodeOption[timecode == 1 ? 1 : 0]->setChecked(true);
+    const long long letters = readInteger(store, Settings, QStringLiteral("SplitFileChannelOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
+    SplitFileChannelOption[letters == 1 ? 1 : 0]->setChecked(true);
+
+    const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"), QStringLiteral("SizeColWidth")};
+    const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
+    const double splitDefaults[3] = {3200, 2880, 1440};
+    for (int i = 0; i < 3; ++i) {
+        const double twips = readTwips(store, Settings, splitKeys[i], splitDefaults[i], 0);
+        restoredSplitWidths_[i] = {twipsToPixelsX(twips), twips};
+        SelectedFiles->setColumnWidth(SelectedFilesView::columnOfKey(columnKeys[i]), restoredSplitWidths_[i].pixels);
+    }
+    const int sortKey = static_cast<int>(readInteger(store, Settings, QStringLiteral("SortKey"), 0, 0, 2));
+    const int sortOrder = static_cast<int>(readInteger(store, Settings, QStringLiteral("SortOrder"), 0, 0, 1));
+    SelectedFiles->setSortState(sortKey, sortOrder);
+    const QString joinKeys[2] = {QStringLiteral("LeftFileNameWidth"), QStringLiteral("RightFileNameWidth")};
+    for (int i = 0; i < 2; ++i) {
+        const double twips = readTwips(store, Settings, joinKeys[i], 2450, 0);
+        restoredJoinWidths_[i] = {twipsToPixelsX(twips), twips};
+        JoinChannelFiles[i]->setColumnWidth(0, restoredJoinWidths_[i].pixels);
+    }
+    applyTabStates();
+    QApplication::processEvents();
+}
+
+void MainWindow::SaveSettings() {
+    // An unchanged pixel value is saved as the twips it was restored from.
+    auto twips = [](const RestoredTwips& restored, int pixels, double converted) {
+        return formatStoredNumber(pixels == restored.pixels ? restored.twips : std::round(converted));
+    };
+    auto flag = [](bool set) { return set ? QStringLiteral("1") : QStringLiteral("0"); };
+
+    SettingsStore store;
+    for (const QString& section : {Window, Settings, Paths, QStringLiteral("TEMPLATES")}) store.deleteSection(section);
+
+    const QPoint position = pos();
+    store.write(Window, QStringLiteral("Top"), twips(restoredTop_, position.y(), pixelsToTwipsY(position.y())));
+    store.write(Window, QStringLiteral("Left"), twips(restoredLeft_, position.x(), pixelsToTwipsX(position.x())));
+    ActiveTab = MainTab->currentIndex() + 1;
+    store.write(Settings, QStringLiteral("ActiveTab"), QString::number(ActiveTab));
+    store.write(Settings, QStringLiteral("SplitFileSpec"), QString::number(SplitFileTypesBox->currentIndex()));
+    store.write(Settings, QStringLiteral("JoinFileSpec"), QString::number(JoinFileTypesBox->currentIndex()));
+    store.write(Settings, QStringLiteral("SplitSeparator"), QString::number(SplitSeparatorListBox->currentRow()));
+    store.write(Paths, QStringLiteral("LastSplitSourceFolder"), SplitDirBox->path());
+    store.write(Settings, QStringLiteral("SplitOutputFolderOption"), flag(!SplitOutputDestOption[0]->isChecked()));
+    const int joinDestination = checkedIndex(JoinOutputDestOption);
+    store.write(Settings, QStringLiteral("JoinOutputFolderOption"), QString::number(joinDestination == 0 || joinDestination == 1 ? joinDestination : 2));
+    store.write(Settings, QStringLiteral("SplitFileChannelOption"), flag(!SplitFileChannelOption[0]->isChecked()));
+    const int channelName = checkedIndex(ChannelNameOption);
+    store.write(Settings, QStringLiteral("ChannelNameOption"), QString::number(channelName == 0 || channelName == 1 ? channelName : 2));
+    const int timecode = checkedIndex(TimeCodeOption);
+    if (timecode >= 0) store.write(Settings, QStringLiteral("TimeCodeOption"), QString::number(timecode));
+    store.write(Paths, QStringLiteral("LastJoinSourceFolder"), JoinDirBox->path());
+    store.write(Paths, QStringLiteral("SplitTargetFolderName"), SplitTargetFolderName->text());
+    store.write(Paths, QStringLiteral("JoinTargetFolderName"), JoinTargetFolderName->text());
+    store.write(Paths, QStringLiteral("LastBWFADMPath"), BWFADMFolderList->path());
+    store.write(Paths, QStringLiteral("LastStandardPath"), StandardFolderList->path());
+    store.write(Paths, QStringLiteral("LastBWFADMOutputFolder"), OutputFolderText->text());
+
+    const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"), QStringLiteral("SizeColWidth")};
+    const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
+    for (int i = 0; i < 3; ++i) {
+        const int width = SelectedFiles->columnWidth(SelectedFilesView::columnOfKey(columnKeys[i]));
+        store.write(Settings, splitKeys[i], twips(restoredSplitWidths_[i], width, pixelsToTwipsX(width)));
+    }
+    store.write(Settings, QStringLiteral("SortKey"), QString::number(SelectedFiles->sortKey()));
+    store.write(Settings, QStringLiteral("SortOrder"), QString::number(SelectedFiles->sortOrder()));
+    const int leftWidth = JoinChannelFiles[0]->columnWidth(0);
+    const int rightWidth = JoinChannelFiles[1]->columnWidth(0);
+    const QString leftText = twips(restoredJoinWidths_[0], leftWidth, pixelsToTwipsX(leftWidth));
+    store.write(Settings, QStringLiteral("JoinLeftFileNameWidth"), leftText);
+    store.write(Settings, QStringLiteral("LeftFileNameWidth"), leftText);
+    store.write(Settings, QStringLiteral("RightFileNameWidth"), twips(restoredJoinWidths_[1], rightWidth, pixelsToTwipsX(rightWidth)));
+
+    store.write(Settings, QStringLiteral("UseForOutputCheck0"), flag(UseForOutputCheck[0]->isChecked()));
+    store.write(Settings, QStringLiteral("UseForOutputCheck1"), flag(UseForOutputCheck[1]->isChecked()));
+    store.write(Settings, QStringLiteral("TetherCheck"), flag(TetherCheck->isChecked()));
+}

@@ -1,0 +1,25 @@
+#include "main_window/single_instance.h"
+
+#include "common/shared_state.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <unistd.h>
+
+SingleInstance::SingleInstance() : lock_(std::make_unique<QLockFile>(lockFilePath())) {
+    // Only a lock whose process has gone is stale, however long the first instance runs.
+    lock_->setStaleLockTime(0);
+}
+
+bool SingleInstance::acquire() { return lock_->tryLock(0); }
+
+QString SingleInstance::lockFilePath() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("vantrel-%1.lock").arg(getuid()));
+}
+
+QString SingleInstance::alreadyRunningMessage() {
+    return vantrel::ApplicationTitle +
+           QStringLiteral(" is Already Active.  Cannot Run More than One Instance of the Program Simultaneously.");
+}
