@@ -1,0 +1,149 @@
+// Combine: the channels of every input, in input order, interleaved into one output.
+#include <algorithm>
+#include <vector>
+
+#include "dsp_context.h"
+#include "output_channel_map.h"
+#include "sample_io.h"
+
+namespace dsp {
+
+namespace {
+
+constexpr const char* prefix = "do_combine(): ";
+constexpr std::size_t block_frames = 40320;
+
+// One form for every input that none of them loses samples in: the raw bytes when every input
+// stores its samples exactly as the output does, else the narrowest libsndfile type that holds
+// every input's samples unchanged.
+sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref& output)
+{
+    sample_layout raw;
+    bool all_raw = true;
+    for (input_file& input : inputs) {
+        sample_layout candidate;
+        if (!raw_form_between(*input.file, output, candidate)) {
+            all_raw = false;
+            break;
+        }
+        raw = candidate;
+    }
+    if (all_raw)
+        return raw;
+
+    int int_bits = 0;
+    int float_bits = 0;
+    for (const input_file& input : inputs) {
+        const audio_format& d = input.descriptor;
+        (d.is_float ? float_bits : int_bits) = std::max(d.is_float ? float_bits : int_bits, d.bits);
+    }
+    if (float_bits == 0)
+        return lossless_form(int_bits, false);
+    if (int_bits > 16 || float_bits > 32)
+        return lossless_form(64, true);
+    return lossless_form(32, true);
+}
+
+bool combine_blocks(dsp_context& context, int total_channels)
+{
+    dspfile::SNDFILE_ref& output = *context.open_outputs[0];
+    const sample_layout layout = common_form(context.inputs, output);
+    if (layout.form == sample_form::float32 || layout.form == sample_form::float64)
+        clip_float_writes(output);
+
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    std::vector<std::vector<unsigned char>> reads;
+    for (const input_file& input : context.inputs)
+        reads.emplace_back(block_frames * static_cast<std::size_t>(input.file->channels()) * width);
+    std::vector<unsigned char> combined(block_frames * static_cast<std::size_t>(total_channels) * width);
+    std::vector<std::size_t> got(context.inputs.size(), 0);
+    std::vector<bool> ended(context.inputs.size(), false);
+
+    while (true) {
+        bool all_ended = true;
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < context.inputs.size(); ++i) {
+            dspfile::SNDFILE_ref& input = *context.inputs[i].file;
+            got[i] = ended[i] ? 0 : read_frames(input, layout, input.channels(), reads[i].data(), block_frames);
+            if (got[i] == block_frames)
+                all_ended = false;
+            else
+                ended[i] = true;  // a short read is that input's end
+            longest = std::max(longest, got[i]);
+        }
+        if (longest > 0) {
+            int offset = 0;
+            for (std::size_t i = 0; i < context.inputs.size(); ++i) {
+                const int channels = context.inputs[i].file->channels();
+                copy_channels(reads[i].data(), channels, 0, combined.data(), total_channels, offset, channels, got[i],
+                              layout.width);
+                // An input that has ended contributes silence.
+                if (got[i] < longest)
+                    silence_channels(combined.data() + got[i] * static_cast<std::size_t>(total_channels) * width,
+                                     total_channels, offset, channels, longest - got[i], layout);
+                offset += channels;
+            }
+            if (write_frames(output, layout, total_channels, combined.data(), longest) != longest) {
+                report_write_failure(context, 0, prefix);
+                return false;
+            }
+        }
+        if (all_ended)
+            return true;
+    }
+}
+
+}  // namespace
+
+bool dsp_context::do_combine()
+{
+    if (inputs.empty()) {
+        append_error("Error in do_combine(): Input file list is empty.\n");
+        return false;
+    }
+    if (output_paths.size() != 1) {
+        append_error("Error in do_combine(): Output file list is empty.\n");
+        return false;
+    }
+    int total_channels = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const input_file& input = inputs[i];
+        if (!input.file || !input.file->is_open()) {
+            append_library_error("do_combine(): File " + std::to_string(i + 1) + " in input list is not open \"" +
+                                     input.path + "\".",
+                                 "libsndfile", input.file ? input.file->strerror() : std::string(), false);
+            return false;
+        }
+        total_channels += input.file->channels();
+    }
+    if (!outputs_clear_of_inputs(*this, output_role::combine))
+        return false;
+
+    if (!set_up_output(0, total_channels, default_descriptor, output_role::combine)) {
+        append_library_error("do_combine(): Could not open output file \"" + output_paths[0] + "\".", "libsndfile",
+                             open_outputs[0] ? open_outputs[0]->strerror() : std::string(), false);
+        return false;
+    }
+    if (wants_copied_channel_map(*this, 0)) {
+        // Output channel o + c carries channel c of the input at channel offset o.
+        std::vector<int> map;
+        bool every_input_has_one = true;
+        for (input_file& input : inputs) {
+            const std::vector<int> input_map = read_channel_map(*input.file);
+            if (input_map.empty()) {
+                every_input_has_one = false;
+                break;
+            }
+            map.insert(map.end(), input_map.begin(), input_map.end());
+        }
+        if (every_input_has_one)
+            write_channel_map(*this, 0, map, output_role::combine);
+    }
+
+    bool result = write_output_metadata(0, read_strings(inputs.front().file));
+    if (!combine_blocks(*this, total_channels))
+        result = false;
+    return result;
+}
+
+}  // namespace dsp

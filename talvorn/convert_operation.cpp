@@ -1,0 +1,197 @@
+// Convert (input i to output i) and inline (every input appended into one output), resampled to
+// each output's rate; at an unchanged rate the samples are copied in their own form.
+#include <algorithm>
+#include <vector>
+
+#include "dsp_context.h"
+#include "output_channel_map.h"
+#include "resampler.h"
+#include "sample_io.h"
+
+namespace dsp {
+
+namespace {
+
+enum class copy_status { done, resampler_missing, write_failed };
+
+copy_status copy_unchanged(dsp_context& context, const input_file& input, int output_index)
+{
+    dspfile::SNDFILE_ref& in = *input.file;
+    dspfile::SNDFILE_ref& out = *context.open_outputs[output_index];
+    sample_layout layout;
+    if (!raw_form_between(in, out, layout)) {
+        layout = lossless_form(input.descriptor.bits, input.descriptor.is_float);
+        if (layout.form == sample_form::float32 || layout.form == sample_form::float64)
+            clip_float_writes(out);
+    }
+    const int channels = in.channels();
+    const std::size_t block_frames = static_cast<std::size_t>(std::max(in.samplerate(), 1));
+    std::vector<unsigned char> block(block_frames * static_cast<std::size_t>(channels) *
+                                     static_cast<std::size_t>(layout.width));
+    while (true) {
+        const std::size_t frames = read_frames(in, layout, channels, block.data(), block_frames);
+        if (frames == 0)
+            return copy_status::done;
+        if (write_frames(out, layout, channels, block.data(), frames) != frames) {
+            report_write_failure(context, output_index, "");
+            return copy_status::write_failed;
+        }
+    }
+}
+
+// Returns false only when the copy must stop everything: no resampler, or a write that fell short.
+// A resampler error during the copy ends this input only (result_flag := false).
+copy_status copy_resampled(dsp_context& context, const input_file& input, int output_index, int out_rate,
+                           bool& result_flag)
+{
+    dspfile::SNDFILE_ref& in = *input.file;
+    dspfile::SNDFILE_ref& out = *context.open_outputs[output_index];
+    const int channels = in.channels();
+    std::string error;
+    resampler soxr(in.samplerate(), out_rate, static_cast<unsigned>(channels), resampler::output_layout::interleaved,
+                   error);
+    if (!soxr) {
+        context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".",
+                                     "libsoxr", error);
+        return copy_status::resampler_missing;
+    }
+    clip_float_writes(out);
+    const auto read = [&](float* buffer, std::size_t frames) {
+        const sf_count_t items = in.read_float(buffer, static_cast<sf_count_t>(frames) * channels);
+        return items > 0 ? static_cast<std::size_t>(items / channels) : std::size_t{0};
+    };
+    const auto write = [&](const float* buffer, std::size_t frames) {
+        const auto items = static_cast<sf_count_t>(frames) * channels;
+        return out.write_float(buffer, items) == items;
+    };
+    const resample_outcome outcome =
+        resample_all(soxr, static_cast<unsigned>(channels), static_cast<std::size_t>(in.samplerate()),
+                     static_cast<std::size_t>(out_rate), resampler::output_layout::interleaved, read, write);
+    switch (outcome.result) {
+    case resample_outcome::status::done:
+        break;
+    case resample_outcome::status::write_failed:
+        report_write_failure(context, output_index, "");
+        return copy_status::write_failed;
+    case resample_outcome::status::resampler_failed:
+        context.append_library_error("Error during conversion of file \"" + input.path + "\".", "libsoxr",
+                                     outcome.resampler_error);
+        result_flag = false;
+        break;
+    }
+    return copy_status::done;
+}
+
+copy_status copy_input(dsp_context& context, const input_file& input, int output_index, bool& result_flag)
+{
+    const int out_rate = context.open_outputs[output_index]->samplerate();
+    if (out_rate == input.file->samplerate())
+        return copy_unchanged(context, input, output_index);
+    return copy_resampled(context, input, output_index, out_rate, result_flag);
+}
+
+void report_unopened_input(dsp_context& context, const input_file& input)
+{
+    context.append_library_error("Error with input file \"" + input.path + "\".", "libsndfile",
+                                 input.file ? input.file->strerror() : std::string());
+}
+
+bool is_open(const input_file& input) { return input.file && input.file->is_open(); }
+
+}  // namespace
+
+bool dsp_context::do_convert()
+{
+    append_error("\ndo_convert():\n");
+    if (inputs.empty()) {
+        append_error("Error: No input files\n");
+        return false;
+    }
+    if (output_paths.size() != inputs.size()) {
+        append_error("Error: Not enough output files for input files.\n");
+        return false;
+    }
+    if (!outputs_clear_of_inputs(*this, output_role::convert))
+        return false;
+
+    bool result = true;
+    for (std::size_t n = 0; n < inputs.size(); ++n) {
+        const input_file& input = inputs[n];
+        const int i = static_cast<int>(n);
+        if (!is_open(input)) {
+            report_unopened_input(*this, input);
+            continue;
+        }
+        const string_list strings = read_strings(input.file);
+        if (!set_up_output(i, input.file->channels(), input.file->make_audio_format(), output_role::convert)) {
+            append_library_error("Could not open output file \"" + output_paths[n] + "\".", "libsndfile",
+                                 open_outputs[i] ? open_outputs[i]->strerror() : std::string());
+            result = false;
+            continue;
+        }
+        if (wants_copied_channel_map(*this, i)) {
+            const std::vector<int> map = read_channel_map(*input.file);
+            if (!map.empty())
+                write_channel_map(*this, i, map, output_role::convert);
+        }
+        write_output_metadata(i, strings);
+        const copy_status status = copy_input(*this, input, i, result);
+        if (status != copy_status::done)
+            return false;
+    }
+    return result;
+}
+
+bool dsp_context::do_inline()
+{
+    append_error("\ndo_inline():\n");
+    if (inputs.empty()) {
+        append_error("Error: No input files\n");
+        return false;
+    }
+    if (output_paths.size() != 1) {
+        append_error("Error: Only need one output file for inlining.\n");
+        return false;
+    }
+    string_list strings;
+    for (const input_file& input : inputs) {
+        if (!is_open(input))
+            report_unopened_input(*this, input);
+        else
+            strings = read_strings(input.file);
+    }
+    const int channels = inputs.front().descriptor.channels;
+    for (const input_file& input : inputs) {
+        if (input.descriptor.channels != channels) {
+            append_error("Error: All input files need to have the same number of channels.\n");
+            return false;
+        }
+    }
+    if (!outputs_clear_of_inputs(*this, output_role::inline_join))
+        return false;
+
+    const input_file& first = inputs.front();
+    const audio_format source = is_open(first) ? first.file->make_audio_format() : first.descriptor;
+    if (!set_up_output(0, channels, source, output_role::inline_join)) {
+        append_library_error("Could not open output file \"" + output_paths[0] + "\".", "libsndfile",
+                             open_outputs[0] ? open_outputs[0]->strerror() : std::string());
+        return false;
+    }
+    if (wants_copied_channel_map(*this, 0) && is_open(first)) {
+        const std::vector<int> map = read_channel_map(*first.file);
+        if (!map.empty())
+            write_channel_map(*this, 0, map, output_role::inline_join);
+    }
+    write_output_metadata(0, strings);
+
+    bool result = true;
+    for (const input_file& input : inputs) {
+        if (!is_open(input))
+            continue;
+        if (copy_input(*this, input, 0, result) != copy_status::done)
+            return false;
+    }
+    return result;
+}
+
+}  // namespace dsp

@@ -1,0 +1,80 @@
+#include "output_channel_map.h"
+
+#include "same_file.h"
+
+namespace dsp {
+
+const char* operation_prefix(output_role role)
+{
+    switch (role) {
+    case output_role::split:
+        return "do_split(): ";
+    case output_role::combine:
+        return "do_combine(): ";
+    case output_role::convert:
+        return "do_convert(): ";
+    case output_role::inline_join:
+        return "do_inline(): ";
+    }
+    return "";
+}
+
+std::vector<int> read_channel_map(dspfile::SNDFILE_ref& file)
+{
+    const int channels = file.channels();
+    if (!file.is_open() || channels <= 0)
+        return {};
+    std::vector<int> map(static_cast<size_t>(channels), SF_CHANNEL_MAP_INVALID);
+    if (file.command(SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) != SF_TRUE)
+        return {};
+    return map;
+}
+
+void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role)
+{
+    auto found = context.open_outputs.find(index);
+    if (found == context.open_outputs.end() || !found->second || !found->second->is_open())
+        return;
+    dspfile::SNDFILE_ref& output = *found->second;
+    std::vector<int> sized(static_cast<size_t>(output.channels()), SF_CHANNEL_MAP_INVALID);
+    for (size_t k = 0; k < sized.size() && k < map.size(); ++k)
+        sized[k] = map[k];
+    if (!sized.empty() &&
+        output.command(SFC_SET_CHANNEL_MAP_INFO, sized.data(), static_cast<int>(sized.size() * sizeof(int))) == SF_TRUE)
+        return;
+    context.append_library_error(std::string(operation_prefix(role)) + "Could not set channel mask \"" +
+                                     context.output_paths[static_cast<size_t>(index)] + "\".",
+                                 "libsndfile", output.strerror(), false);
+}
+
+bool wants_copied_channel_map(const dsp_context& context, int index)
+{
+    return context.info_level(index) >= 4 && context.output_channel_masks.count(index) == 0;
+}
+
+bool outputs_clear_of_inputs(dsp_context& context, output_role role)
+{
+    for (const std::string& output : context.output_paths) {
+        for (const input_file& input : context.inputs) {
+            if (!same_file(output, input.path))
+                continue;
+            context.append_error(std::string(operation_prefix(role)) + "Output file \"" + output +
+                                 "\" is the same file as input file \"" + input.path +
+                                 "\"; writing it would destroy the input.\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+void report_write_failure(dsp_context& context, int index, const char* prefix)
+{
+    auto found = context.open_outputs.find(index);
+    const std::string text = found != context.open_outputs.end() && found->second ? found->second->strerror()
+                                                                                  : std::string();
+    context.append_library_error(std::string(prefix) + "Could not write to output file \"" +
+                                     context.output_paths[static_cast<size_t>(index)] + "\".",
+                                 "libsndfile", text);
+}
+
+}  // namespace dsp

@@ -1,0 +1,54 @@
+// Moving sample frames between libsndfile files without changing them: the form they travel in,
+// block reads and writes in that form, and channel copies between interleaved blocks.
+#pragma once
+
+#include <cstddef>
+
+#include "sndfile_ref.h"
+
+namespace dsp {
+
+enum class sample_form {
+    raw,      // the file's own bytes, for inputs and outputs that store samples identically
+    int16,    // sf_readf_short / sf_writef_short
+    int32,    // sf_readf_int / sf_writef_int
+    float32,  // sf_readf_float / sf_writef_float
+    float64,  // sf_readf_double / sf_writef_double
+};
+
+struct sample_layout {
+    sample_form form = sample_form::int32;
+    int width = 4;                  // bytes per sample in the buffers
+    unsigned char silence = 0;      // byte that fills a silent sample (0x80 for raw unsigned 8-bit)
+};
+
+// The libsndfile form that carries samples of this depth without loss: integers through the
+// smallest integer type that holds them (libsndfile's integer conversions are exact shifts),
+// floats as themselves.
+sample_layout lossless_form(int bits, bool is_float);
+
+// The raw form when `from` and `to` store samples byte for byte the same way (same plain PCM or
+// float encoding, same byte order, containers whose data libsndfile reads and writes unchanged).
+// Returns false otherwise.
+bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, sample_layout& layout);
+
+// Floats written to an integer output clip at full scale instead of wrapping around.
+void clip_float_writes(dspfile::SNDFILE_ref& output);
+
+// Reads up to `frames` frames; returns the frames read.
+std::size_t read_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, void* buffer,
+                        std::size_t frames);
+// Writes `frames` frames; returns the frames written.
+std::size_t write_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, const void* buffer,
+                         std::size_t frames);
+
+// Copies `count` channels of `frames` frames from an interleaved block of from_channels channels
+// (starting at channel from_first) into one of to_channels channels (starting at to_first).
+void copy_channels(const void* from, int from_channels, int from_first, void* to, int to_channels, int to_first,
+                   int count, std::size_t frames, int width);
+
+// Fills `count` channels from channel `first` with silence for `frames` frames.
+void silence_channels(void* block, int channels, int first, int count, std::size_t frames,
+                      const sample_layout& layout);
+
+}  // namespace dsp

@@ -1,0 +1,171 @@
+// Split: every channel of the first input into a mono file of its own.
+#include <algorithm>
+#include <vector>
+
+#include "dsp_context.h"
+#include "output_channel_map.h"
+#include "resampler.h"
+#include "sample_io.h"
+#include "split_output_name.h"
+
+namespace dsp {
+
+namespace {
+
+constexpr const char* prefix = "do_split(): ";
+
+// At the input's own rate the samples travel in the input's own form, so each output channel is
+// bit-identical to its source channel.
+bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const audio_format& source,
+                     std::vector<dspfile::SNDFILE_ref*>& outputs)
+{
+    const int channels = input.channels();
+    sample_layout layout = lossless_form(source.bits, source.is_float);
+    bool raw = true;
+    for (dspfile::SNDFILE_ref* output : outputs) {
+        sample_layout candidate;
+        if (!raw_form_between(input, *output, candidate)) {
+            raw = false;
+            break;
+        }
+        layout = candidate;
+    }
+    if (!raw && (layout.form == sample_form::float32 || layout.form == sample_form::float64)) {
+        for (dspfile::SNDFILE_ref* output : outputs)
+            clip_float_writes(*output);
+    }
+
+    const std::size_t block_frames = static_cast<std::size_t>(std::max(input.samplerate(), 1));
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    std::vector<unsigned char> block(block_frames * static_cast<std::size_t>(channels) * width);
+    std::vector<unsigned char> plane(channels > 1 ? block_frames * width : 0);
+
+    while (true) {
+        const std::size_t frames = read_frames(input, layout, channels, block.data(), block_frames);
+        if (frames == 0)
+            return true;
+        for (int c = 0; c < channels; ++c) {
+            const unsigned char* samples = block.data();
+            if (channels > 1) {
+                copy_channels(block.data(), channels, c, plane.data(), 1, 0, 1, frames, layout.width);
+                samples = plane.data();
+            }
+            if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames) != frames) {
+                report_write_failure(context, c, prefix);
+                return false;
+            }
+        }
+    }
+}
+
+bool split_resampled(dsp_context& context, const input_file& input, int out_rate,
+                     std::vector<dspfile::SNDFILE_ref*>& outputs)
+{
+    dspfile::SNDFILE_ref& file = *input.file;
+    const int channels = file.channels();
+    const int in_rate = file.samplerate();
+    std::string error;
+    resampler soxr(in_rate, out_rate, static_cast<unsigned>(channels), resampler::output_layout::planar, error);
+    if (!soxr) {
+        context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".",
+                                     "libsoxr", error);
+        return false;
+    }
+    for (dspfile::SNDFILE_ref* output : outputs)
+        clip_float_writes(*output);
+
+    const std::size_t out_block = static_cast<std::size_t>(out_rate);
+    int failed_output = -1;
+    const auto read = [&](float* buffer, std::size_t frames) {
+        const sf_count_t items = file.read_float(buffer, static_cast<sf_count_t>(frames) * channels);
+        return items > 0 ? static_cast<std::size_t>(items / channels) : std::size_t{0};
+    };
+    const auto write = [&](const float* planes, std::size_t frames) {
+        for (int c = 0; c < channels; ++c) {
+            const float* plane = planes + static_cast<std::size_t>(c) * out_block;
+            if (outputs[static_cast<size_t>(c)]->write_float(plane, static_cast<sf_count_t>(frames)) !=
+                static_cast<sf_count_t>(frames)) {
+                failed_output = c;
+                return false;
+            }
+        }
+        return true;
+    };
+    const resample_outcome outcome = resample_all(soxr, static_cast<unsigned>(channels),
+                                                  static_cast<std::size_t>(in_rate), out_block,
+                                                  resampler::output_layout::planar, read, write);
+    switch (outcome.result) {
+    case resample_outcome::status::done:
+        return true;
+    case resample_outcome::status::write_failed:
+        report_write_failure(context, failed_output, prefix);
+        return false;
+    case resample_outcome::status::resampler_failed:
+        context.append_library_error("Error during split conversion of file \"" + input.path + "\".", "libsoxr",
+                                     outcome.resampler_error);
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool dsp_context::do_split()
+{
+    if (inputs.empty()) {
+        append_error("do_split(): Input file name not set.");
+        return false;
+    }
+    input_file& input = inputs.front();
+    if (!input.file || !input.file->is_open()) {
+        append_error("do_split(): Input file not opened.  " + (input.file ? input.file->strerror() : std::string()));
+        return false;
+    }
+    const int channels = input.file->channels();
+    default_descriptor.set_channels(1);
+    const string_list strings = read_strings(input.file);
+
+    if (static_cast<int>(output_paths.size()) != channels) {
+        output_paths.clear();
+        for (int n = 1; n <= channels; ++n)
+            output_paths.push_back(make_split_output_name(input.path, n));
+    }
+    if (!outputs_clear_of_inputs(*this, output_role::split))
+        return false;
+
+    // Every output is opened at output 0's rate, the rate all of them receive.
+    int out_rate = 0;
+    const std::vector<int> input_map = read_channel_map(*input.file);
+    std::vector<dspfile::SNDFILE_ref*> outputs;
+    for (int j = 0; j < channels; ++j) {
+        if (j > 0) {
+            if (output_descriptors.count(j) == 0)
+                output_descriptors[j] = default_descriptor;
+            output_descriptors[j].samplerate = out_rate;
+        }
+        if (!set_up_output(j, 1, default_descriptor, output_role::split)) {
+            append_library_error("do_split(): Could not open output file \"" + output_paths[static_cast<size_t>(j)] +
+                                     "\".",
+                                 "libsndfile", open_outputs[j] ? open_outputs[j]->strerror() : std::string(), false);
+            return false;
+        }
+        if (j == 0)
+            out_rate = open_outputs[0]->samplerate();
+        if (wants_copied_channel_map(*this, j) && static_cast<int>(input_map.size()) > j)
+            write_channel_map(*this, j, {input_map[static_cast<size_t>(j)]}, output_role::split);
+        outputs.push_back(open_outputs[j].get());
+    }
+
+    bool result = true;
+    for (int j = 0; j < channels; ++j) {
+        if (!write_output_metadata(j, strings))
+            result = false;
+    }
+
+    const bool moved = out_rate == input.file->samplerate()
+                           ? split_unchanged(*this, *input.file, input.descriptor, outputs)
+                           : split_resampled(*this, input, out_rate, outputs);
+    return moved && result;
+}
+
+}  // namespace dsp

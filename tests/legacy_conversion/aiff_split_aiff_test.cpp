@@ -1,0 +1,121 @@
+// SplitAIFF2AIFF: mono AIFF outputs with big-endian samples, cross-checked through sox.
+#include <gtest/gtest.h>
+
+#include "aiff_test_files.h"
+#include "exports.h"
+
+using namespace aiff_test;
+
+namespace {
+
+struct SplitFiles {
+    Bytes left, right;
+};
+
+SplitFiles Split(const ScratchDir& dir, const Bytes& source) {
+    const std::string in = dir / "in.aiff";
+    fixture::write_file(in, source);
+    EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), (dir / "l.aiff").c_str(), (dir / "r.aiff").c_str()), 1);
+    return {fixture::read_file(dir / "l.aiff"), fixture::read_file(dir / "r.aiff")};
+}
+
+TEST(SplitAiffToAiff, TwentyFourBitStereoLayout) {
+    ScratchDir dir;
+    const Coding coding{"AIFF", "", 24};
+    const SplitFiles out = Split(dir, MakeAiff(coding, 2, 10, 48000));
+    for (const Bytes* file : {&out.left, &out.right}) {
+        ASSERT_EQ(file->size(), 84u);
+        EXPECT_EQ(std::string(file->begin(), file->begin() + 4), "FORM");
+        EXPECT_EQ(Be32(*file, 4), 76u);
+        EXPECT_EQ(std::string(file->begin() + 8, file->begin() + 12), "AIFF");
+        const auto chunks = ListChunks(*file, true);
+        ASSERT_EQ(chunks.size(), 2u);
+        EXPECT_EQ(chunks[0].id, "COMM");
+        ASSERT_EQ(chunks[0].size, 18u);
+        EXPECT_EQ(Be16(chunks[0].body, 0), 1);
+        EXPECT_EQ(Be32(chunks[0].body, 2), 10u);
+        EXPECT_EQ(Be16(chunks[0].body, 6), 24);
+        EXPECT_EQ(Bytes(chunks[0].body.begin() + 8, chunks[0].body.end()),
+                  (Bytes{0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(chunks[1].id, "SSND");
+        EXPECT_EQ(chunks[1].size, 38u);
+        EXPECT_EQ(Be32(chunks[1].body, 0), 0u);
+        EXPECT_EQ(Be32(chunks[1].body, 4), 0u);
+    }
+    const Bytes source = Interleaved(coding, 2, 10);
+    EXPECT_EQ(Bytes(out.left.begin() + 54, out.left.end()), ChannelOf(source, 2, 3, 0));
+    EXPECT_EQ(Bytes(out.right.begin() + 54, out.right.end()), ChannelOf(source, 2, 3, 1));
+}
+
+TEST(SplitAiffToAiff, OddSoundDataGetsAPadByte) {
+    ScratchDir dir;
+    const SplitFiles out = Split(dir, MakeAiff({"AIFF", "", 24}, 2, 3));
+    const auto chunks = ListChunks(out.left, true);
+    EXPECT_EQ(chunks[1].size, 17u);
+    EXPECT_EQ(out.left.size(), 12u + 26u + 8u + 17u + 1u);
+    EXPECT_EQ(out.left.back(), 0);
+    EXPECT_EQ(Be32(out.left, 4), out.left.size() - 8);
+}
+
+TEST(SplitAiffToAiff, OtherChunksAreNotCarried) {
+    ScratchDir dir;
+    const Coding coding{"AIFF", "", 16};
+    const SplitFiles out = Split(
+        dir, fixture::aiff({fixture::chunk("NAME", fixture::text("take")), fixture::chunk("MARK", fixture::be16(0)),
+                            fixture::chunk("COMM", CommBody(coding, 2, 4, 44100)),
+                            fixture::chunk("ANNO", fixture::text("note")),
+                            fixture::chunk("SSND", fixture::ssnd_body(Interleaved(coding, 2, 4)))}));
+    const auto chunks = ListChunks(out.right, true);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0].id, "COMM");
+    EXPECT_EQ(chunks[1].id, "SSND");
+}
+
+// Every integer coding, including little-endian 'sowt', comes out as plain big-endian AIFF that
+// sox decodes to the same samples as the source.
+TEST(SplitAiffToAiff, IntegerCodingsDecodeLikeTheSource) {
+    const Coding codings[] = {{"AIFF", "", 8},      {"AIFF", "", 16},     {"AIFF", "", 32},
+                              {"AIFC", "NONE", 24}, {"AIFC", "sowt", 16}, {"AIFC", "sowt", 24}};
+    for (const Coding& coding : codings) {
+        SCOPED_TRACE(coding.Name());
+        ScratchDir dir;
+        const SplitFiles out = Split(dir, MakeAiff(coding, 2, 257, 96000, /*ssndOffset=*/4));
+        EXPECT_EQ(std::string(out.left.begin() + 8, out.left.begin() + 12), "AIFF");
+        const Bytes reference = SoxWaveData(dir / "in.aiff", dir / "ref.wav");
+        EXPECT_EQ(SoxWaveData(dir / "l.aiff", dir / "l.wav"), ChannelOf(reference, 2, coding.width(), 0));
+        EXPECT_EQ(SoxWaveData(dir / "r.aiff", dir / "r.wav"), ChannelOf(reference, 2, coding.width(), 1));
+    }
+}
+
+TEST(SplitAiffToAiff, BlockEdgeIsCopiedByteForByte) {
+    ScratchDir dir;
+    const Coding coding{"AIFF", "", 16};
+    const uint32_t frames = 262144 + 3;
+    const SplitFiles out = Split(dir, MakeAiff(coding, 2, frames));
+    const Bytes source = Interleaved(coding, 2, frames);
+    EXPECT_TRUE(Bytes(out.left.begin() + 54, out.left.end()) == ChannelOf(source, 2, 2, 0));
+    EXPECT_TRUE(Bytes(out.right.begin() + 54, out.right.end()) == ChannelOf(source, 2, 2, 1));
+}
+
+TEST(SplitAiffToAiff, FloatSourcesAreRefused) {
+    for (const Coding& coding : {Coding{"AIFC", "fl32", 32}, Coding{"AIFC", "fl64", 64}}) {
+        ScratchDir dir;
+        const std::string in = dir / "in.aiff";
+        fixture::write_file(in, MakeAiff(coding, 2, 8));
+        EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), (dir / "l.aiff").c_str(), (dir / "r.aiff").c_str()), 0);
+        EXPECT_EQ(dir.Entries().size(), 1u);
+    }
+}
+
+TEST(SplitAiffToAiff, FractionalRateIsWrittenAsItsNearestWholeNumber) {
+    ScratchDir dir;
+    Bytes comm = fixture::comm_body(2, 1, 16, 0);
+    const Bytes rate = {0x40, 0x0D, 0xAC, 0x45, 0, 0, 0, 0, 0, 0};  // 22050.5 Hz
+    std::copy(rate.begin(), rate.end(), comm.begin() + 8);
+    const SplitFiles out = Split(dir, fixture::aiff({fixture::chunk("COMM", comm),
+                                                     fixture::chunk("SSND", fixture::ssnd_body({1, 2, 3, 4}))}));
+    const Bytes body = ListChunks(out.left, true)[0].body;
+    EXPECT_EQ(Bytes(body.begin() + 8, body.end()), (Bytes{0x40, 0x0D, 0xAC, 0x46, 0, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// Helpers for the AIFF, TripleDAT and probe tests: a scratch folder, AIFF sources whose every
+// sample encodes its frame and channel, chunk listings of written files, and sox as the reference.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chunk_builder.h"
+
+namespace aiff_test {
+
+using fixture::Bytes;
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-legacy-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // Every entry of the folder, so a test can see that nothing (no temporary either) was left.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+struct Chunk {
+    std::string id;
+    uint32_t size = 0;
+    Bytes body;  // what the file holds of it
+};
+
+// The chunks after the 12-byte RIFF or FORM header, honouring pad bytes.
+inline std::vector<Chunk> ListChunks(const Bytes& file, bool bigEndian) {
+    std::vector<Chunk> chunks;
+    size_t pos = 12;
+    while (pos + 8 <= file.size()) {
+        Chunk c;
+        c.id.assign(file.begin() + pos, file.begin() + pos + 4);
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t b = file[pos + 4 + i];
+            c.size |= bigEndian ? b << (8 * (3 - i)) : b << (8 * i);
+        }
+        const size_t end = std::min<size_t>(file.size(), pos + 8 + size_t{c.size});
+        c.body.assign(file.begin() + pos + 8, file.begin() + end);
+        pos += 8 + size_t{c.size} + (c.size & 1u);
+        chunks.push_back(std::move(c));
+    }
+    return chunks;
+}
+
+inline const Chunk* FindChunk(const std::vector<Chunk>& chunks, const std::string& id) {
+    for (const auto& c : chunks)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+inline uint32_t Le32(const Bytes& b, size_t at) {
+    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
+}
+inline uint16_t Le16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+inline uint32_t Be32(const Bytes& b, size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+inline uint16_t Be16(const Bytes& b, size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); }
+
+// How a source stores its samples.
+struct Coding {
+    std::string form;         // "AIFF" or "AIFC"
+    std::string compression;  // AIFC only
+    uint16_t bits;
+    bool isFloat() const { return compression == "fl32" || compression == "fl64" || compression == "FL32" || compression == "FL64"; }
+    bool littleEndian() const { return compression == "sowt"; }
+    unsigned width() const { return (bits + 7u) / 8u; }
+    std::string Name() const { return form + (form == "AIFC" ? "_" + compression : "") + "_" + std::to_string(bits); }
+};
+
+// The stored bytes of sample (frame, channel): integers mix frame and channel into every byte;
+// floats are small binary fractions that survive sox's 32-bit integer path exactly.
+inline Bytes SampleBytes(const Coding& coding, uint32_t frame, unsigned channel) {
+    Bytes b;
+    if (coding.isFloat()) {
+        const double value = (static_cast<int>((frame * 37u + channel * 1001u) % 4096u) - 2048) / 4096.0;
+        if (coding.bits == 32) {
+            const float f = static_cast<float>(value);
+            uint32_t raw;
+            std::memcpy(&raw, &f, 4);
+            fixture::put_be(b, raw, 4);
+        } else {
+            uint64_t raw;
+            std::memcpy(&raw, &value, 8);
+            fixture::put_be(b, raw, 8);
+        }
+        return b;
+    }
+    const unsigned width = coding.width();
+    for (unsigned k = 0; k < width; ++k)
+        b.push_back(static_cast<uint8_t>(frame * 7u + (frame >> 8) * 3u + channel * 101u + k * 29u + 1u));
+    if (coding.bits % 8 != 0) b.back() &= static_cast<uint8_t>(0xFF << (8 - coding.bits % 8));  // left-justified
+    return b;
+}
+
+inline Bytes Interleaved(const Coding& coding, unsigned channels, uint32_t frames) {
+    Bytes data;
+    data.reserve(size_t{frames} * channels * coding.width());
+    for (uint32_t f = 0; f < frames; ++f)
+        for (unsigned c = 0; c < channels; ++c) fixture::append(data, SampleBytes(coding, f, c));
+    return data;
+}
+
+// One channel of interleaved bytes.
+inline Bytes ChannelOf(const Bytes& interleaved, unsigned channels, unsigned width, unsigned channel) {
+    Bytes out;
+    for (size_t at = size_t{channel} * width; at + width <= interleaved.size(); at += size_t{channels} * width)
+        out.insert(out.end(), interleaved.begin() + at, interleaved.begin() + at + width);
+    return out;
+}
+
+inline Bytes CommBody(const Coding& coding, unsigned channels, uint32_t frames, double rate) {
+    if (coding.form == "AIFC")
+        return fixture::comm_aifc_body(static_cast<uint16_t>(channels), frames, coding.bits, rate, coding.compression, "x");
+    return fixture::comm_body(static_cast<uint16_t>(channels), frames, coding.bits, rate);
+}
+
+inline Bytes MakeAiff(const Coding& coding, unsigned channels, uint32_t frames, double rate = 44100,
+                      uint32_t ssndOffset = 0) {
+    std::vector<fixture::Chunk> chunks;
+    if (coding.form == "AIFC") chunks.push_back(fixture::chunk("FVER", fixture::be32(0xA2805140)));
+    chunks.push_back(fixture::chunk("COMM", CommBody(coding, channels, frames, rate)));
+    chunks.push_back(fixture::chunk("SSND", fixture::ssnd_body(Interleaved(coding, channels, frames), ssndOffset)));
+    return fixture::aiff(chunks, {}, coding.form);
+}
+
+// The data chunk of a WAV file.
+inline Bytes WaveData(const Bytes& wav) {
+    const auto chunks = ListChunks(wav, false);
+    const Chunk* data = FindChunk(chunks, "data");
+    if (data == nullptr) throw std::runtime_error("no data chunk");
+    return data->body;
+}
+
+// The sample bytes that sox writes for `aiffPath` with dithering off.
+inline Bytes SoxWaveData(const std::string& aiffPath, const std::string& wavPath) {
+    const std::string command = "sox -D '" + aiffPath + "' '" + wavPath + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("sox failed: " + command);
+    return WaveData(fixture::read_file(wavPath));
+}
+
+}  // namespace aiff_test

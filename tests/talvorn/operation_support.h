@@ -1,0 +1,148 @@
+// Small helpers for the operation tests: a scratch folder, sound files made with libsndfile, a
+// context handle that always ends, and sox as an independent reference.
+#pragma once
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "talvorn/dsp_sc.h"
+
+namespace ops_test {
+
+namespace fs = std::filesystem;
+
+class scratch_dir {
+public:
+    scratch_dir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "talvorn-ops-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~scratch_dir()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A context that is ended when the test leaves, whatever happened.
+class context {
+public:
+    context() { dsp_sc_start(handle); }
+    ~context()
+    {
+        if (handle != 0)
+            dsp_sc_end(handle);
+    }
+    context(const context&) = delete;
+    context& operator=(const context&) = delete;
+    int end() { return dsp_sc_end(handle); }
+    std::string error() const
+    {
+        std::vector<char> text(1 << 16);
+        dsp_sc_get_error(handle, text.data(), static_cast<int>(text.size()));
+        return text.data();
+    }
+    int input(const std::string& path)
+    {
+        int channels = 0;
+        return dsp_sc_add_input(handle, path.c_str(), channels);
+    }
+    int output(const std::string& path)
+    {
+        int index = -1;
+        dsp_sc_add_output(handle, path.c_str(), index);
+        return index;
+    }
+    int handle = 0;
+};
+
+// Writes frames × channels samples given by sample(frame, channel), as ints (full 32-bit scale).
+inline void write_int_file(const std::string& path, int format, int rate, int channels, long frames,
+                           const std::function<int(long, int)>& sample)
+{
+    SF_INFO info{0, rate, channels, format, 0, 0};
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        throw std::runtime_error(std::string("cannot write fixture: ") + sf_strerror(nullptr));
+    std::vector<int> block(static_cast<size_t>(channels));
+    for (long f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels; ++c)
+            block[static_cast<size_t>(c)] = sample(f, c);
+        sf_writef_int(file, block.data(), 1);
+    }
+    sf_close(file);
+}
+
+inline void write_double_file(const std::string& path, int format, int rate, int channels, long frames,
+                              const std::function<double(long, int)>& sample)
+{
+    SF_INFO info{0, rate, channels, format, 0, 0};
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        throw std::runtime_error(std::string("cannot write fixture: ") + sf_strerror(nullptr));
+    std::vector<double> block(static_cast<size_t>(channels));
+    for (long f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels; ++c)
+            block[static_cast<size_t>(c)] = sample(f, c);
+        sf_writef_double(file, block.data(), 1);
+    }
+    sf_close(file);
+}
+
+struct sound {
+    SF_INFO info{};
+    std::vector<double> samples;   // interleaved; doubles hold every 8..32-bit and float sample exactly
+    bool opened = false;
+    long frames() const { return static_cast<long>(info.frames); }
+    double at(long frame, int channel) const
+    {
+        return samples[static_cast<size_t>(frame * info.channels + channel)];
+    }
+};
+
+inline sound read_sound(const std::string& path)
+{
+    sound s;
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &s.info);
+    if (file == nullptr)
+        return s;
+    s.opened = true;
+    s.samples.resize(static_cast<size_t>(s.info.frames * s.info.channels));
+    sf_readf_double(file, s.samples.data(), s.info.frames);
+    sf_close(file);
+    return s;
+}
+
+inline int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Deterministic full-range noise, including both extremes.
+inline int noise(long frame, int channel)
+{
+    if (frame == 0)
+        return channel % 2 == 0 ? 0x7FFFFFFF : static_cast<int>(0x80000000u);
+    if (frame == 1)
+        return channel % 2 == 0 ? static_cast<int>(0x80000000u) : 0x7FFFFFFF;
+    uint32_t x = static_cast<uint32_t>(frame * 2654435761u) ^ static_cast<uint32_t>((channel + 1) * 40503u);
+    x ^= x >> 13;
+    x *= 0x5bd1e995u;
+    x ^= x >> 15;
+    return static_cast<int>(x);
+}
+
+}  // namespace ops_test

@@ -1,0 +1,311 @@
+// Split: bit-exact channels at the input's rate, resampling with a complete tail, clipping,
+// generated names, refusal of an output that is an input, and a full disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cmath>
+
+#include "operation_support.h"
+#include "split_output_name.h"
+
+using namespace ops_test;
+
+namespace {
+
+struct exact_case {
+    const char* name;
+    const char* extension;
+    int format;
+    bool is_float;
+};
+
+class SplitExact : public ::testing::TestWithParam<exact_case> {};
+
+TEST_P(SplitExact, ChannelsAreIdenticalToTheSourceAndToSox)
+{
+    const exact_case& param = GetParam();
+    scratch_dir dir;
+    const std::string source = dir.file(std::string("source") + param.extension);
+    const long frames = 48000 + 7;
+    if (param.is_float)
+        write_double_file(source, param.format, 48000, 2, frames,
+                          [](long f, int c) { return std::ldexp(static_cast<double>(noise(f, c) >> 8), -23); });
+    else
+        write_int_file(source, param.format, 48000, 2, frames, noise);
+
+    const std::string left = dir.file(std::string("left") + param.extension);
+    const std::string right = dir.file(std::string("right") + param.extension);
+    {
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        ctx.output(left);
+        ctx.output(right);
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(ctx.end(), 1);
+    }
+
+    const sound in = read_sound(source);
+    const std::string outputs[2] = {left, right};
+    for (int c = 0; c < 2; ++c) {
+        const sound out = read_sound(outputs[c]);
+        ASSERT_TRUE(out.opened);
+        EXPECT_EQ(out.info.channels, 1);
+        EXPECT_EQ(out.info.samplerate, 48000);
+        EXPECT_EQ(out.info.format & SF_FORMAT_SUBMASK, in.info.format & SF_FORMAT_SUBMASK);
+        ASSERT_EQ(out.frames(), frames);
+        long differing = 0;
+        for (long f = 0; f < frames; ++f)
+            differing += out.at(f, 0) != in.at(f, c);
+        EXPECT_EQ(differing, 0) << "channel " << c;
+
+        const std::string reference = dir.file("sox" + std::to_string(c) + param.extension);
+        ASSERT_EQ(run("sox " + quoted(source) + " " + quoted(reference) + " remix " + std::to_string(c + 1)), 0);
+        const sound by_sox = read_sound(reference);
+        ASSERT_EQ(by_sox.frames(), frames);
+        EXPECT_EQ(by_sox.samples, out.samples) << "channel " << c << " differs from sox";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SplitExact,
+    ::testing::Values(exact_case{"Pcm16", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false},
+                      exact_case{"Pcm24", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, false},
+                      exact_case{"Pcm32", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, false},
+                      exact_case{"Float", ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true},
+                      exact_case{"Double", ".wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, true},
+                      exact_case{"AiffBigEndian24", ".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, false},
+                      exact_case{"AifcSowt16", ".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, false}),
+    [](const ::testing::TestParamInfo<exact_case>& info) { return std::string(info.param.name); });
+
+TEST(Split, EightBitChannelsStayIdentical)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("source.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 2, 1001, noise);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output(dir.file("l.wav"));
+    ctx.output(dir.file("r.wav"));
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound in = read_sound(source);
+    const sound left = read_sound(dir.file("l.wav"));
+    const sound right = read_sound(dir.file("r.wav"));
+    ASSERT_EQ(left.frames(), 1001);
+    ASSERT_EQ(right.frames(), 1001);
+    for (long f = 0; f < 1001; ++f) {
+        ASSERT_EQ(left.at(f, 0), in.at(f, 0));
+        ASSERT_EQ(right.at(f, 0), in.at(f, 1));
+    }
+}
+
+TEST(Split, WithoutMatchingOutputsWritesGeneratedNamesBesideTheInput)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("song.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100, noise);
+    for (int given : {0, 1, 3}) {
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        for (int k = 0; k < given; ++k)
+            ctx.output(dir.file("given" + std::to_string(k) + ".wav"));
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(ctx.end(), 1);
+        EXPECT_EQ(read_sound(dir.file("song (ch1).wav")).frames(), 100) << given;
+        EXPECT_EQ(read_sound(dir.file("song (ch2).wav")).frames(), 100) << given;
+        for (int k = 0; k < given; ++k)
+            EXPECT_FALSE(fs::exists(dir.file("given" + std::to_string(k) + ".wav")));
+        fs::remove(dir.file("song (ch1).wav"));
+        fs::remove(dir.file("song (ch2).wav"));
+    }
+}
+
+TEST(SplitOutputName, FollowsTheInputsFolderStemAndExtension)
+{
+    EXPECT_EQ(dsp::make_split_output_name("/mix/song.wav", 2), "/mix/song (ch2).wav");
+    EXPECT_EQ(dsp::make_split_output_name("/song.wav", 1), "/song (ch1).wav");
+    EXPECT_EQ(dsp::make_split_output_name("/mix//song.aif", 1), "/mix/song (ch1).aif");
+    EXPECT_EQ(dsp::make_split_output_name("/mix/song", 1), "/mix/song (ch1)");
+    EXPECT_EQ(dsp::make_split_output_name("/mix/a.b.wav", -3), "/mix/a.b (ch-3).wav");
+    EXPECT_EQ(dsp::make_split_output_name("song.wav", 1), "song (ch1).wav");
+}
+
+struct rate_case {
+    int in_rate;
+    int out_rate;
+};
+
+class SplitResampled : public ::testing::TestWithParam<rate_case> {};
+
+// Every length keeps round(len × out / in) frames, within one, so nothing of the tail is lost.
+TEST_P(SplitResampled, LengthFollowsTheRateRatio)
+{
+    const rate_case rates = GetParam();
+    scratch_dir dir;
+    for (long frames : {0L, 1L, 4800L, static_cast<long>(rates.in_rate), static_cast<long>(rates.in_rate) + 1}) {
+        const std::string source = dir.file("source.wav");
+        write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, rates.in_rate, 2, frames,
+                       [](long f, int c) { return static_cast<int>(1e9 * std::sin(0.01 * f + c)); });
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        const int first = ctx.output(dir.file("a.wav"));
+        ctx.output(dir.file("b.wav"));
+        dsp_sc_adj_output_format(ctx.handle, first, 1, 24, rates.out_rate, 0);
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(ctx.end(), 1);
+        const double expected = std::round(static_cast<double>(frames) * rates.out_rate / rates.in_rate);
+        for (const char* name : {"a.wav", "b.wav"}) {
+            const sound out = read_sound(dir.file(name));
+            ASSERT_TRUE(out.opened);
+            EXPECT_EQ(out.info.samplerate, rates.out_rate) << name;
+            EXPECT_NEAR(static_cast<double>(out.frames()), expected, 1.0)
+                << name << " from " << frames << " frames at " << rates.in_rate << " Hz";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SplitResampled,
+                         ::testing::Values(rate_case{44100, 48000}, rate_case{48000, 44100}, rate_case{96000, 48000},
+                                           rate_case{88200, 44100}),
+                         [](const ::testing::TestParamInfo<rate_case>& info) {
+                             return std::to_string(info.param.in_rate) + "to" + std::to_string(info.param.out_rate);
+                         });
+
+// A full-scale square wave rings above full scale when resampled; the output clips instead of
+// wrapping to the opposite sign.
+TEST(Split, ResampledFullScaleClipsInsteadOfWrapping)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("square.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100, [](long f, int) {
+        return (f / 500) % 2 == 0 ? 0x7FFF0000 : static_cast<int>(0x80010000u);
+    });
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    const int first = ctx.output(dir.file("a.wav"));
+    ctx.output(dir.file("b.wav"));
+    dsp_sc_adj_output_format(ctx.handle, first, 1, 16, 48000, 0);
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound out = read_sound(dir.file("a.wav"));
+    ASSERT_GT(out.frames(), 2);
+    int wrapped = 0;
+    for (long f = 1; f + 1 < out.frames(); ++f) {
+        const double before = out.at(f - 1, 0), here = out.at(f, 0), after = out.at(f + 1, 0);
+        wrapped += std::fabs(here - before) > 1.2 && std::fabs(after - here) > 1.2;
+    }
+    EXPECT_EQ(wrapped, 0);
+}
+
+// Outputs other than the first are opened at output 0's rate, so every header matches its audio.
+TEST(Split, EveryOutputCarriesOutputZerosRate)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("source.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    const int first = ctx.output(dir.file("a.wav"));
+    const int second = ctx.output(dir.file("b.wav"));
+    dsp_sc_adj_output_format(ctx.handle, first, 1, 16, 44100, 0);
+    dsp_sc_adj_output_format(ctx.handle, second, 1, 16, 96000, 0);
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    for (const char* name : {"a.wav", "b.wav"}) {
+        const sound out = read_sound(dir.file(name));
+        EXPECT_EQ(out.info.samplerate, 44100) << name;
+        EXPECT_NEAR(static_cast<double>(out.frames()), 4410.0, 1.0) << name;
+    }
+}
+
+TEST(Split, RefusesAnOutputThatIsTheInputBeforeOpeningAnything)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("source.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
+    const std::string link = dir.file("link.wav");
+    fs::create_hard_link(source, link);
+    const auto size_before = fs::file_size(source);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output(dir.file("other.wav"));
+    ctx.output(link);
+    EXPECT_EQ(dsp_sc_do_split(ctx.handle), 0);
+    EXPECT_NE(ctx.error().find("same file as input file"), std::string::npos) << ctx.error();
+    EXPECT_EQ(ctx.end(), 1);
+    EXPECT_FALSE(fs::exists(dir.file("other.wav")));
+    EXPECT_EQ(fs::file_size(source), size_before);
+    EXPECT_EQ(read_sound(source).frames(), 4800);
+}
+
+// Runs a split in a child whose files may not grow past `limit` bytes; returns "<split><end>".
+std::string split_with_file_size_limit(const std::string& source, const std::string& folder, rlim_t limit,
+                                       bool resample)
+{
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        return "pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        std::string report;
+        {
+            context ctx;
+            ctx.input(source);
+            const int first = ctx.output(folder + "/a.wav");
+            ctx.output(folder + "/b.wav");
+            if (resample)
+                dsp_sc_adj_output_format(ctx.handle, first, 1, 24, 44100, 0);
+            const int split = dsp_sc_do_split(ctx.handle);
+            const std::string error = ctx.error();
+            const int ended = ctx.end();
+            report = std::to_string(split) + std::to_string(ended) + error;
+        }
+        [[maybe_unused]] auto written = ::write(pipe_ends[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, static_cast<size_t>(n));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
+}
+
+TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("source.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, noise);
+    for (bool resample : {false, true}) {
+        const std::string report = split_with_file_size_limit(source, dir.path().string(), 64 * 1024, resample);
+        ASSERT_GE(report.size(), 2u) << report;
+        EXPECT_EQ(report.substr(0, 2), "00") << report;
+        EXPECT_NE(report.find("Could not write to output file"), std::string::npos) << report;
+        EXPECT_NE(report.find("[libsndfile]:"), std::string::npos) << report;
+        EXPECT_FALSE(fs::exists(dir.file("a.wav"))) << "a failed output must not stand under its name";
+    }
+}
+
+TEST(Split, DeviceThatIsFullRefusesTheOutput)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("mono.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output("/dev/full");
+    EXPECT_EQ(dsp_sc_do_split(ctx.handle), 0);
+    EXPECT_NE(ctx.error().find("[libsndfile]:"), std::string::npos) << ctx.error();
+}
+
+}  // namespace
