@@ -1,3 +1,192 @@
 #include "batch/results_window.h"
 
-void showResultsWindow(MainWindow&) {}
+#include "batch/batch_run.h"
+#include "batch/batch_snapshot_from_window.h"
+#include "batch/overwrite_dialog.h"
+#include "common/prompter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+ResultsWindow::ResultsWindow(Setup setup, QWidget* parent) : QDialog(parent), setup_(std::move(setup)) {
+    setObjectName(QStringLiteral("Results"));
+    setWindowTitle(QStringLiteral("Results"));
+    setModal(true);
+    resize(760, 520);
+
+    ResultsBox = new QPlainTextEdit(this);
+    ResultsBox->setReadOnly(true);
+    ResultsBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    StatusFrame = new QFrame(this);
+    ProgBar = new QProgressBar(StatusFrame);
+    ProgBar->setRange(0, 0);
+    ProgBar->setValue(0);
+    CancelButton = new QPushButton(QStringLiteral("C&ancel"), StatusFrame);
+    auto* statusRow = new QHBoxLayout(StatusFrame);
+    statusRow->addWidget(ProgBar, 1);
+    statusRow->addWidget(CancelButton);
+
+    ButtonFrame = new QFrame(this);
+    ExploreButton = new QPushButton(QStringLiteral("E&xplore Destination Folder(s)"), ButtonFrame);
+    CopyButton = new QPushButton(QStringLiteral("Cop&y to Clipboard"), ButtonFrame);
+    CloseButton = new QPushButton(QStringLiteral("&Close"), ButtonFrame);
+    for (QPushButton* b : {CancelButton, ExploreButton, CopyButton, CloseButton}) b->setAutoDefault(false);
+    auto* buttonRow = new QHBoxLayout(ButtonFrame);
+    buttonRow->addWidget(ExploreButton);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(CopyButton);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(CloseButton);
+
+    // The two frames take the same place; one of them shows at a time.
+    auto* frames = new QStackedLayout;
+    frames->addWidget(StatusFrame);
+    frames->addWidget(ButtonFrame);
+    frames->setCurrentWidget(ButtonFrame);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ResultsBox, 1);
+    layout->addLayout(frames);
+
+    connect(CancelButton, &QPushButton::clicked, this, &ResultsWindow::CancelButton_Click);
+    connect(CopyButton, &QPushButton::clicked, this, &ResultsWindow::CopyButton_Click);
+    connect(ExploreButton, &QPushButton::clicked, this, &ResultsWindow::ExploreButton_Click);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+ResultsWindow::~ResultsWindow() = default;
+
+void ResultsWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The batch runs once per showing, after the window is on screen.
+    if (!activated_) {
+        activated_ = true;
+        QTimer::singleShot(0, this, &ResultsWindow::runBatchOnce);
+    }
+}
+
+void ResultsWindow::runBatchOnce() {
+    newFolders_.clear();
+    cancelled_ = false;
+    running_ = true;
+    StatusFrame->show();
+    ButtonFrame->hide();
+    std::shared_ptr<OverwritePrompt> prompt = setup_.overwritePrompt;
+    if (!prompt) prompt = std::make_shared<OverwriteDialogPrompt>(this);
+    newFolders_ = runBatch(setup_.snapshot, *this, *prompt, setup_.clock).newFolders;
+    if (setup_.afterBatch) setup_.afterBatch();
+    running_ = false;
+    finished_ = true;
+    StatusFrame->hide();
+    ButtonFrame->show();
+    CloseButton->setFocus();
+}
+
+void ResultsWindow::appendLog(const QString& piece) {
+    log_ += piece;
+    QString shown = piece;
+    shown.remove(u'\r');
+    QTextCursor cursor(ResultsBox->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(shown);
+    ResultsBox->moveCursor(QTextCursor::End);
+    ResultsBox->ensureCursorVisible();
+}
+
+void ResultsWindow::setProgressRange(int maximum) {
+    ProgBar->setRange(0, maximum);
+    ProgBar->setValue(0);
+}
+
+void ResultsWindow::setProgressValue(int value) {
+    ProgBar->setValue(value);
+    ProgBar->repaint();
+}
+
+void ResultsWindow::pumpEvents() {
+    ResultsBox->viewport()->update();
+    QCoreApplication::processEvents();
+}
+
+void ResultsWindow::CancelButton_Click() { cancelled_ = true; }
+
+// While the batch runs, closing the window asks it to stop; the window closes once it has ended.
+void ResultsWindow::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        cancelled_ = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ResultsWindow::reject() {
+    if (running_) {
+        cancelled_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void ResultsWindow::CopyButton_Click() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    bool copied = false;
+    if (clipboard) {
+        clipboard->clear();
+        clipboard->setText(log_);
+        copied = clipboard->text() == log_;
+    }
+    if (copied)
+        prompter().message(this, QStringLiteral("Text Copied to Clipboard."), QStringLiteral("Copy"),
+                           MessageIcon::Information);
+    else
+        prompter().message(this, QStringLiteral("Cannot copy the text to the Clipboard."),
+                           QStringLiteral("Clipboard Error"), MessageIcon::Critical);
+}
+
+void ResultsWindow::ExploreButton_Click() {
+    if (setup_.snapshot.kind == BatchKind::None) return;
+    if (!setup_.exploreTarget.isEmpty()) newFolders_ = QStringList{setup_.exploreTarget};
+    const qsizetype count = newFolders_.size();
+    if (count == 0) return;
+    if (count > 1 &&
+        !prompter().askYesNo(this,
+                             QStringLiteral("Are you sure you wish to open ") + QString::number(count) +
+                                 QStringLiteral(" separate folder locations in File Manager?"),
+                             QStringLiteral("Open in File Manager...Multiple Locations"), MessageIcon::Question))
+        return;
+    for (const QString& folder : newFolders_) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+            while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+            prompter().message(this,
+                               QStringLiteral("Error Running  'File Manager with ") + folder +
+                                   QStringLiteral(" as the target folder'.  Check that the program name and "
+                                                  "commands are correct."),
+                               QStringLiteral("Explore Error"), MessageIcon::Critical);
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void showResultsWindow(MainWindow& owner) {
+    ResultsWindow::Setup setup;
+    setup.snapshot = batchSnapshotFromWindow(owner);
+    const BatchKind kind = setup.snapshot.kind;
+    setup.exploreTarget = exploreTargetFolder(owner, kind);
+    setup.afterBatch = [&owner, kind] { refreshFileListAfterBatch(owner, kind); };
+    ResultsWindow window(std::move(setup), windowWidget(owner));
+    window.exec();
+}

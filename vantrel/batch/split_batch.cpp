@@ -1,0 +1,108 @@
+// The Split batch: every checked row becomes a left and a right mono file.
+#include "batch/batch_log_text.h"
+#include "batch/batch_paths.h"
+#include "batch/batch_run.h"
+#include "batch/file_identity.h"
+#include "batch/split_names.h"
+#include "batch/staged_file.h"
+#include "batch/talvorn_context.h"
+#include "batch/talvorn_probe.h"
+#include "common/library_binding.h"
+
+#include <array>
+#include <optional>
+
+using batch_log::kEndOfLine;
+
+namespace {
+
+QString overwriteQuestion(const QString& source) {
+    return QStringLiteral("One (or both) of the specified target channel files for ") + source +
+           QStringLiteral(" already exists.\r\n\r\nDo you wish to overwrite the existing file(s)?");
+}
+
+// The broadcast record of a WAV source, when it has one.
+std::optional<SF_BROADCAST_INFO> sourceBroadcastRecord(const QString& path) {
+    const ProbeRecord probe = probeSoundFile(path, 1);
+    if (!probe.opened || probe.has_bext != 1) return std::nullopt;
+    return probe.bext;
+}
+
+// Splits `source` into the two named files; true only when both are complete and in place.
+bool splitOneSource(const QString& source, const SplitNames& names,
+                    const std::optional<SF_BROADCAST_INFO>& bext) {
+    std::array<StagedFile, 2> outputs{StagedFile(names.left), StagedFile(names.right)};
+    if (!outputs[0].valid() || !outputs[1].valid()) return false;
+
+    TalvornContext context;
+    if (!context.started()) return false;
+    int channels = 2;
+    const QByteArray sourceBytes = source.toUtf8();
+    // A source that can no longer be opened, or that no longer has two channels, gets no outputs.
+    if (talvorn::add_input(context.handle(), sourceBytes.constData(), channels) != 1 || channels != 2)
+        return false;
+    for (StagedFile& output : outputs) {
+        int index = 0;
+        const QByteArray outBytes = output.stagingPath().toUtf8();
+        if (talvorn::add_output(context.handle(), outBytes.constData(), index) != 1) return false;
+        if (bext && batch_paths::isWavExtension(batch_paths::extension(output.target()))) {
+            SF_BROADCAST_INFO record = *bext;
+            talvorn::adj_output_bext(context.handle(), index, record);
+        }
+    }
+    const bool split = talvorn::do_split(context.handle()) == 1;
+    // Ending the context writes the outputs' headers; an output whose header failed is not usable.
+    const bool ended = context.end();
+    if (!split || !ended) return false;
+    return outputs[0].commit() && outputs[1].commit();
+}
+
+}  // namespace
+
+BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, OverwritePrompt& prompt,
+                           const BatchClock& clock) {
+    BatchOutcome outcome;
+    host.appendLog(batch_log::openingLine(QStringLiteral("Split Audio Files - "), clock()));
+    host.appendLog(batch_log::ruler());
+    host.pumpEvents();
+
+    const int rowCount = static_cast<int>(options.rows.size());
+    int handled = 0;
+    bool yesToAll = false;
+    host.setProgressRange(rowCount);
+    for (int i = 1; i <= rowCount; ++i) {
+        const SplitRow& row = options.rows[static_cast<size_t>(i - 1)];
+        if (row.checked) {
+            // A Cancel click seen at the last pump stops the batch before this row starts.
+            if (host.cancelRequested()) {
+                host.appendLog(batch_log::cancelledLine());
+                break;
+            }
+            const SplitNames names = splitOutputNames(row, options);
+            bool doIt = true;
+            if (!yesToAll && (fileExistsAt(names.left) || fileExistsAt(names.right))) {
+                const OverwriteAnswer answer = prompt.ask(overwriteQuestion(row.path));
+                if (answer == OverwriteAnswer::Cancel) break;
+                if (answer == OverwriteAnswer::YesToAll) yesToAll = true;
+                if (answer == OverwriteAnswer::No) doIt = false;
+            }
+            QString result = QStringLiteral("Skipped");
+            if (doIt) {
+                std::optional<SF_BROADCAST_INFO> bext;
+                if (batch_paths::isWavExtension(batch_paths::extension(row.path)))
+                    bext = sourceBroadcastRecord(row.path);
+                const bool ok = splitOneSource(row.path, applySwap(names, options.swap), bext);
+                result = ok ? QStringLiteral("OK") : QStringLiteral("Failed");
+                if (ok) recordNewFolder(outcome.newFolders, batch_paths::withSeparator(row.folder));
+            }
+            ++handled;
+            host.appendLog(QString::number(i) + QStringLiteral(". ") + row.path + QStringLiteral("--->") +
+                           result + kEndOfLine);
+            host.pumpEvents();
+        }
+        host.setProgressValue(i);
+    }
+    host.appendLog(batch_log::ruler());
+    host.appendLog(QStringLiteral("Files processed: ") + QString::number(handled) + kEndOfLine);
+    return outcome;
+}

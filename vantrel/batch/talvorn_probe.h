@@ -1,0 +1,26 @@
+// One probe of a sound file through talvorn, in a context of its own.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <talvorn/dsp_sc.h>
+
+struct ProbeRecord {
+    bool opened = false;  // the probe call succeeded
+    int channels = 1;
+    int bits = 0;
+    int block_align = 0;
+    int samplerate = 0;
+    int is_float = 0;
+    int big_endian = 0;
+    int data_offset = 0;
+    uint32_t data_length = 0;
+    int has_bext = 0;
+    int major_type = 0;
+    int channel_mask = 0;
+    SF_BROADCAST_INFO bext{};
+    UMID_CHUNK umid{};
+};
+
+// Probes `path` with the channel count preset to `presetChannels` and every other value 0.
+ProbeRecord probeSoundFile(const QString& path, int presetChannels = 1);
