@@ -1,0 +1,47 @@
+#include "stream_copy.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "byte_stream.h"
+#include "wave_format.h"
+
+namespace vantrel::legacy {
+
+bool CopyBytes(ByteStream& in, uint64_t n, std::span<ByteStream* const> outputs) {
+    if (n == 0) return true;
+    std::vector<uint8_t> piece;
+    try {
+        piece.resize(static_cast<size_t>(std::min(n, kCopyPieceBytes)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    while (n > 0) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(n, piece.size()));
+        if (!in.ReadExact(piece.data(), count)) return false;
+        for (ByteStream* out : outputs)
+            if (!out->Write(piece.data(), count)) return false;
+        n -= count;
+    }
+    return true;
+}
+
+bool CopyBytes(ByteStream& in, uint64_t n, ByteStream& out) {
+    ByteStream* outputs[] = {&out};
+    return CopyBytes(in, n, outputs);
+}
+
+bool CopyChunk(ByteStream& in, const ChunkHeader& chunk, std::span<ByteStream* const> outputs) {
+    if (!chunk.Complete() || !in.Seek(chunk.body_pos)) return false;
+    char id[5] = {chunk.id[0], chunk.id[1], chunk.id[2], chunk.id[3], 0};
+    for (ByteStream* out : outputs)
+        if (!WriteChunkHeader(*out, id, chunk.size)) return false;
+    if (!CopyBytes(in, chunk.size, outputs)) return false;
+    if (chunk.Odd())
+        for (ByteStream* out : outputs)
+            if (!out->WriteZeros(1)) return false;
+    return true;
+}
+
+}  // namespace vantrel::legacy

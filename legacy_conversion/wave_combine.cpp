@@ -1,0 +1,113 @@
+#include "wave_combine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "byte_stream.h"
+#include "wave_samples.h"
+
+namespace vantrel::legacy {
+namespace {
+
+uint64_t OutputLength(const WaveScan& left, const WaveScan& right, uint32_t bext_size) {
+    const uint64_t frames = std::max(left.Frames(), right.Frames());
+    return 12 + 8 + bext_size + (bext_size & 1u) + 8 + kWaveFormatSize + 8 + 2 * frames * left.bytesPerSample;
+}
+
+// Reads up to `wanted` samples of one input that are still inside its data chunk, then silence.
+bool FillChannel(ByteStream& in, uint64_t available, size_t wanted, unsigned width, uint8_t silence,
+                 uint8_t* buffer) {
+    const size_t from_file = static_cast<size_t>(std::min<uint64_t>(available, wanted));
+    if (from_file > 0 && !in.ReadExact(buffer, from_file * width)) return false;
+    std::memset(buffer + from_file * width, silence, (wanted - from_file) * width);
+    return true;
+}
+
+// The byte value of a silent sample: unsigned 8-bit PCM centres on 0x80, the 8-bit companded codings
+// have their own zero codes, everything else is silent at 0.
+uint8_t SilenceByte(uint16_t plain_tag, unsigned width) {
+    if (width != 1) return 0x00;
+    switch (plain_tag) {
+        case kWaveFormatPcm: return 0x80;
+        case 6: return 0xD5;  // A-law
+        case 7: return 0xFF;  // mu-law
+        default: return 0x00;
+    }
+}
+
+}  // namespace
+
+CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right) {
+    if (!left.Ok() || !right.Ok()) return CombineRefusal::BadWave;
+    if (left.format.channels != 1 || right.format.channels != 1) return CombineRefusal::NotMono;
+    if (left.format.formatTag != right.format.formatTag || left.format.sampleRate != right.format.sampleRate ||
+        left.format.bitsPerSample != right.format.bitsPerSample || left.plainFormatTag != right.plainFormatTag)
+        return CombineRefusal::FormatsDiffer;
+    const uint32_t largest_bext = std::max({kBextMinimumSize, left.bext ? left.bext->size() : 0u,
+                                            right.bext ? right.bext->size() : 0u});
+    if (OutputLength(left, right, largest_bext) > kMaxRiffLength) return CombineRefusal::TooLarge;
+    return CombineRefusal::None;
+}
+
+const BextChunk* ChooseBext(const WaveScan& left, const WaveScan& right, int32_t prefer_right, BextPtr& stamped) {
+    const BextChunk* first = prefer_right == 1 ? right.bext.get() : left.bext.get();
+    const BextChunk* second = prefer_right == 1 ? left.bext.get() : right.bext.get();
+    if (first) return first;
+    if (second) return second;
+    stamped = StampBextChunk(kCombineWavStamp);
+    return stamped.get();
+}
+
+bool WriteWaveCombine(ByteStream& left_in, const WaveScan& left, ByteStream& right_in, const WaveScan& right,
+                      const BextChunk& bext, ByteStream& out) {
+    const unsigned width = left.bytesPerSample;
+    const uint64_t left_frames = left.Frames();
+    const uint64_t right_frames = right.Frames();
+    const uint64_t frames = std::max(left_frames, right_frames);
+    const uint64_t data_size = 2 * frames * width;
+    if (OutputLength(left, right, bext.size()) > kMaxRiffLength) return false;
+
+    // An extensible input becomes the plain tag of its sub-format: the output's fmt chunk has 16 bytes.
+    WaveFormatChunk format;
+    format.formatTag = left.plainFormatTag;
+    format.channels = 2;
+    format.sampleRate = left.format.sampleRate;
+    format.blockAlign = static_cast<uint16_t>(2 * width);
+    format.byteRate = format.blockAlign * format.sampleRate;
+    format.bitsPerSample = left.format.bitsPerSample;
+    uint8_t fmt_body[kWaveFormatSize];
+    EncodeWaveFormat(format, fmt_body);
+
+    if (!WriteRiffHeader(out, 0) || WriteBextChunk(&bext, out) == 0 ||
+        !WriteChunkHeader(out, "fmt ", kWaveFormatSize) || !out.Write(fmt_body, sizeof fmt_body) ||
+        !WriteChunkHeader(out, "data", static_cast<uint32_t>(data_size)))
+        return false;
+
+    const size_t block = static_cast<size_t>(std::min(frames, kBlockFrames));
+    std::vector<uint8_t> left_buffer, right_buffer, frame_buffer;
+    try {
+        left_buffer.resize(block * width);
+        right_buffer.resize(block * width);
+        frame_buffer.resize(2 * block * width);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const uint8_t silence = SilenceByte(format.formatTag, width);
+    if (!left_in.Seek(left.data.body_pos) || !right_in.Seek(right.data.body_pos)) return false;
+    for (uint64_t done = 0; done < frames;) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(block, frames - done));
+        const uint64_t left_left = left_frames > done ? left_frames - done : 0;
+        const uint64_t right_left = right_frames > done ? right_frames - done : 0;
+        if (!FillChannel(left_in, left_left, count, width, silence, left_buffer.data()) ||
+            !FillChannel(right_in, right_left, count, width, silence, right_buffer.data()))
+            return false;
+        InterleavePair(left_buffer.data(), right_buffer.data(), count, width, frame_buffer.data());
+        if (!out.Write(frame_buffer.data(), 2 * count * width)) return false;
+        done += count;
+    }
+    return FinishRiffHeader(out);
+}
+
+}  // namespace vantrel::legacy

@@ -1,0 +1,109 @@
+#include "wave_split.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "byte_stream.h"
+#include "stream_copy.h"
+#include "wave_samples.h"
+
+namespace vantrel::legacy {
+namespace {
+
+bool IsKeptChunk(const ChunkHeader& c) { return c.Is("DISP") || c.Is("SyLp") || c.Is("_PMX"); }
+
+bool WriteBext(const WaveScan& scan, ByteStream& left, ByteStream& right) {
+    if (scan.bext) return WriteBextChunk(scan.bext.get(), left) != 0 && WriteBextChunk(scan.bext.get(), right) != 0;
+    BextPtr stamped = StampBextChunk(kSplitWavStamp);
+    if (!stamped || WriteBextChunk(stamped.get(), left) == 0) return false;
+    RedrawStampDigits(*stamped);
+    return WriteBextChunk(stamped.get(), right) != 0;
+}
+
+bool WriteFormat(ByteStream& in, const WaveScan& scan, const ChunkHeader& fmt, ByteStream* const outs[2]) {
+    WaveFormatChunk mono = scan.format;
+    mono.channels = 1;
+    mono.blockAlign = static_cast<uint16_t>(scan.bytesPerSample);
+    mono.byteRate = mono.blockAlign * mono.sampleRate;
+    uint8_t body[kWaveFormatSize];
+    EncodeWaveFormat(mono, body);
+    for (int i = 0; i < 2; ++i)
+        if (!WriteChunkHeader(*outs[i], "fmt ", fmt.size) || !outs[i]->Write(body, sizeof body)) return false;
+    // The extension (cbSize and the extensible fields) is carried as it stands.
+    if (!in.Seek(fmt.body_pos + kWaveFormatSize) ||
+        !CopyBytes(in, fmt.size - kWaveFormatSize, std::span<ByteStream* const>(outs, 2)))
+        return false;
+    if (fmt.Odd())
+        for (int i = 0; i < 2; ++i)
+            if (!outs[i]->WriteZeros(1)) return false;
+    return true;
+}
+
+// De-interleaves every whole frame of the data chunk, block by block.
+bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) {
+    const unsigned width = scan.bytesPerSample;
+    const uint64_t frames = scan.Frames();
+    const uint64_t per_channel = frames * width;
+    for (int i = 0; i < 2; ++i)
+        if (!WriteChunkHeader(*outs[i], "data", static_cast<uint32_t>(per_channel))) return false;
+
+    const uint64_t block = std::min(frames, kBlockFrames);
+    std::vector<uint8_t> frames_buffer, channel_buffer;
+    try {
+        frames_buffer.resize(static_cast<size_t>(block * scan.FrameBytes()));
+        channel_buffer.resize(static_cast<size_t>(block * width));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!in.Seek(scan.data.body_pos)) return false;
+    for (uint64_t done = 0; done < frames;) {
+        const size_t count = static_cast<size_t>(std::min(block, frames - done));
+        if (!in.ReadExact(frames_buffer.data(), count * static_cast<size_t>(scan.FrameBytes()))) return false;
+        for (unsigned channel = 0; channel < 2; ++channel) {
+            GatherSamples(frames_buffer.data(), count, 2, width, channel, channel_buffer.data());
+            if (!outs[channel]->Write(channel_buffer.data(), count * width)) return false;
+        }
+        done += count;
+    }
+    if (per_channel & 1)
+        for (int i = 0; i < 2; ++i)
+            if (!outs[i]->WriteZeros(1)) return false;
+    return true;
+}
+
+}  // namespace
+
+SplitRefusal CheckSplit(const WaveScan& scan, uint64_t input_length) {
+    if (!scan.Ok()) return SplitRefusal::BadWave;
+    if (scan.format.channels != 2) return SplitRefusal::NotStereo;
+    if (scan.truncatedChunk && IsKeptChunk(scan.truncated)) return SplitRefusal::TruncatedChunk;
+    // Each output holds at most the input's bytes plus one bext chunk of its own.
+    const uint64_t bext_bytes = 8 + (scan.bext ? scan.bext->size() + 1 : kBextMinimumSize);
+    if (input_length + bext_bytes > kMaxRiffLength) return SplitRefusal::TooLarge;
+    return SplitRefusal::None;
+}
+
+bool WriteWaveSplit(ByteStream& in, const WaveScan& scan, ByteStream& left, ByteStream& right) {
+    ByteStream* const outs[2] = {&left, &right};
+    for (ByteStream* out : outs)
+        if (!WriteRiffHeader(*out, 0)) return false;
+
+    ChunkWalker walker(in, 12);
+    ChunkHeader chunk;
+    while (walker.Next(chunk)) {
+        bool ok = true;
+        if (chunk.Is("fmt ")) {
+            ok = WriteBext(scan, left, right) && WriteFormat(in, scan, chunk, outs);
+        } else if (chunk.Is("data")) {
+            ok = WriteData(in, scan, outs);
+        } else if (IsKeptChunk(chunk)) {
+            ok = CopyChunk(in, chunk, std::span<ByteStream* const>(outs, 2));
+        }
+        if (!ok) return false;
+    }
+    if (walker.Failed()) return false;
+    return FinishRiffHeader(left) && FinishRiffHeader(right);
+}
+
+}  // namespace vantrel::legacy

@@ -1,0 +1,21 @@
+// A stereo WAV file into two mono WAV files: channel 1 to the left output, channel 2 to the right.
+// Each output gets the input's bext chunk (or a newly stamped one) in front of "fmt ", the fmt and
+// data chunks, and the input's "DISP", "SyLp" and "_PMX" chunks where the input has them.
+#pragma once
+
+#include "wave_scan.h"
+
+namespace vantrel::legacy {
+
+class ByteStream;
+
+// Why a scanned input cannot be split (WaveProblem::None when it can): the scan's own problem, or
+// a channel count other than 2, a kept chunk cut short, or outputs too long for 32-bit sizes.
+enum class SplitRefusal { None, BadWave, NotStereo, TruncatedChunk, TooLarge };
+SplitRefusal CheckSplit(const WaveScan& scan, uint64_t input_length);
+
+// Writes both outputs completely (RIFF sizes included). The scan must have passed CheckSplit.
+// False on any read, write or seek failure.
+bool WriteWaveSplit(ByteStream& in, const WaveScan& scan, ByteStream& left, ByteStream& right);
+
+}  // namespace vantrel::legacy

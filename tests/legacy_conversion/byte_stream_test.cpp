@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "byte_stream.h"
+#include "legacy_test_support.h"
+#include "output_file.h"
+
+using namespace vantrel::legacy;
+using legacy_test::ScratchDir;
+
+TEST(MemoryStream, ReadsSeeksAndStopsAtTheEnd) {
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+    auto in = MemoryStream::Reader(bytes);
+    uint8_t buf[8] = {};
+    EXPECT_EQ(in->ReadSome(buf, 3), 3u);
+    EXPECT_EQ(in->Remaining(), 2u);
+    EXPECT_TRUE(in->Seek(5));
+    EXPECT_EQ(in->ReadSome(buf, 3), 0u);
+    EXPECT_FALSE(in->Failed());
+    EXPECT_FALSE(in->Seek(6));  // beyond the length
+    EXPECT_TRUE(in->Failed());  // and the failure sticks
+    EXPECT_FALSE(in->Seek(0));
+}
+
+TEST(MemoryStream, ExactReadAndSkipFailPastTheEnd) {
+    const std::vector<uint8_t> bytes(10, 7);
+    auto a = MemoryStream::Reader(bytes);
+    uint8_t buf[16];
+    EXPECT_FALSE(a->ReadExact(buf, 11));
+    auto b = MemoryStream::Reader(bytes);
+    EXPECT_TRUE(b->Skip(10));
+    EXPECT_FALSE(b->Skip(1));
+    auto c = MemoryStream::Reader(bytes);
+    EXPECT_FALSE(c->Skip(UINT64_MAX));
+}
+
+TEST(MemoryStream, WriterCapAndInjectedFailures) {
+    auto capped = MemoryStream::Writer(4);
+    EXPECT_TRUE(capped->Write("abcd", 4));
+    EXPECT_FALSE(capped->Write("e", 1));
+
+    auto w = MemoryStream::Writer();
+    w->FailAfterBytes(3);
+    EXPECT_TRUE(w->Write("ab", 2));
+    EXPECT_FALSE(w->Write("cd", 2));
+
+    auto s = MemoryStream::Writer();
+    ASSERT_TRUE(s->Write("abcd", 4));
+    EXPECT_TRUE(s->Seek(1));
+    EXPECT_TRUE(s->Write("X", 1));
+    EXPECT_EQ(std::string(s->Bytes().begin(), s->Bytes().end()), "aXcd");
+    s->FailOnClose();
+    EXPECT_FALSE(s->Close());
+}
+
+TEST(FileStream, OpensRegularFilesReadOnly) {
+    ScratchDir dir;
+    const std::string path = dir / "in.bin";
+    fixture::write_file(path, {1, 2, 3});
+    ::chmod(path.c_str(), 0444);  // a read-only input is still readable
+    auto in = FileStream::OpenForReading(path);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->Length(), 3u);
+    EXPECT_TRUE(in->Close());
+    EXPECT_FALSE(in->Close());
+    auto again = FileStream::OpenForReading(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->Write("x", 1));
+    EXPECT_FALSE(again->Close());  // the failed write decides the result
+
+    EXPECT_EQ(FileStream::OpenForReading(dir / "missing"), nullptr);
+    EXPECT_EQ(FileStream::OpenForReading(dir / ""), nullptr);  // a folder
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(FileStream::OpenForReading(fifo), nullptr);  // refused at once, no waiting for a writer
+}
+
+TEST(OutputFile, AppearsOnlyOnCommit) {
+    ScratchDir dir;
+    const std::string target = dir / "out.wav";
+    {
+        OutputFile out(target);
+        ASSERT_TRUE(out.Create());
+        ASSERT_TRUE(out.Stream().Write("abc", 3));
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_TRUE(out.Commit());
+    }
+    EXPECT_EQ(fixture::read_file(target), (fixture::Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(dir.Files().size(), 1u);
+
+    {
+        OutputFile again(target);
+        ASSERT_TRUE(again.Create());
+        ASSERT_TRUE(again.Stream().Write("zz", 2));
+    }  // dropped: the earlier file stays as it was and no temporary is left
+    EXPECT_EQ(fixture::read_file(target), (fixture::Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(dir.Files().size(), 1u);
+
+    OutputFile nowhere(dir / "no-such-folder/out.wav");
+    EXPECT_FALSE(nowhere.Create());
+}
+
+TEST(OutputFile, GroupCommitIsAllOrNothing) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "taken");
+    OutputFile a(dir / "a.wav"), b(dir / "taken");  // b's target is a folder: its rename fails
+    ASSERT_TRUE(a.Create());
+    ASSERT_TRUE(b.Create());
+    EXPECT_FALSE(CommitOutputs({&a, &b}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.wav"));
+}
+
+TEST(SameFile, ByDeviceAndInode) {
+    ScratchDir dir;
+    const std::string a = dir / "a.wav";
+    fixture::write_file(a, {1});
+    ASSERT_EQ(::link(a.c_str(), (dir / "hard.wav").c_str()), 0);
+    ASSERT_EQ(::symlink(a.c_str(), (dir / "soft.wav").c_str()), 0);
+    EXPECT_TRUE(IsSameFile(a, dir / "hard.wav"));
+    EXPECT_TRUE(IsSameFile(a, dir / "soft.wav"));
+    EXPECT_TRUE(IsSameFile(a, dir / "./a.wav"));
+    EXPECT_FALSE(IsSameFile(a, dir / "other.wav"));
+    EXPECT_TRUE(IsSameFile(dir / "new.wav", dir / "./new.wav"));
+    EXPECT_FALSE(IsSameFile(dir / "new.wav", dir / "new2.wav"));
+}
