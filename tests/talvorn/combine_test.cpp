@@ -1,0 +1,178 @@
+// Combine: channel order, lengths, silence padding (including unsigned 8-bit), block boundaries,
+// mixed channel counts, 8-bit encodings, channel maps, and refusal of an output that is an input.
+#include <gtest/gtest.h>
+
+#include "operation_support.h"
+
+using namespace ops_test;
+
+namespace {
+
+constexpr long block = 40320;
+
+// Combines the given inputs into output; returns the operation's result.
+int combine(const std::vector<std::string>& inputs, const std::string& output, std::string* error = nullptr)
+{
+    context ctx;
+    for (const std::string& input : inputs)
+        EXPECT_EQ(ctx.input(input), 1) << input;
+    ctx.output(output);
+    const int result = dsp_sc_do_combine(ctx.handle);
+    if (error != nullptr)
+        *error = ctx.error();
+    EXPECT_EQ(ctx.end(), 1);
+    return result;
+}
+
+int tagged(long frame, int input) { return (static_cast<int>(frame % 30000) + 1 + input * 1000) << 16; }
+
+struct length_case {
+    long left;
+    long right;
+};
+
+class CombineLengths : public ::testing::TestWithParam<length_case> {};
+
+TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence)
+{
+    const length_case lengths = GetParam();
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, lengths.left,
+                   [](long f, int) { return tagged(f, 0); });
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, lengths.right,
+                   [](long f, int) { return tagged(f, 1); });
+    std::string error;
+    ASSERT_EQ(combine({left, right}, out, &error), 1) << error;
+
+    const sound lr = read_sound(out);
+    const sound l = read_sound(left), r = read_sound(right);
+    ASSERT_TRUE(lr.opened);
+    EXPECT_EQ(lr.info.channels, 2);
+    EXPECT_EQ(lr.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
+    ASSERT_EQ(lr.frames(), std::max(lengths.left, lengths.right));
+    for (long f = 0; f < lr.frames(); ++f) {
+        ASSERT_EQ(lr.at(f, 0), f < lengths.left ? l.at(f, 0) : 0.0) << f;
+        ASSERT_EQ(lr.at(f, 1), f < lengths.right ? r.at(f, 0) : 0.0) << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CombineLengths,
+                         ::testing::Values(length_case{48000, 48000}, length_case{48000, 57600},
+                                           length_case{57600, 48000}, length_case{block, block},
+                                           length_case{2 * block, block + 1}, length_case{0, 0},
+                                           length_case{0, 100}, length_case{1, 0}),
+                         [](const ::testing::TestParamInfo<length_case>& info) {
+                             return std::to_string(info.param.left) + "_" + std::to_string(info.param.right);
+                         });
+
+TEST(Combine, MatchesSoxMerge)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, [](long f, int) { return noise(f, 0); });
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, [](long f, int) { return noise(f, 1); });
+    ASSERT_EQ(combine({left, right}, dir.file("ours.wav")), 1);
+    ASSERT_EQ(run("sox -M " + quoted(left) + " " + quoted(right) + " " + quoted(dir.file("sox.wav"))), 0);
+    const sound ours = read_sound(dir.file("ours.wav")), by_sox = read_sound(dir.file("sox.wav"));
+    ASSERT_EQ(ours.frames(), 48000);
+    EXPECT_EQ(ours.samples, by_sox.samples);
+}
+
+TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder)
+{
+    scratch_dir dir;
+    const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
+    write_int_file(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 500, [](long f, int) { return tagged(f, 0); });
+    write_int_file(stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 700,
+                   [](long f, int c) { return tagged(f, 1 + c); });
+    ASSERT_EQ(combine({mono, stereo}, out), 1);
+    const sound m = read_sound(mono), s = read_sound(stereo), o = read_sound(out);
+    ASSERT_EQ(o.info.channels, 3);
+    ASSERT_EQ(o.frames(), 700);
+    for (long f = 0; f < 700; ++f) {
+        ASSERT_EQ(o.at(f, 0), f < 500 ? m.at(f, 0) : 0.0);
+        ASSERT_EQ(o.at(f, 1), s.at(f, 0));
+        ASSERT_EQ(o.at(f, 2), s.at(f, 1));
+    }
+}
+
+// Unsigned 8-bit silence is the byte 0x80; signed sources are converted, never copied across.
+TEST(Combine, EightBitPaddingIsSilenceAndEncodingsAreConverted)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.aif"), out = dir.file("out.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 300, [](long f, int) { return tagged(f, 0) << 8; });
+    write_int_file(right, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 8000, 1, 200,
+                   [](long f, int) { return static_cast<int>((f * 7) % 256 - 128) << 24; });
+    ASSERT_EQ(combine({left, right}, out), 1);
+    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+    ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
+    ASSERT_EQ(o.frames(), 300);
+    for (long f = 0; f < 300; ++f) {
+        ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
+        ASSERT_EQ(o.at(f, 1), f < 200 ? r.at(f, 0) : 0.0) << f;
+    }
+    // The padded bytes on disk are 0x80, the encoding's silence.
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> bytes(600);
+    ASSERT_EQ(sf_read_raw(file, bytes.data(), 600), 600);
+    sf_close(file);
+    for (long f = 200; f < 300; ++f)
+        ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
+}
+
+TEST(Combine, MonoChannelMapsBecomeTheOutputsMap)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("out.wav");
+    for (const auto& [path, position] : {std::pair{left, SF_CHANNEL_MAP_LEFT}, std::pair{right, SF_CHANNEL_MAP_RIGHT}}) {
+        SF_INFO info{0, 48000, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 0, 0};
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        int map[1] = {position};
+        ASSERT_EQ(sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map), SF_TRUE);
+        short samples[10] = {};
+        sf_writef_short(file, samples, 10);
+        sf_close(file);
+    }
+    ASSERT_EQ(combine({left, right}, out), 1);
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    int map[2] = {};
+    ASSERT_EQ(sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map, sizeof map), SF_TRUE);
+    sf_close(file);
+    EXPECT_EQ(map[0], SF_CHANNEL_MAP_LEFT);
+    EXPECT_EQ(map[1], SF_CHANNEL_MAP_RIGHT);
+}
+
+TEST(Combine, NeedsExactlyOneOutput)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
+    context ctx;
+    ASSERT_EQ(ctx.input(left), 1);
+    ctx.output(dir.file("a.wav"));
+    ctx.output(dir.file("b.wav"));
+    EXPECT_EQ(dsp_sc_do_combine(ctx.handle), 0);
+    EXPECT_EQ(ctx.error(), "Error in do_combine(): Output file list is empty.\n");
+}
+
+TEST(Combine, RefusesAnOutputThatIsAnInput)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
+    const auto size_before = fs::file_size(right);
+    std::string error;
+    EXPECT_EQ(combine({left, right}, right, &error), 0);
+    EXPECT_NE(error.find("same file as input file"), std::string::npos) << error;
+    EXPECT_EQ(fs::file_size(right), size_before);
+    EXPECT_EQ(read_sound(right).info.channels, 1);
+}
+
+}  // namespace

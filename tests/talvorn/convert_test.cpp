@@ -1,0 +1,154 @@
+// Convert and inline: containers by extension, exact copies at an unchanged rate, resampling with a
+// complete tail, per-input failures, appending, and refusal of an output that is an input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "operation_support.h"
+
+using namespace ops_test;
+
+namespace {
+
+int tagged_value(long frame) { return (static_cast<int>(frame % 20000) + 1) << 16; }
+
+TEST(Convert, ToFlacAtTheSameRateKeepsEverySample)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("in.wav"), out = dir.file("out.flac");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48001, noise);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output(out);
+    ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    EXPECT_EQ(ctx.error(), "\ndo_convert():\n");
+    ASSERT_EQ(ctx.end(), 1);
+    const sound in = read_sound(source), converted = read_sound(out);
+    ASSERT_TRUE(converted.opened);
+    EXPECT_EQ(converted.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
+    EXPECT_EQ(converted.info.samplerate, 48000);
+    EXPECT_EQ(converted.info.channels, 2);
+    EXPECT_EQ(converted.samples, in.samples);
+}
+
+TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail)
+{
+    scratch_dir dir;
+    for (long frames : {1L, 4800L, 44100L, 44101L}) {
+        const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
+        write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames,
+                       [](long f, int c) { return static_cast<int>(1.5e9 * std::sin(0.02 * f + c)); });
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        const int index = ctx.output(out);
+        dsp_sc_adj_output_format(ctx.handle, index, 1, 16, 48000, 0);
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(ctx.end(), 1);
+        const sound converted = read_sound(out);
+        EXPECT_EQ(converted.info.samplerate, 48000);
+        EXPECT_EQ(converted.info.channels, 2) << "the input's channel count wins";
+        EXPECT_NEAR(static_cast<double>(converted.frames()), std::round(frames * 48000.0 / 44100.0), 1.0) << frames;
+    }
+}
+
+TEST(Convert, EveryCallAddsItsHeaderLine)
+{
+    scratch_dir dir;
+    context ctx;
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_EQ(ctx.error(), "\ndo_convert():\nError: No input files\n\ndo_convert():\nError: No input files\n");
+}
+
+TEST(Convert, NeedsAsManyOutputsAsInputs)
+{
+    scratch_dir dir;
+    const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
+    write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
+    write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
+    context ctx;
+    ctx.input(a);
+    ctx.input(b);
+    for (const char* name : {"x.wav", "y.wav", "z.wav"})
+        ctx.output(dir.file(name));
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_EQ(ctx.error(), "\ndo_convert():\nError: Not enough output files for input files.\n");
+}
+
+TEST(Convert, AnOutputThatCannotOpenFailsButTheNextInputIsConverted)
+{
+    scratch_dir dir;
+    const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
+    write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
+    write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
+    context ctx;
+    ctx.input(a);
+    ctx.input(b);
+    ctx.output(dir.file("missing-folder/x.wav"));
+    ctx.output(dir.file("y.aif"));
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_NE(ctx.error().find("Could not open output file \"" + dir.file("missing-folder/x.wav") + "\".\n[libsndfile]:"),
+              std::string::npos)
+        << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound y = read_sound(dir.file("y.aif"));
+    EXPECT_EQ(y.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AIFF);
+    EXPECT_EQ(y.samples, read_sound(b).samples);
+}
+
+TEST(Convert, RefusesAnOutputThatIsAnInput)
+{
+    scratch_dir dir;
+    const std::string a = dir.file("a.wav");
+    write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
+    context ctx;
+    ctx.input(a);
+    ctx.output(a);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_NE(ctx.error().find("same file as input file"), std::string::npos);
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_EQ(read_sound(a).frames(), 100);
+}
+
+TEST(Inline, AppendsEveryInputAtTheFirstInputsRate)
+{
+    scratch_dir dir;
+    const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), c = dir.file("c.wav"), out = dir.file("abc.wav");
+    write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, [](long f, int) { return tagged_value(f); });
+    write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 48000,
+                   [](long f, int) { return static_cast<int>(1e9 * std::sin(0.01 * f)); });
+    write_int_file(c, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441, [](long f, int) { return tagged_value(f + 7); });
+    context ctx;
+    for (const std::string& input : {a, b, c})
+        ASSERT_EQ(ctx.input(input), 1);
+    ctx.output(out);
+    ASSERT_EQ(dsp_sc_do_inline(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound joined = read_sound(out), first = read_sound(a), last = read_sound(c);
+    EXPECT_EQ(joined.info.samplerate, 44100);
+    ASSERT_NEAR(static_cast<double>(joined.frames()), 4410 + 44100 + 441, 1.0);
+    // Parts at the output's own rate are copied unchanged.
+    for (long f = 0; f < 4410; ++f)
+        ASSERT_EQ(joined.at(f, 0), first.at(f, 0)) << f;
+    const long tail = joined.frames() - 441;
+    for (long f = 0; f < 441; ++f)
+        ASSERT_EQ(joined.at(tail + f, 0), last.at(f, 0)) << f;
+}
+
+TEST(Inline, RefusesInputsWithDifferentChannelCounts)
+{
+    scratch_dir dir;
+    const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
+    write_int_file(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
+    write_int_file(stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 10, noise);
+    context ctx;
+    ctx.input(mono);
+    ctx.input(stereo);
+    ctx.output(out);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_EQ(ctx.error(), "\ndo_inline():\nError: All input files need to have the same number of channels.\n");
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
