@@ -6,12 +6,14 @@
 std::optional<double> parseStoredNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double value = QLocale::c().toDouble(trimmed, &ok);
+    double value = c.toDouble(trimmed, &ok);
     if (!ok && trimmed.count(QLatin1Char(',')) == 1 && !trimmed.contains(QLatin1Char('.'))) {
         QString dotted = trimmed;
         dotted.replace(QLatin1Char(','), QLatin1Char('.'));
-        value = QLocale::c().toDouble(dotted, &ok);
+        value = c.toDouble(dotted, &ok);
     }
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
