@@ -240,9 +240,10 @@ TEST(Split, RefusesAnOutputThatIsTheInputBeforeOpeningAnything)
     EXPECT_EQ(read_sound(source).frames(), 4800);
 }
 
-// Runs a split in a child whose files may not grow past `limit` bytes; returns "<split><end>".
+// Runs a split in a child whose files may not grow past `limit` bytes, then ends (or clears) the
+// context; returns "<split result><end or clear result><error text>".
 std::string split_with_file_size_limit(const std::string& source, const std::string& folder, rlim_t limit,
-                                       bool resample)
+                                       bool resample, bool clear)
 {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0)
@@ -263,7 +264,7 @@ std::string split_with_file_size_limit(const std::string& source, const std::str
                 dsp_sc_adj_output_format(ctx.handle, first, 1, 24, 44100, 0);
             const int split = dsp_sc_do_split(ctx.handle);
             const std::string error = ctx.error();
-            const int ended = ctx.end();
+            const int ended = clear ? dsp_sc_clear(ctx.handle) : ctx.end();
             report = std::to_string(split) + std::to_string(ended) + error;
         }
         [[maybe_unused]] auto written = ::write(pipe_ends[1], report.data(), report.size());
@@ -286,13 +287,16 @@ TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
     scratch_dir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, noise);
-    for (bool resample : {false, true}) {
-        const std::string report = split_with_file_size_limit(source, dir.path().string(), 64 * 1024, resample);
+    for (const auto& [resample, clear] : {std::pair{false, false}, std::pair{true, true}}) {
+        const std::string report =
+            split_with_file_size_limit(source, dir.path().string(), 64 * 1024, resample, clear);
         ASSERT_GE(report.size(), 2u) << report;
         EXPECT_EQ(report.substr(0, 2), "00") << report;
         EXPECT_NE(report.find("Could not write to output file"), std::string::npos) << report;
         EXPECT_NE(report.find("[libsndfile]:"), std::string::npos) << report;
         EXPECT_FALSE(fs::exists(dir.file("a.wav"))) << "a failed output must not stand under its name";
+        const auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+        EXPECT_EQ(entries, 1) << "only the source is left";
     }
 }
 

@@ -1,0 +1,223 @@
+// Output metadata by info_level (broadcast record, strings, "umid" chunk, channel map), refused
+// metadata, stored speaker masks, and sub-formats.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "operation_support.h"
+
+using namespace ops_test;
+
+namespace {
+
+// A stereo WAVE extensible source with a left/right map and two strings.
+std::string make_tagged_source(const scratch_dir& dir)
+{
+    const std::string path = dir.file("source.wav");
+    SF_INFO info{0, 48000, 2, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 0, 0};
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    int map[2] = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
+    sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map);
+    sf_set_string(file, SF_STR_TITLE, "Scene 12");
+    sf_set_string(file, SF_STR_ARTIST, "Dialogue");
+    std::vector<int> samples(2 * 4800);
+    for (size_t k = 0; k < samples.size(); ++k)
+        samples[k] = noise(static_cast<long>(k / 2), static_cast<int>(k % 2));
+    sf_writef_int(file, samples.data(), 4800);
+    sf_close(file);
+    return path;
+}
+
+SF_BROADCAST_INFO make_bext()
+{
+    SF_BROADCAST_INFO bext{};
+    std::strncpy(bext.description, "Take 3", sizeof bext.description);
+    std::strncpy(bext.originator, "Stage B", sizeof bext.originator);
+    bext.version = 1;
+    return bext;
+}
+
+UMID_CHUNK make_umid()
+{
+    UMID_CHUNK umid{};
+    for (int k = 0; k < 24; ++k)
+        umid.data[k] = static_cast<unsigned char>(0xA0 + k);
+    return umid;
+}
+
+struct written_metadata {
+    bool bext = false;
+    std::string description;
+    std::string title;
+    bool umid = false;
+    int map = SF_CHANNEL_MAP_INVALID;
+    long frames = 0;
+};
+
+written_metadata read_metadata(const std::string& path)
+{
+    written_metadata m;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return m;
+    m.frames = static_cast<long>(info.frames);
+    SF_BROADCAST_INFO bext{};
+    m.bext = sf_command(file, SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE;
+    if (m.bext)
+        m.description = bext.description;
+    if (const char* title = sf_get_string(file, SF_STR_TITLE))
+        m.title = title;
+    SF_CHUNK_INFO chunk{};
+    std::memcpy(chunk.id, "umid", 4);
+    chunk.id_size = 4;
+    if (SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(file, &chunk)) {
+        SF_CHUNK_INFO found{};
+        if (sf_get_chunk_size(it, &found) == SF_ERR_NO_ERROR && found.datalen == 24) {
+            std::vector<unsigned char> data(24);
+            found.data = data.data();
+            const UMID_CHUNK expected = make_umid();
+            m.umid = sf_get_chunk_data(it, &found) == SF_ERR_NO_ERROR &&
+                     std::memcmp(data.data(), expected.data, 24) == 0;
+        }
+    }
+    std::vector<int> map(static_cast<size_t>(info.channels));
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE)
+        m.map = map[0];
+    sf_close(file);
+    return m;
+}
+
+class InfoLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(InfoLevel, WritesWhatTheLevelAllows)
+{
+    const int level = GetParam();
+    scratch_dir dir;
+    const std::string source = make_tagged_source(dir);
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
+    {
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        SF_BROADCAST_INFO bext = make_bext();
+        UMID_CHUNK umid = make_umid();
+        for (const std::string& path : {left, right}) {
+            const int index = ctx.output(path);
+            dsp_sc_adj_output_info_level(ctx.handle, index, level);
+            dsp_sc_adj_output_bext(ctx.handle, index, bext);
+            dsp_sc_adj_output_umid(ctx.handle, index, umid);
+        }
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(ctx.end(), 1);
+    }
+    const written_metadata l = read_metadata(left), r = read_metadata(right);
+    EXPECT_EQ(l.frames, 4800);
+    EXPECT_EQ(l.bext, level >= 1);
+    if (level >= 1) {
+        EXPECT_EQ(l.description, "Take 3");
+    }
+    EXPECT_EQ(l.title, level >= 2 ? "Scene 12" : "");
+    EXPECT_EQ(l.umid, level >= 3);
+    // Without a map of its own a mono file reads back as libsndfile's default position.
+    EXPECT_EQ(l.map == SF_CHANNEL_MAP_LEFT, level >= 4);
+    EXPECT_EQ(r.map == SF_CHANNEL_MAP_RIGHT, level >= 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, InfoLevel, ::testing::Values(0, 1, 2, 3, 4, 2147483647));
+
+TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete)
+{
+    scratch_dir dir;
+    const std::string source = make_tagged_source(dir);
+    const std::string left = dir.file("l.aif"), right = dir.file("r.aif");
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    SF_BROADCAST_INFO bext = make_bext();
+    for (const std::string& path : {left, right})
+        dsp_sc_adj_output_bext(ctx.handle, ctx.output(path), bext);
+    EXPECT_EQ(dsp_sc_do_split(ctx.handle), 0);
+    EXPECT_NE(ctx.error().find("Could not add BWF info to output file \"" + left + "\".\n[libsndfile]:"),
+              std::string::npos)
+        << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound in = read_sound(source), l = read_sound(left), r = read_sound(right);
+    ASSERT_EQ(l.frames(), 4800);
+    ASSERT_EQ(r.frames(), 4800);
+    for (long f = 0; f < 4800; ++f) {
+        ASSERT_EQ(l.at(f, 0), in.at(f, 0));
+        ASSERT_EQ(r.at(f, 0), in.at(f, 1));
+    }
+}
+
+TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding)
+{
+    scratch_dir dir;
+    const std::string source = make_tagged_source(dir);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    SF_BROADCAST_INFO bext = make_bext();
+    dsp_sc_adj_output_bext(ctx.handle, ctx.output(dir.file("out.aif")), bext);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 1);
+    EXPECT_NE(ctx.error().find("Could not add BWF info"), std::string::npos);
+}
+
+// A stored mask becomes the map; the map array holds one entry per output channel, so a mask with
+// more speakers than channels gives only the first ones.
+TEST(OutputMetadata, StoredMaskIsWrittenForTheOutputsChannels)
+{
+    scratch_dir dir;
+    const std::string source = make_tagged_source(dir);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    const int left = ctx.output(dir.file("l.wav"));
+    const int right = ctx.output(dir.file("r.wav"));
+    dsp_sc_adj_output_channel_mask(ctx.handle, left, 0x4 | 0x8);     // C, LFE: only C fits a mono file
+    dsp_sc_adj_output_channel_mask(ctx.handle, right, 0x3FFFF);      // every speaker
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_EQ(read_metadata(dir.file("l.wav")).map, SF_CHANNEL_MAP_CENTER);
+    EXPECT_EQ(read_metadata(dir.file("r.wav")).map, SF_CHANNEL_MAP_LEFT);
+}
+
+TEST(OutputMetadata, StereoMaskOnAConvertedFile)
+{
+    scratch_dir dir;
+    const std::string source = make_tagged_source(dir);
+    const std::string out = dir.file("out.wav");
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    const int index = ctx.output(out);
+    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x200 | 0x400);   // side left, side right
+    ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    int map[2] = {};
+    ASSERT_EQ(sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map, sizeof map), SF_TRUE);
+    sf_close(file);
+    EXPECT_EQ(map[0], SF_CHANNEL_MAP_SIDE_LEFT);
+    EXPECT_EQ(map[1], SF_CHANNEL_MAP_SIDE_RIGHT);
+}
+
+// The sub-format names the encoding: it replaces the chosen one instead of being ORed into it
+// (24-bit PCM OR 16-bit PCM would still be 24-bit PCM).
+TEST(OutputMetadata, SubFormatReplacesTheEncoding)
+{
+    scratch_dir dir;
+    const std::string source = make_tagged_source(dir);
+    const std::string out = dir.file("out.wav");
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    const int index = ctx.output(out);
+    ctx.output(dir.file("other.wav"));
+    dsp_sc_adj_output_format(ctx.handle, index, 1, 24, 48000, 0);
+    dsp_sc_adj_output_media_type_ex(ctx.handle, index, SF_FORMAT_WAV | SF_FORMAT_PCM_24, SF_FORMAT_PCM_16);
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound written = read_sound(out);
+    EXPECT_EQ(written.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(written.frames(), 4800);
+}
+
+}  // namespace
