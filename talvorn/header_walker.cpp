@@ -143,6 +143,16 @@ std::optional<data_extent> walk_caf(const source& in) {
     return std::nullopt;
 }
 
+// Sun AU / NeXT: big-endian data offset and size in the 24-byte header; a size of all ones means
+// "to the end of the file".
+std::optional<data_extent> walk_au(const source& in, const unsigned char* head) {
+    uint64_t offset = get_be(head + 4, 4);
+    uint64_t size = get_be(head + 8, 4);
+    if (offset < 24 || offset > in.size()) return std::nullopt;
+    if (size == 0xFFFFFFFF) size = in.size() - offset;
+    return in.extent(offset, size);
+}
+
 }  // namespace
 
 std::optional<data_extent> find_sample_data(const byte_reader& read, uint64_t file_size) {
@@ -161,6 +171,7 @@ std::optional<data_extent> find_sample_data(const byte_reader& read, uint64_t fi
         return std::nullopt;
     }
     if (is_id(head, "caff")) return walk_caf(in);
+    if (is_id(head, ".snd")) return walk_au(in, head);
     return std::nullopt;
 }
 

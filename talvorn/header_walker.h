@@ -18,7 +18,7 @@ struct data_extent {
 using byte_reader = std::function<size_t(uint64_t offset, void* buffer, size_t size)>;
 
 // Walks RIFF/RIFX/WAVE (extensible too), RF64/BW64 (ds64), AIFF/AIFC (SSND offset), Sony Wave64
-// and CAF. Every size is bounded by file_size. Nothing when the container is not one of these or
+// CAF and Sun AU. Every size is bounded by file_size. Nothing when the container is not one of these or
 // has no sample-data chunk.
 std::optional<data_extent> find_sample_data(const byte_reader& read, uint64_t file_size);
 

@@ -1,0 +1,256 @@
+// The processing context: outputs and their settings, reset, error text, completing outputs.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "context_registry.h"
+#include "dsp_context.h"
+#include "sound_files.h"
+#include "talvorn/dsp_sc.h"
+#include "test_folder.h"
+
+namespace {
+
+using dsp::dsp_context;
+
+TEST(Context, StartsEmpty) {
+    dsp_context context;
+    EXPECT_TRUE(context.inputs.empty());
+    EXPECT_TRUE(context.output_paths.empty());
+    EXPECT_EQ(context.default_sf_format, 0x130000);
+    EXPECT_EQ(context.default_descriptor.channels, 0);
+    EXPECT_TRUE(context.default_descriptor.interleaved);
+    EXPECT_EQ(context.error_text, "");
+}
+
+TEST(Context, AddOutputSetsTheLargestInfoLevel) {
+    dsp_context context;
+    int index = -1;
+    ASSERT_TRUE(context.add_output("/tmp/a.wav", index));
+    EXPECT_EQ(index, 0);
+    ASSERT_TRUE(context.add_output("/tmp/b.wav", index));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(context.output_info_levels.at(1), 2147483647);
+    EXPECT_EQ(context.output_paths[1], "/tmp/b.wav");
+    EXPECT_EQ(context.info_level(5), 0);
+}
+
+TEST(Context, SettersStoreCopiesForTheirOutput) {
+    dsp_context context;
+    int index = -1;
+    ASSERT_TRUE(context.add_output("/tmp/a.wav", index));
+    SF_BROADCAST_INFO bext{};
+    std::strcpy(bext.description, "desc");
+    UMID_CHUNK umid{};
+    umid.data[0] = 9;
+    EXPECT_TRUE(context.adj_output_info_level(0, 3));
+    EXPECT_TRUE(context.adj_output_channel_mask(0, 0x3F));
+    EXPECT_TRUE(context.adj_output_umid(0, umid));
+    EXPECT_TRUE(context.adj_output_bext(0, bext));
+    bext.description[0] = 'X';
+    umid.data[0] = 1;
+    EXPECT_EQ(context.info_level(0), 3);
+    EXPECT_EQ(context.output_channel_masks.at(0), 0x3F);
+    EXPECT_EQ(context.output_umids.at(0).data[0], 9);
+    EXPECT_STREQ(context.output_bext.at(0).description, "desc");
+}
+
+TEST(Context, SettersWithAnIndexThatNamesNoOutputChangeNothing) {
+    dsp_context context;
+    int index = -1;
+    ASSERT_TRUE(context.add_output("/tmp/a.wav", index));
+    SF_BROADCAST_INFO bext{};
+    UMID_CHUNK umid{};
+    for (int bad : {-1, 1, 7, 2147483647, -2147483647 - 1}) {
+        EXPECT_FALSE(context.adj_output_info_level(bad, 3));
+        EXPECT_FALSE(context.adj_output_channel_mask(bad, 3));
+        EXPECT_FALSE(context.adj_output_umid(bad, umid));
+        EXPECT_FALSE(context.adj_output_bext(bad, bext));
+        EXPECT_FALSE(context.adj_output_format(bad, 2, 16, 48000, 0));
+        EXPECT_FALSE(context.adj_output_media_type(bad, 9));
+        EXPECT_FALSE(context.adj_output_media_type_ex(bad, 9, 2));
+    }
+    EXPECT_EQ(context.output_info_levels.size(), 1u);
+    EXPECT_TRUE(context.output_channel_masks.empty());
+    EXPECT_TRUE(context.output_umids.empty());
+    EXPECT_TRUE(context.output_bext.empty());
+    EXPECT_TRUE(context.output_descriptors.empty());
+    EXPECT_TRUE(context.output_sf_formats.empty());
+    EXPECT_TRUE(context.output_subformats.empty());
+    EXPECT_EQ(context.error_text, "");
+
+    int handle = 0;
+    ASSERT_EQ(dsp_sc_start(handle), 1);
+    EXPECT_EQ(dsp_sc_adj_output_media_type(handle, 0, 1), 0);
+    EXPECT_EQ(dsp_sc_adj_output_info_level(handle, 0, 1), 0);
+    EXPECT_EQ(dsp_sc_end(handle), 1);
+}
+
+TEST(Context, OutputFormatTakesFramesAndLayoutFromTheDefault) {
+    dsp_context context;
+    context.default_descriptor.frames = 500;
+    int index = -1;
+    ASSERT_TRUE(context.add_output("/tmp/a.wav", index));
+    ASSERT_TRUE(context.adj_output_format(0, 2, 24, 96000, 7));
+    const auto& f = context.output_descriptors.at(0);
+    EXPECT_EQ(f.channels, 2);
+    EXPECT_EQ(f.bits, 24);
+    EXPECT_EQ(f.samplerate, 96000);
+    EXPECT_TRUE(f.is_float);
+    EXPECT_EQ(f.frames, 500);
+    ASSERT_EQ(f.layout.size(), 2u);
+    EXPECT_EQ(f.layout[1].count, 500);
+    EXPECT_EQ(context.output_sf_formats.count(0), 0u) << "the format code is chosen later";
+}
+
+TEST(Context, MediaTypeChoosesTheContainersFormat) {
+    dsp_context context;
+    int index = -1;
+    ASSERT_TRUE(context.add_output("/tmp/a.wav", index));
+    ASSERT_TRUE(context.add_output("/tmp/b.wav", index));
+    // Without a format: nothing is accepted for 0 channels, the bare container stays.
+    ASSERT_TRUE(context.adj_output_media_type(1, 9));
+    EXPECT_EQ(context.output_sf_formats.at(1), 0x20020000);
+    EXPECT_EQ(context.output_descriptors.count(1), 1u) << "the choice leaves an all-zero descriptor";
+
+    ASSERT_TRUE(context.adj_output_format(0, 2, 16, 44100, 0));
+    ASSERT_TRUE(context.adj_output_media_type(0, 9));
+    EXPECT_EQ(context.output_sf_formats.at(0), 0x20020000 | SF_FORMAT_PCM_16);
+    ASSERT_TRUE(context.adj_output_media_type(0, 1));
+    EXPECT_EQ(context.output_sf_formats.at(0), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    ASSERT_TRUE(context.adj_output_media_type_ex(0, 2, SF_FORMAT_FLOAT));
+    EXPECT_EQ(context.output_sf_formats.at(0), SF_FORMAT_AIFF | SF_FORMAT_FLOAT);
+    EXPECT_EQ(context.output_subformats.at(0), SF_FORMAT_FLOAT);
+    ASSERT_TRUE(context.adj_output_media_type(0, SF_FORMAT_FLAC));
+    EXPECT_EQ(context.output_sf_formats.at(0), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+}
+
+TEST(Context, ClearForgetsEveryTable) {
+    talvorn_test::test_folder folder;
+    auto path = folder.file("in.wav");
+    talvorn_test::write_sound_file(path, {});
+    dsp_context context;
+    int channels = 0, index = -1;
+    ASSERT_TRUE(context.add_input(path.c_str(), channels));
+    ASSERT_TRUE(context.add_output(folder.file("out.wav").c_str(), index));
+    UMID_CHUNK umid{};
+    SF_BROADCAST_INFO bext{};
+    context.adj_output_format(0, 2, 16, 44100, 0);
+    context.adj_output_media_type_ex(0, 1, SF_FORMAT_PCM_24);
+    context.adj_output_channel_mask(0, 3);
+    context.adj_output_umid(0, umid);
+    context.adj_output_bext(0, bext);
+    context.adj_output_info_level(0, 4);
+    context.output_chunks[0] = SF_CHUNK_INFO{};
+    context.append_error("something\n");
+    ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100)->is_open());
+
+    EXPECT_TRUE(context.clear());
+    EXPECT_TRUE(context.inputs.empty());
+    EXPECT_TRUE(context.output_paths.empty());
+    EXPECT_TRUE(context.open_outputs.empty());
+    EXPECT_TRUE(context.output_sf_formats.empty());
+    EXPECT_TRUE(context.output_subformats.empty());
+    EXPECT_TRUE(context.output_descriptors.empty());
+    EXPECT_TRUE(context.output_bext.empty());
+    EXPECT_TRUE(context.output_umids.empty());
+    EXPECT_TRUE(context.output_channel_masks.empty());
+    EXPECT_TRUE(context.output_info_levels.empty());
+    EXPECT_TRUE(context.output_chunks.empty());
+    EXPECT_EQ(context.error_text, "");
+    EXPECT_EQ(context.default_sf_format, 0x130000);
+    EXPECT_EQ(context.default_descriptor.channels, 0);
+    // The output was completed by the reset.
+    EXPECT_TRUE(std::filesystem::exists(folder.file("out.wav")));
+}
+
+TEST(Context, GetErrorCopiesWhatFits) {
+    dsp_context context;
+    context.append_error("Error: one\n");
+    char buffer[32];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_TRUE(context.get_error(buffer, 0));
+    EXPECT_TRUE(context.get_error(buffer, -3));
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_TRUE(context.get_error(buffer, 1));
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(buffer[1], 'x');
+    EXPECT_TRUE(context.get_error(buffer, 5));
+    EXPECT_STREQ(buffer, "Erro");
+    EXPECT_EQ(buffer[5], 'x');
+    EXPECT_TRUE(context.get_error(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "Error: one\n");
+    EXPECT_TRUE(context.get_error(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "Error: one\n");
+    EXPECT_TRUE(context.get_error(nullptr, 10));
+
+    // A NUL inside the text ends the copy.
+    context.error_text.push_back('\0');
+    context.append_error("hidden");
+    EXPECT_TRUE(context.get_error(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "Error: one\n");
+}
+
+TEST(Context, LibraryErrorsHaveTheirOwnLine) {
+    dsp_context context;
+    context.append_library_error("Could not open output file \"/x.wav\".", "libsndfile", "System error.");
+    context.append_library_error("Error creating", "libsoxr", "bad rate", false);
+    EXPECT_EQ(context.error_text,
+              "Could not open output file \"/x.wav\".\n[libsndfile]:System error.\nError creating\n[libsoxr]:bad rate");
+}
+
+// Writes more than /dev/full takes into output 0 of the context.
+void write_into_full_device(dsp_context& context) {
+    int index = -1;
+    ASSERT_TRUE(context.add_output("/dev/full", index));
+    auto& out = context.open_output(index, SF_FORMAT_RAW | SF_FORMAT_PCM_16, 1, 8000);
+    ASSERT_TRUE(out->is_open());
+    std::vector<short> samples(100000, 1);
+    out->writef_short(samples.data(), static_cast<sf_count_t>(samples.size()));
+}
+
+TEST(Context, AnOutputThatCannotBeCompletedFailsClear) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    int handle = 0;
+    ASSERT_EQ(dsp_sc_start(handle), 1);
+    dsp_context* context = dsp::registry::find(handle);
+    ASSERT_NE(context, nullptr);
+    write_into_full_device(*context);
+    EXPECT_EQ(dsp_sc_clear(handle), 0);
+    char buffer[512];
+    ASSERT_EQ(dsp_sc_get_error(handle, buffer, sizeof buffer), 1);
+    EXPECT_EQ(std::string(buffer).rfind("Error: Could not complete output file \"/dev/full\".\n[libsndfile]:", 0), 0u)
+        << buffer;
+    EXPECT_TRUE(context->output_paths.empty());
+    // The context is reset all the same and works on.
+    EXPECT_EQ(dsp_sc_clear(handle), 1);
+    EXPECT_EQ(dsp_sc_end(handle), 1);
+}
+
+TEST(Context, AnOutputThatCannotBeCompletedFailsEnd) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    int handle = 0;
+    ASSERT_EQ(dsp_sc_start(handle), 1);
+    write_into_full_device(*dsp::registry::find(handle));
+    EXPECT_EQ(dsp_sc_end(handle), 0);
+    EXPECT_EQ(handle, 0) << "the context is gone all the same";
+    EXPECT_EQ(dsp::registry::find(handle), nullptr);
+}
+
+TEST(Context, ReopeningAnOutputCompletesTheEarlierFile) {
+    talvorn_test::test_folder folder;
+    dsp_context context;
+    int index = -1;
+    ASSERT_TRUE(context.add_output(folder.file("a.wav").c_str(), index));
+    ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000)->is_open());
+    context.output_paths[0] = folder.file("b.wav");
+    ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000)->is_open());
+    EXPECT_TRUE(std::filesystem::exists(folder.file("a.wav")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("b.wav")));
+    EXPECT_TRUE(context.close_output(0));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("b.wav")));
+}
+
+}  // namespace
