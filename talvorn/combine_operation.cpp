@@ -85,6 +85,7 @@ bool combine_blocks(dsp_context& context, int total_channels)
             }
             if (write_frames(output, layout, total_channels, combined.data(), longest) != longest) {
                 report_write_failure(context, 0, prefix);
+                output.mark_incomplete();
                 return false;
             }
         }

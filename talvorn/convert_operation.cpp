@@ -34,6 +34,7 @@ copy_status copy_unchanged(dsp_context& context, const input_file& input, int ou
             return copy_status::done;
         if (write_frames(out, layout, channels, block.data(), frames) != frames) {
             report_write_failure(context, output_index, "");
+            out.mark_incomplete();
             return copy_status::write_failed;
         }
     }
@@ -72,11 +73,13 @@ copy_status copy_resampled(dsp_context& context, const input_file& input, int ou
         break;
     case resample_outcome::status::write_failed:
         report_write_failure(context, output_index, "");
+        out.mark_incomplete();
         return copy_status::write_failed;
     case resample_outcome::status::resampler_failed:
         context.append_library_error("Error during conversion of file \"" + input.path + "\".", "libsoxr",
                                      outcome.resampler_error);
         result_flag = false;
+        out.mark_incomplete();
         break;
     }
     return copy_status::done;

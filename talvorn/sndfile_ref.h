@@ -62,6 +62,9 @@ public:
     sf_count_t writef_double(const double* buffer, sf_count_t frames);
     sf_count_t write_raw(const void* buffer, sf_count_t bytes);
     bool write_fell_short() const { return write_fell_short_; }
+    // Marks a written file as incomplete because its job stopped early: close() then fails and
+    // discards it like a file whose write fell short.
+    void mark_incomplete() { write_fell_short_ = true; }
 
     int command(int cmd, void* data, int datasize);
     int set_string(int str_type, const char* text);

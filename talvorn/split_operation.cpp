@@ -14,6 +14,13 @@ namespace {
 
 constexpr const char* prefix = "do_split(): ";
 
+// A split that stops early leaves every output short of audio: none of them may stand as done.
+void mark_all_incomplete(std::vector<dspfile::SNDFILE_ref*>& outputs)
+{
+    for (dspfile::SNDFILE_ref* output : outputs)
+        output->mark_incomplete();
+}
+
 // At the input's own rate the samples travel in the input's own form, so each output channel is
 // bit-identical to its source channel.
 bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const audio_format& source,
@@ -52,6 +59,7 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
             }
             if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames) != frames) {
                 report_write_failure(context, c, prefix);
+                mark_all_incomplete(outputs);
                 return false;
             }
         }
@@ -99,10 +107,12 @@ bool split_resampled(dsp_context& context, const input_file& input, int out_rate
         return true;
     case resample_outcome::status::write_failed:
         report_write_failure(context, failed_output, prefix);
+        mark_all_incomplete(outputs);
         return false;
     case resample_outcome::status::resampler_failed:
         context.append_library_error("Error during split conversion of file \"" + input.path + "\".", "libsoxr",
                                      outcome.resampler_error);
+        mark_all_incomplete(outputs);
         return false;
     }
     return false;

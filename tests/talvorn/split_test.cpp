@@ -296,7 +296,10 @@ TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
         EXPECT_NE(report.find("[libsndfile]:"), std::string::npos) << report;
         EXPECT_FALSE(fs::exists(dir.file("a.wav"))) << "a failed output must not stand under its name";
         const auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
-        EXPECT_EQ(entries, 1) << "only the source is left";
+        std::string names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names += entry.path().filename().string() + " ";
+        EXPECT_EQ(entries, 1) << "only the source is left: " << names;
     }
 }
 
