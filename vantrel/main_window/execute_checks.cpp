@@ -1,5 +1,6 @@
 #include "main_window/execute_checks.h"
 
+#include "common/path_text.h"
 #include "main_window/atmos_tab_output_name.h"
 
 #include <filesystem>
@@ -106,9 +107,7 @@ QString trimBlanks(const QString& text) {
 }
 
 QString atmosOutputPath(const QString& folder, const QString& outputName) {
-    QString path = folder;
-    if (!path.endsWith(QChar('/'))) path += QChar('/');
-    return path + trimBlanks(outputName) + QStringLiteral(".wav");
+    return AddBackslash(folder) + trimBlanks(outputName) + QStringLiteral(".wav");
 }
 
 bool isSameExistingFile(const QString& a, const QString& b) {

@@ -29,6 +29,8 @@ JoinListWidget::JoinListWidget(int index, QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setHeaderLabels({index == 0 ? QStringLiteral("Left Channel Files") : QStringLiteral("Right Channel Files")});
     headerItem()->setData(0, RowKeyRole, QStringLiteral("FileName"));
+    // Columns keep the widths the settings give them.
+    header()->setStretchLastSection(false);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

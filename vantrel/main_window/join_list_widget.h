@@ -6,6 +6,7 @@
 
 #include <QPersistentModelIndex>
 #include <QTimer>
+#include <QMimeData>
 #include <QTreeWidget>
 
 class JoinListWidget : public QTreeWidget {

@@ -163,6 +163,56 @@ public:
     void applyTabStates();
     // The Split naming example.
     void SetExample();
+
+    // Split tab
+    void SplitDriveBox_Change();
+    void SplitDirBox_Change(const QString& path);
+    void SplitDirBox_Click(int row);
+    void SplitFileTypesBox_Click();
+    void SplitOutputDestOption_Click(int index);
+    void SplitSelectButton_Click(int index);
+    // A click on a row's text: that row alone selected, its check mark inverted.
+    void CheckFile(int row);
+    void SelectedFiles_ItemCheck(int row);
+    void SplitRemoveButton_Click();
+    void SplitTargetFolderButton_Click();
+
+    // Join tab
+    void JoinDriveBox_Change();
+    void JoinDirBox_Change(const QString& path);
+    void JoinDirBox_Click(int row);
+    void JoinFileTypesBox_Click();
+    void JoinSelectButton_Click(int index);
+    void JoinRemoveButton_Click(int index);
+    void MoveChannelUp(int index);
+    void MoveChannelDown(int index);
+    void SwapButton_Click();
+    void MatchButton_Click();
+    void JoinOutputDestOption_Click(int index);
+    void JoinTargetFolderButton_Click();
+    // The pointer left the lists for a tab page: both auto-scroll timers stop.
+    void ActionFrame_MouseMove();
+
+    // Atmos tab
+    void BWFADMDriveList_Change();
+    void StandardDriveList_Change();
+    void BWFADMFolderList_Click(int row);
+    void StandardFolderList_Click(int row);
+    void BWFADMFolderList_Change(const QString& path);
+    void StandardFolderList_Change(const QString& path);
+    void BWFADMFileList_Click();
+    void StandardFileList_Click();
+    void TetherCheck_Click();
+    void UseForOutputCheck_Click(int index);
+    // Proposes the output name from the two chosen files.
+    void SetFileName();
+    void OutputFolderButton_Click();
+
+    // Execute: checks the selected tab, confirms, then runs the batch or the Atmos job.
+    void ExecuteButton_Click();
+    // The batch results window and the Match dialog; tests replace them to count the calls.
+    std::function<void(MainWindow& owner)> showResults;
+    std::function<void(MainWindow& owner)> showMatch;
     // ======================================================================================
 
 protected:

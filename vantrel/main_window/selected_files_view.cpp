@@ -39,6 +39,8 @@ SelectedFilesView::SelectedFilesView(QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Header clicks sort through sortByHeader, so that Size is ordered by number.
+    // Columns keep the widths the settings give them.
+    header()->setStretchLastSection(false);
     setSortingEnabled(false);
     header()->setSectionsClickable(true);
     connect(header(), &QHeaderView::sectionClicked, this, &SelectedFilesView::sortByHeader);

@@ -4,6 +4,7 @@
 // on to the window.
 #pragma once
 
+#include <QMimeData>
 #include <QTreeWidget>
 
 class SelectedFilesView : public QTreeWidget {
