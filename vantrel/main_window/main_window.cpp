@@ -154,6 +154,8 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     grid->addLayout(middle, 0, 1, 2, 1);
 
     SelectedFiles = new SelectedFilesView(page);
+    // Column widths are the user's and the settings': the last column does not stretch.
+    SelectedFiles->header()->setStretchLastSection(false);
     SelectedFiles->setColumnWidth(0, twipsToPixelsX(3200));
     SelectedFiles->setColumnWidth(1, twipsToPixelsX(2880));
     SelectedFiles->setColumnWidth(2, twipsToPixelsX(1440));
@@ -241,6 +243,7 @@ void MainWindow::buildJoinTab(QGroupBox* page) {
     const QString upCaption[2] = {QStringLiteral("&Up"), QStringLiteral("U&p")};
     for (int i = 0; i < 2; ++i) {
         JoinChannelFiles[i] = new JoinListWidget(i, page);
+        JoinChannelFiles[i]->header()->setStretchLastSection(false);
         JoinChannelFiles[i]->setColumnWidth(0, twipsToPixelsX(2450));
         JoinRemoveButton[i] = button(removeCaption[i], page);
         UpButton[i] = button(upCaption[i], page);
