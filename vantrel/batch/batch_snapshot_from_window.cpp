@@ -1,7 +1,6 @@
 #include "batch/batch_snapshot_from_window.h"
 
 #include "batch/batch_paths.h"
-#include "main_window/list_rows.h"
 #include "main_window/main_window.h"
 
 #include <QCheckBox>
@@ -30,11 +29,9 @@ int checkedIndex(const std::array<QRadioButton*, N>& options) {
 SplitOptions splitOptions(const MainWindow& w) {
     SplitOptions o;
     const SelectedFilesView* list = w.SelectedFiles;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = list->topLevelItem(i);
-        o.rows.push_back({row->text(SelectedFilesView::FolderColumn), rowKey(row),
-                          row->checkState(SelectedFilesView::FolderColumn) == Qt::Checked});
-    }
+    for (int i = 0; i < list->rowCount(); ++i)
+        o.rows.push_back({list->topLevelItem(i)->text(SelectedFilesView::FolderColumn), list->keyAt(i),
+                          list->isChecked(i)});
     o.toTargetFolder = checkedIndex(w.SplitOutputDestOption) == 1;
     o.targetFolder = w.SplitTargetFolderName->text();
     const QListWidgetItem* separator = w.SplitSeparatorListBox->currentItem();
@@ -44,9 +41,9 @@ SplitOptions splitOptions(const MainWindow& w) {
     return o;
 }
 
-std::vector<QString> rowKeys(const QTreeWidget* list) {
+std::vector<QString> rowKeys(const JoinListWidget* list) {
     std::vector<QString> keys;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) keys.push_back(rowKey(list->topLevelItem(i)));
+    for (int i = 0; i < list->rowCount(); ++i) keys.push_back(list->keyAt(i));
     return keys;
 }
 

@@ -1,0 +1,407 @@
+// Whole Join batches against the real talvorn on generated files: names, the pair checks, the
+// overwrite flow, backups, the broadcast record and Cancel timing.
+#include "batch/batch_run.h"
+#include "batch/join_names.h"
+#include "batch/join_pair_checks.h"
+#include "batch_harness.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace harness;
+
+namespace {
+
+const QString kRuler = QString(40, u'=') + QStringLiteral("\r\n");
+const QString kHeader = QStringLiteral("Join Audio Files - 7 Mar 2024 at 09:05 pm\r\n") + kRuler;
+const QString kEol = QStringLiteral("\r\n");
+
+struct Block {
+    int i;
+    QString left, right, output, result;
+    QString leftBackup, rightBackup;  // "(Backup: " lines under Left: / Right:
+};
+
+QString block(const Block& b) {
+    QString s = "File " + QString::number(b.i) + kEol + "Left: " + b.left + kEol;
+    if (!b.leftBackup.isEmpty()) s += "(Backup: " + b.leftBackup + ")" + kEol;
+    s += "Right: " + b.right + kEol;
+    if (!b.rightBackup.isEmpty()) s += "(Backup: " + b.rightBackup + ")" + kEol;
+    return s + "Joining as: " + b.output + kEol + "Result: " + b.result + kEol;
+}
+
+bool notThere(const QString&) { return false; }
+
+}  // namespace
+
+class BatchJoinTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString folder;
+
+    QString path(const QString& name) const { return folder + u'/' + name; }
+
+private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        folder = dir.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
+                 (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
+        folder.replace(u' ', u'_');
+        QVERIFY(QDir().mkpath(folder));
+    }
+
+    void combinedNames_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("underscore markers") << "/a/Drums_L.wav" << "/a/Drums_R.wav" << "/a/Drums_L+R.wav";
+        QTest::newRow("dot markers aiff") << "/a/Vox.l.aif" << "/a/Vox.r.aif" << "/a/Vox_L+R.aif";
+        QTest::newRow("different names") << "/a/Kick.wav" << "/a/Snare.wav" << "/a/Kick+Snare_L+R.wav";
+        QTest::newRow("markers but other stems") << "/a/Gtr_L.wav" << "/a/Bass_R.wav" << "/a/Gtr_L+Bass_R_L+R.wav";
+        QTest::newRow("same name other folder") << "/a/Mix.wav" << "/b/Mix.wav" << "/a/Mix_L+R.wav";
+        QTest::newRow("empty suffix counts") << "/a/X.wav" << "/a/Xab.wav" << "/a/X_L+R.wav";
+        QTest::newRow("hyphen markers mixed case") << "/a/Pad-L.wav" << "/a/Pad-r.wav" << "/a/Pad_L+R.wav";
+        QTest::newRow("only one marker") << "/a/Bus.l.wav" << "/a/Busxy.wav" << "/a/Bus_L+R.wav";
+        QTest::newRow("letter case counts") << "/a/take_L.wav" << "/a/Take_R.wav" << "/a/take_L+Take_R_L+R.wav";
+        QTest::newRow("extension from the left") << "/a/Vox.l.WAV" << "/a/Vox.r.wav" << "/a/Vox_L+R.WAV";
+        const QString stem(118, u'a');
+        QTest::newRow("120 characters: markers at 119 and 120")
+            << "/a/" + stem + "_Lzzz.wav" << "/a/" + stem + "_Ryyy.wav" << "/a/" + stem + "_L+R.wav";
+        QTest::newRow("120 characters: equal after the cut")
+            << "/a/" + QString(120, u'b') + "1.wav" << "/a/" + QString(120, u'b') + "2.wav" << "/a/" + QString(120, u'b') + "_L+R.wav";
+    }
+    void combinedNames() {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(QString, output);
+        JoinOptions options;
+        const JoinNames names = joinOutputNames(left, right, options, notThere);
+        QCOMPARE(names.outputPath, output);
+        QVERIFY(names.backupPath.isEmpty());
+    }
+
+    void namedOutputs_data() {
+        QTest::addColumn<int>("name");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("backup");  // when a file is at the output path
+        QTest::newRow("left name, left folder") << 0 << 0 << "/l/Vox.wav" << "/l/Vox.orig.wav";
+        QTest::newRow("left name, right folder") << 0 << 1 << "/r/Vox.wav" << "/r/Vox.orig.wav";
+        QTest::newRow("left name, target") << 0 << 2 << "/t/Vox.wav" << "/t/Vox.orig.wav";
+        QTest::newRow("right name, right folder") << 1 << 1 << "/r/Bass.AIF" << "/r/Bass.orig.AIF";
+        QTest::newRow("right name, left folder") << 1 << 0 << "/l/Bass.AIF" << "/l/Bass.orig.AIF";
+        QTest::newRow("combined, left folder") << 2 << 0 << "/l/Vox+Bass_L+R.wav" << "";
+    }
+    void namedOutputs() {
+        QFETCH(int, name);
+        QFETCH(int, destination);
+        QFETCH(QString, output);
+        QFETCH(QString, backup);
+        JoinOptions options;
+        options.name = static_cast<JoinNameOption>(name);
+        options.destination = static_cast<JoinDestination>(destination);
+        options.targetFolder = "/t";
+        const JoinNames names = joinOutputNames("/l/Vox.wav", "/r/Bass.AIF", options, [](const QString&) { return true; });
+        QCOMPARE(names.outputPath, output);
+        QCOMPARE(names.backupPath, backup);
+    }
+
+    void pairChecks_data() {
+        QTest::addColumn<QList<int>>("left");   // bits, block_align, data_length, channels, samplerate
+        QTest::addColumn<QList<int>>("right");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("equal") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 48000} << "";
+        QTest::newRow("bit depth before everything") << QList<int>{16, 2, 1000, 2, 48000} << QList<int>{24, 3, 1500, 2, 44100} << "Bit depth mismatch";
+        QTest::newRow("frame size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 4, 900, 2, 44100} << "Frame size mismatch";
+        QTest::newRow("file size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 900, 1, 44100} << "File size mismatch";
+        QTest::newRow("left not mono") << QList<int>{16, 4, 1000, 2, 48000} << QList<int>{16, 4, 1000, 2, 44100} << "Left channel file is not mono";
+        QTest::newRow("right not mono") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 2, 44100} << "Right channel file is not mono";
+        QTest::newRow("sample rate") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 44100} << "Sample rate mismatch";
+    }
+    void pairChecks() {
+        QFETCH(QList<int>, left);
+        QFETCH(QList<int>, right);
+        QFETCH(QString, result);
+        const auto record = [](const QList<int>& v) {
+            ProbeRecord r;
+            r.opened = true;
+            r.bits = v[0];
+            r.block_align = v[1];
+            r.data_length = static_cast<uint32_t>(v[2]);
+            r.channels = v[3];
+            r.samplerate = v[4];
+            return r;
+        };
+        QCOMPARE(joinPairMismatch(record(left), record(right)), result);
+    }
+
+    // Three left rows and two right rows, one pair failing a check, outputs with the combined name.
+    void wholeBatch() {
+        Sound l1 = monoWav(2000, 1), r1 = monoWav(2000, 2);
+        l1.bext = broadcastRecord("left take", "Vantrel tests");
+        r1.bext = broadcastRecord("right take", "Vantrel tests");
+        QVERIFY(writeSound(path("Drums_L.wav"), l1));
+        QVERIFY(writeSound(path("Drums_R.wav"), r1));
+        QVERIFY(writeSound(path("Kick.wav"), monoWav(1000, 3)));
+        Sound snare = monoWav(1000, 4);
+        snare.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        QVERIFY(writeSound(path("Snare.wav"), snare));
+        QVERIFY(writeSound(path("Extra.wav"), monoWav(1000, 5)));
+
+        JoinOptions options;
+        options.leftPaths = {path("Drums_L.wav"), path("Kick.wav"), path("Extra.wav")};
+        options.rightPaths = {path("Drums_R.wav"), path("Snare.wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        const BatchOutcome outcome = runJoinBatch(options, host, prompt, fixedClock());
+        QCOMPARE(host.log, kHeader +
+                               block({1, path("Drums_L.wav"), path("Drums_R.wav"), path("Drums_L+R.wav"), "OK", {}, {}}) +
+                               block({2, path("Kick.wav"), path("Snare.wav"), path("Kick+Snare_L+R.wav"), "Bit depth mismatch", {}, {}}) +
+                               kRuler);
+        QCOMPARE(host.maximum, 2);
+        QCOMPARE(host.progress, (std::vector<int>{1, 2}));
+        QCOMPARE(host.pumps, 4);  // header, each block, closing line
+        QCOMPARE(outcome.newFolders, QStringList{folder + u'/'});
+        const ReadSound out = readSound(path("Drums_L+R.wav"));
+        QVERIFY(out.opened);
+        QCOMPARE(out.info.channels, 2);
+        QCOMPARE(out.samples, interleave(l1.samples, r1.samples));
+        // The joined file gets no broadcast record of its own.
+        QVERIFY(!out.bext);
+        QVERIFY(!QFile::exists(path("Kick+Snare_L+R.wav")));
+        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".partial")), QStringList());
+    }
+
+    void overwriteFlow_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("results");  // per pair; "-" = no block
+        QTest::newRow("yes yes") << QList<int>{0, 0} << QStringList{"OK", "OK"};
+        QTest::newRow("yes to all") << QList<int>{1} << QStringList{"OK", "OK"};
+        QTest::newRow("no yes") << QList<int>{2, 0} << QStringList{"Skipped", "OK"};
+        QTest::newRow("yes cancel") << QList<int>{0, 3} << QStringList{"OK", "-"};
+        QTest::newRow("cancel") << QList<int>{3} << QStringList{"-", "-"};
+    }
+    void overwriteFlow() {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, results);
+        const QByteArray old("an older joined file");
+        JoinOptions options;
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(writeSound(path(QStringLiteral("p%1_L.wav").arg(i)), monoWav(600, i)));
+            QVERIFY(writeSound(path(QStringLiteral("p%1_R.wav").arg(i)), monoWav(600, i + 10)));
+            QVERIFY(writeBytes(path(QStringLiteral("p%1_L+R.wav").arg(i)), old));
+            options.leftPaths.push_back(path(QStringLiteral("p%1_L.wav").arg(i)));
+            options.rightPaths.push_back(path(QStringLiteral("p%1_R.wav").arg(i)));
+        }
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        for (int a : answers) prompt.answers.push_back(static_cast<OverwriteAnswer>(a));
+        runJoinBatch(options, host, prompt, fixedClock());
+        QCOMPARE(prompt.unexpected, 0);
+        QCOMPARE(prompt.messages.size(), answers.size());
+        QCOMPARE(prompt.messages.first(), "The file " + path("p1_L+R.wav") + " already exists.\r\n\r\nDo you wish to overwrite it?");
+        QString expected = kHeader;
+        for (int i = 1; i <= 2; ++i) {
+            const QString out = path(QStringLiteral("p%1_L+R.wav").arg(i));
+            if (results[i - 1] != "-")
+                expected += block({i, path(QStringLiteral("p%1_L.wav").arg(i)), path(QStringLiteral("p%1_R.wav").arg(i)), out, results[i - 1], {}, {}});
+            if (results[i - 1] == "OK")
+                QCOMPARE(readSound(out).samples, interleave(ramp(1, 600, i), ramp(1, 600, i + 10)));
+            else
+                QCOMPARE(fileBytes(out), old);
+        }
+        QCOMPARE(host.log, expected + kRuler);
+    }
+
+    // The input whose name the output takes is saved as .orig; the job reads the copy.
+    // name option × destination × job result.
+    void backups_data() {
+        QTest::addColumn<int>("name");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<bool>("jobFails");
+        for (int name : {0, 1})
+            for (int destination : {0, 1, 2})
+                for (bool fails : {false, true})
+                    QTest::addRow("name %d dest %d %s", name, destination, fails ? "failing" : "ok")
+                        << name << destination << fails;
+    }
+    void backups() {
+        QFETCH(int, name);
+        QFETCH(int, destination);
+        QFETCH(bool, jobFails);
+        const QString lf = folder + "/left", rf = folder + "/right", tf = folder + "/target";
+        for (const QString& f : {lf, rf, tf}) QVERIFY(QDir().mkpath(f));
+        const Sound left = monoWav(900, 1), right = monoWav(900, 2);
+        const QString leftPath = lf + "/Vox.wav", rightPath = rf + "/Bass.wav";
+        QVERIFY(writeSound(leftPath, left));
+        QVERIFY(writeSound(rightPath, right));
+        const QString outFolder = destination == 0 ? lf : destination == 1 ? rf : tf;
+        const QString outName = name == 0 ? "Vox" : "Bass";
+        const QString output = outFolder + "/" + outName + ".wav";
+        const QString backup = outFolder + "/" + outName + ".orig.wav";
+        // A file is at the output path: the named input itself, or another file.
+        const QByteArray other("a file in the way");
+        if (!QFile::exists(output)) QVERIFY(writeBytes(output, other));
+        const QByteArray outputBefore = fileBytes(output);
+        const QByteArray leftBefore = fileBytes(leftPath), rightBefore = fileBytes(rightPath);
+        // A folder where the backup goes makes the last step of the job fail.
+        if (jobFails) QVERIFY(QDir().mkpath(backup));
+
+        JoinOptions options;
+        options.leftPaths = {leftPath};
+        options.rightPaths = {rightPath};
+        options.name = static_cast<JoinNameOption>(name);
+        options.destination = static_cast<JoinDestination>(destination);
+        options.targetFolder = tf;
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        runJoinBatch(options, host, prompt, fixedClock());
+
+        const QString result = jobFails ? "Failed" : "OK";
+        QCOMPARE(host.log, kHeader + block({1, leftPath, rightPath, output, result,
+                                           destination == 0 ? backup : QString(),
+                                           destination == 1 ? backup : QString()}) + kRuler);
+        if (jobFails) {
+            // Nothing changed: the output, both inputs, no backup file.
+            QCOMPARE(fileBytes(output), outputBefore);
+            QVERIFY(QFileInfo(backup).isDir());
+        } else {
+            QCOMPARE(readSound(output).samples, interleave(left.samples, right.samples));
+            // The backup holds the input the output replaced, or else the named input.
+            const bool replacedAnInput = output == leftPath || output == rightPath;
+            const QByteArray expectedBackup = replacedAnInput ? outputBefore : (name == 0 ? leftBefore : rightBefore);
+            QCOMPARE(fileBytes(backup), expectedBackup);
+        }
+        if (output != leftPath) QCOMPARE(fileBytes(leftPath), leftBefore);
+        if (output != rightPath) QCOMPARE(fileBytes(rightPath), rightBefore);
+        for (const QString& f : {lf, rf, tf}) QCOMPARE(folderEntries(f).filter(".partial"), QStringList());
+    }
+
+    // The backup path is an input: making the backup would destroy it, so the pair fails untouched.
+    void backupPathIsAnInput() {
+        QVERIFY(writeSound(path("Vox.wav"), monoWav(500, 1)));
+        QVERIFY(writeSound(path("Vox.orig.wav"), monoWav(500, 2)));
+        const QByteArray left = fileBytes(path("Vox.wav")), right = fileBytes(path("Vox.orig.wav"));
+        JoinOptions options;
+        options.leftPaths = {path("Vox.wav")};
+        options.rightPaths = {path("Vox.orig.wav")};
+        options.name = JoinNameOption::LeftName;
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        runJoinBatch(options, host, prompt, fixedClock());
+        QCOMPARE(host.log, kHeader + block({1, path("Vox.wav"), path("Vox.orig.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QCOMPARE(fileBytes(path("Vox.wav")), left);
+        QCOMPARE(fileBytes(path("Vox.orig.wav")), right);
+    }
+
+    // The output takes the left name in the right folder, where the right file has that name: the
+    // right input is the one replaced, so it is the one backed up and read from the copy.
+    void outputReplacesTheOtherInput() {
+        QVERIFY(QDir().mkpath(folder + "/l"));
+        QVERIFY(QDir().mkpath(folder + "/r"));
+        const Sound left = monoWav(400, 1), right = monoWav(400, 2);
+        QVERIFY(writeSound(folder + "/l/Mix.wav", left));
+        QVERIFY(writeSound(folder + "/r/Mix.wav", right));
+        const QByteArray rightBefore = fileBytes(folder + "/r/Mix.wav");
+        JoinOptions options;
+        options.leftPaths = {folder + "/l/Mix.wav"};
+        options.rightPaths = {folder + "/r/Mix.wav"};
+        options.name = JoinNameOption::LeftName;
+        options.destination = JoinDestination::RightFolder;
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        const BatchOutcome outcome = runJoinBatch(options, host, prompt, fixedClock());
+        QVERIFY(host.log.contains("Result: OK\r\n"));
+        QCOMPARE(readSound(folder + "/r/Mix.wav").samples, interleave(left.samples, right.samples));
+        QCOMPARE(fileBytes(folder + "/r/Mix.orig.wav"), rightBefore);
+        QCOMPARE(outcome.newFolders, QStringList{folder + "/r/"});
+    }
+
+    // Probes that fail give "Failed" before any copy or job, not a mismatch text.
+    void probeFailures_data() {
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("left unreadable") << "left";
+        QTest::newRow("right unreadable") << "right";
+        QTest::newRow("both unreadable") << "both";
+    }
+    void probeFailures() {
+        QFETCH(QString, broken);
+        const QString leftPath = path("Vox.wav"), rightPath = path("Bass.wav");
+        if (broken == "left" || broken == "both") QVERIFY(writeBytes(leftPath, "text, not sound"));
+        else QVERIFY(writeSound(leftPath, monoWav(300)));
+        if (broken == "right" || broken == "both") QVERIFY(writeBytes(rightPath, "text, not sound"));
+        else QVERIFY(writeSound(rightPath, monoWav(300)));
+        JoinOptions options;
+        options.leftPaths = {leftPath};
+        options.rightPaths = {rightPath};
+        options.name = JoinNameOption::LeftName;
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        runJoinBatch(options, host, prompt, fixedClock());
+        QCOMPARE(host.log, kHeader + block({1, leftPath, rightPath, leftPath, "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QVERIFY(!QFile::exists(path("Vox.orig.wav")));
+        QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
+    }
+
+    // A pair confirmed and then failing a check leaves every file untouched.
+    void checkFailsAfterConfirmation() {
+        QVERIFY(writeSound(path("A.wav"), monoWav(300, 1)));
+        Sound b = monoWav(300, 2);
+        b.samplerate = 44100;
+        QVERIFY(writeSound(path("B.wav"), b));
+        const QByteArray before = fileBytes(path("A.wav"));
+        JoinOptions options;
+        options.leftPaths = {path("A.wav")};
+        options.rightPaths = {path("B.wav")};
+        options.name = JoinNameOption::LeftName;
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        runJoinBatch(options, host, prompt, fixedClock());
+        QVERIFY(host.log.contains("Result: Sample rate mismatch\r\n"));
+        QCOMPARE(fileBytes(path("A.wav")), before);
+        QCOMPARE(folderEntries(folder), (QStringList{"A.wav", "B.wav"}));
+    }
+
+    void cancelTiming_data() {
+        QTest::addColumn<int>("cancelAtPump");
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("before the first pair") << 0 << QStringList{"C", "-", "-"};
+        QTest::newRow("during the first pair") << 1 << QStringList{"OK", "C", "-"};
+        QTest::newRow("during the last pair") << 3 << QStringList{"OK", "OK", "OK"};
+    }
+    void cancelTiming() {
+        QFETCH(int, cancelAtPump);
+        QFETCH(QStringList, results);
+        JoinOptions options;
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(writeSound(path(QStringLiteral("c%1.l.wav").arg(i)), monoWav(300, i)));
+            QVERIFY(writeSound(path(QStringLiteral("c%1.r.wav").arg(i)), monoWav(300, i + 5)));
+            options.leftPaths.push_back(path(QStringLiteral("c%1.l.wav").arg(i)));
+            options.rightPaths.push_back(path(QStringLiteral("c%1.r.wav").arg(i)));
+        }
+        RecordingHost host;
+        host.onPump = [cancelAtPump](int pump, RecordingHost& h) {
+            if (pump == cancelAtPump) h.cancel = true;
+        };
+        ScriptedOverwrite prompt;
+        runJoinBatch(options, host, prompt, fixedClock());
+        QString expected = kHeader;
+        for (int i = 1; i <= 3; ++i) {
+            const QString out = path(QStringLiteral("c%1_L+R.wav").arg(i));
+            if (results[i - 1] == "OK")
+                expected += block({i, path(QStringLiteral("c%1.l.wav").arg(i)), path(QStringLiteral("c%1.r.wav").arg(i)), out, "OK", {}, {}});
+            if (results[i - 1] == "C") expected += "Operation Cancelled.\r\n";
+            QCOMPARE(QFile::exists(out), results[i - 1] == "OK");
+        }
+        QCOMPARE(host.log, expected + kRuler);
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchJoinTest)
+#include "batch_join_test.moc"
