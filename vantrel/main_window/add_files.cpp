@@ -65,20 +65,10 @@ void writeSplitRow(SelectedFilesView* list, const QString& key, const QString& f
     list->addTopLevelItem(row);
 }
 
-// Writes a Join row in front of the list's drop-highlighted row, or at its end.
+// Writes a Join row in front of the list's drop-highlighted row (which stays highlighted), or at
+// its end; a listed key is passed over.
 void writeJoinRow(JoinListWidget* list, const QString& key, const QString& text, const QString& tooltip) {
-    if (findRowByKey(list, key)) return;
-    auto* row = new QTreeWidgetItem;
-    row->setText(0, text);
-    setRowKey(row, key);
-    if (!tooltip.isEmpty()) row->setToolTip(0, tooltip);
-    const int highlighted = list->dropHighlightRow();
-    if (highlighted >= 0 && highlighted < list->topLevelItemCount()) {
-        list->insertTopLevelItem(highlighted, row);
-        list->setDropHighlightRow(highlighted + 1);  // the highlighted row moved down by one
-    } else {
-        list->addTopLevelItem(row);
-    }
+    list->insertRow(list->dropHighlightRow(), key, text, tooltip);
 }
 
 }  // namespace
