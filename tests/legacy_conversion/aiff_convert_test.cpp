@@ -153,7 +153,8 @@ TEST(AiffToWaveEdges, SplitStampsDifferOnlyInTheirDigits) {
     const Bytes r = ListChunks(fixture::read_file(dir / "r.wav"), false)[0].body;
     ASSERT_EQ(l.size(), r.size());
     for (size_t i = 0; i < l.size(); ++i) {
-        if (i < 311 || i >= 320) ASSERT_EQ(l[i], r[i]) << "byte " << i;
+        if (i >= 311 && i < 320) continue;  // the nine random digits
+        ASSERT_EQ(l[i], r[i]) << "byte " << i;
     }
     EXPECT_NE(Bytes(l.begin() + 311, l.begin() + 320), Bytes(r.begin() + 311, r.begin() + 320));
 }
