@@ -38,7 +38,8 @@ int create() {
         t.contexts.emplace(id, std::move(context));
         t.last_id = id;
         return id;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        // Memory or a lock failed: no context, and nothing may leave the library but the 0.
         return 0;
     }
 }

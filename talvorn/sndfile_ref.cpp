@@ -82,6 +82,9 @@ std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write(const std::string& path, in
     }
     std::string temp;
     if (!reserve_temp_name(target, temp, ref->open_error_)) return ref;
+    // A replaced file keeps its permissions.
+    struct stat existing {};
+    if (exists && ::stat(target.c_str(), &existing) == 0) ::chmod(temp.c_str(), existing.st_mode & 07777);
     ref->sndfile = sf_open(temp.c_str(), SFM_WRITE, &ref->info);
     if (!ref->sndfile) {
         ref->open_error_ = sf_strerror(nullptr);

@@ -143,6 +143,8 @@ TEST(SndfileRef, AnExistingTargetStaysUntilTheNewFileIsComplete) {
     talvorn_test::test_folder folder;
     auto path = folder.file("keep.wav");
     fixture::write_file(path, fixture::text("original"));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
     auto out = SNDFILE_ref::open_write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000);
     ASSERT_TRUE(out->is_open());
     EXPECT_EQ(fixture::read_file(path), fixture::text("original"));
@@ -152,6 +154,10 @@ TEST(SndfileRef, AnExistingTargetStaysUntilTheNewFileIsComplete) {
     auto in = SNDFILE_ref::open_read(path);
     ASSERT_TRUE(in->is_open());
     EXPECT_EQ(in->info.frames, 10);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read)
+        << "the replaced file keeps its permissions";
 }
 
 TEST(SndfileRef, WritingThroughALinkReplacesTheLinkedFile) {
