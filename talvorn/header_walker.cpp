@@ -51,6 +51,9 @@ bool is_id(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4
 std::optional<data_extent> walk_riff(const source& in, bool big_endian, bool has_ds64) {
     auto field32 = [big_endian](const unsigned char* p) { return big_endian ? get_be(p, 4) : get_le(p, 4); };
     std::optional<uint64_t> ds64_data_size;
+    unsigned char riff_header[8];
+    if (!in.read(0, riff_header, sizeof riff_header)) return std::nullopt;
+    uint64_t riff_size = field32(riff_header + 4);
     uint64_t position = 12;
     for (int n = 0; n < max_chunks; ++n) {
         unsigned char header[8];
@@ -63,6 +66,9 @@ std::optional<data_extent> walk_riff(const source& in, bool big_endian, bool has
         }
         if (is_id(header, "data")) {
             if (size == 0xFFFFFFFF && ds64_data_size) size = *ds64_data_size;
+            // A recorder that never finished its file leaves a RIFF size of 8 and a data size of 0;
+            // its samples run to the end of the file, and libsndfile reads them so.
+            if (size == 0 && riff_size == 8) size = in.size() - std::min(in.size(), body);
             return in.extent(body, size);
         }
         uint64_t next = body + size + (size & 1);

@@ -30,6 +30,12 @@ TEST(HeaderWalker, RiffFindsTheDataChunkAfterOthers) {
     expect_extent(file, 12 + 24 + 12 + 18 + 8, 400);
 }
 
+TEST(HeaderWalker, AnUnfinishedRecordingRunsToTheEndOfTheFile) {
+    expect_extent(riff({chunk("fmt ", fmt_body(1, 8000, 16)), chunk_lying("data", samples(10), 0)}, 8), 44, 10);
+    // With a RIFF size that was written, a data size of 0 means no samples.
+    expect_extent(riff({chunk("fmt ", fmt_body(1, 8000, 16)), chunk_lying("data", samples(10), 0)}), 44, 0);
+}
+
 TEST(HeaderWalker, RiffExtensibleAndBigEndianRifx) {
     expect_extent(riff({chunk("fmt ", fmt_extensible_body(6, 48000, 24, 0x3F)), chunk("data", samples(36))}),
                   12 + 48 + 8, 36);

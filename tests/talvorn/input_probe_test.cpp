@@ -370,6 +370,18 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     ASSERT_TRUE(w.probe(context, riff_path)) << context.error_text;
     EXPECT_EQ(w.data_offset, 44);
     EXPECT_EQ(w.data_length, samples.size());
+
+    // A file whose writer never finished: libsndfile reads to the end, and so does the extent.
+    auto unfinished_path = folder.file("unfinished.wav");
+    fixture::write_file(unfinished_path, fixture::riff({fixture::chunk("fmt ", fixture::fmt_body(2, 44100, 16)),
+                                                        fixture::chunk_lying("data", samples, 0)},
+                                                       8));
+    probe_values u;
+    ASSERT_TRUE(u.probe(context, unfinished_path)) << context.error_text;
+    EXPECT_EQ(u.data_offset, 44);
+    EXPECT_EQ(u.data_length, samples.size());
+    EXPECT_EQ(context.inputs.back().file->info.frames, static_cast<sf_count_t>(samples.size() / 4))
+        << "libsndfile reads the same samples";
 }
 
 TEST(ProbeContext, TwoProbesGiveTwoInputsAndTheSecondIsTheDefault) {
