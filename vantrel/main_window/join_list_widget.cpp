@@ -260,8 +260,11 @@ void JoinListWidget::beginRowDrag(int row) {
 }
 
 void JoinListWidget::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers held =
+    // The pressed key counts as held: some platforms leave a modifier key out of its own event.
+    Qt::KeyboardModifiers held =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_Shift) held |= Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Control) held |= Qt::ControlModifier;
     // Several rows may be selected only while Shift alone or Ctrl alone is held.
     setSelectionMode(held == Qt::ShiftModifier || held == Qt::ControlModifier ? QAbstractItemView::ExtendedSelection
                                                                               : QAbstractItemView::SingleSelection);
