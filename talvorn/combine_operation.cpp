@@ -52,19 +52,26 @@ bool combine_blocks(dsp_context& context, int total_channels)
         clip_float_writes(output);
 
     const std::size_t width = static_cast<std::size_t>(layout.width);
-    std::vector<std::vector<unsigned char>> reads;
-    for (const input_file& input : context.inputs)
-        reads.emplace_back(block_frames * static_cast<std::size_t>(input.file->channels()) * width);
-    std::vector<unsigned char> combined(block_frames * static_cast<std::size_t>(total_channels) * width);
-    std::vector<std::size_t> got(context.inputs.size(), 0);
-    std::vector<bool> ended(context.inputs.size(), false);
+    const std::size_t inputs = context.inputs.size();
+    std::vector<std::vector<unsigned char>> reads(inputs);
+    std::vector<const void*> read_pointers(inputs);
+    std::vector<int> channels(inputs);
+    for (std::size_t i = 0; i < inputs; ++i) {
+        channels[i] = context.inputs[i].file->channels();
+        reads[i].resize(block_frames * static_cast<std::size_t>(channels[i]) * width + sample_padding);
+        read_pointers[i] = reads[i].data();
+    }
+    std::vector<unsigned char> combined(block_frames * static_cast<std::size_t>(total_channels) * width +
+                                        sample_padding);
+    std::vector<std::size_t> got(inputs, 0);
+    std::vector<bool> ended(inputs, false);
 
     while (true) {
         bool all_ended = true;
         std::size_t longest = 0;
-        for (std::size_t i = 0; i < context.inputs.size(); ++i) {
-            dspfile::SNDFILE_ref& input = *context.inputs[i].file;
-            got[i] = ended[i] ? 0 : read_frames(input, layout, input.channels(), reads[i].data(), block_frames);
+        for (std::size_t i = 0; i < inputs; ++i) {
+            got[i] = ended[i] ? 0
+                              : read_frames(*context.inputs[i].file, layout, channels[i], reads[i].data(), block_frames);
             if (got[i] == block_frames)
                 all_ended = false;
             else
@@ -72,17 +79,11 @@ bool combine_blocks(dsp_context& context, int total_channels)
             longest = std::max(longest, got[i]);
         }
         if (longest > 0) {
-            int offset = 0;
-            for (std::size_t i = 0; i < context.inputs.size(); ++i) {
-                const int channels = context.inputs[i].file->channels();
-                copy_channels(reads[i].data(), channels, 0, combined.data(), total_channels, offset, channels, got[i],
-                              layout.width);
-                // An input that has ended contributes silence.
-                if (got[i] < longest)
-                    silence_channels(combined.data() + got[i] * static_cast<std::size_t>(total_channels) * width,
-                                     total_channels, offset, channels, longest - got[i], layout);
-                offset += channels;
-            }
+            // An input that has ended contributes silence.
+            for (std::size_t i = 0; i < inputs; ++i)
+                fill_silence(reads[i].data(), channels[i], got[i], longest, layout);
+            interleave(read_pointers.data(), channels.data(), static_cast<int>(inputs), combined.data(), longest,
+                       layout.width);
             if (write_frames(output, layout, total_channels, combined.data(), longest) != longest) {
                 report_write_failure(context, 0, prefix);
                 output.mark_incomplete();

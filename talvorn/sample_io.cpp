@@ -46,22 +46,46 @@ bool plain_container(int format)
     }
 }
 
-template <int Width>
-void copy_channels_fixed(const unsigned char* from, int from_channels, int from_first, unsigned char* to,
-                         int to_channels, int to_first, int count, std::size_t frames)
+// Width bytes per sample, moved as Step-byte words (4 for 24-bit samples).
+template <int Width, int Step = (Width == 3 ? 4 : Width)>
+void deinterleave_fixed(const unsigned char* from, int channels, void* const* planes, std::size_t frames)
 {
-    const std::size_t from_step = static_cast<std::size_t>(from_channels) * Width;
-    const std::size_t to_step = static_cast<std::size_t>(to_channels) * Width;
-    const unsigned char* src = from + static_cast<std::size_t>(from_first) * Width;
-    unsigned char* dst = to + static_cast<std::size_t>(to_first) * Width;
-    if (count == 1) {
-        for (std::size_t f = 0; f < frames; ++f, src += from_step, dst += to_step)
-            std::memcpy(dst, src, Width);
+    if (channels == 2) {
+        auto* left = static_cast<unsigned char*>(planes[0]);
+        auto* right = static_cast<unsigned char*>(planes[1]);
+        for (std::size_t f = 0; f < frames; ++f, from += 2 * Width) {
+            std::memcpy(left + f * Width, from, Step);
+            std::memcpy(right + f * Width, from + Width, Step);
+        }
         return;
     }
-    const std::size_t run = static_cast<std::size_t>(count) * Width;
-    for (std::size_t f = 0; f < frames; ++f, src += from_step, dst += to_step)
-        std::memcpy(dst, src, run);
+    for (std::size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c, from += Width)
+            std::memcpy(static_cast<unsigned char*>(planes[c]) + f * Width, from, Step);
+}
+
+template <int Width, int Step = (Width == 3 ? 4 : Width)>
+void interleave_fixed(const void* const* from, const int* from_channels, int sources, unsigned char* to,
+                      std::size_t frames)
+{
+    if (sources == 2 && from_channels[0] == 1 && from_channels[1] == 1) {
+        const auto* left = static_cast<const unsigned char*>(from[0]);
+        const auto* right = static_cast<const unsigned char*>(from[1]);
+        for (std::size_t f = 0; f < frames; ++f, to += 2 * Width) {
+            std::memcpy(to, left + f * Width, Step);
+            std::memcpy(to + Width, right + f * Width, Step);
+        }
+        return;
+    }
+    // Frame by frame in ascending channel order, so every word's spare byte is overwritten next.
+    for (std::size_t f = 0; f < frames; ++f) {
+        for (int i = 0; i < sources; ++i) {
+            const std::size_t run = static_cast<std::size_t>(from_channels[i]);
+            const auto* src = static_cast<const unsigned char*>(from[i]) + f * run * Width;
+            for (std::size_t c = 0; c < run; ++c, src += Width, to += Width)
+                std::memcpy(to, src, Step);
+        }
+    }
 }
 
 }  // namespace
@@ -153,35 +177,53 @@ std::size_t write_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout
     return put > 0 ? static_cast<std::size_t>(put) : 0;
 }
 
-void copy_channels(const void* from, int from_channels, int from_first, void* to, int to_channels, int to_first,
-                   int count, std::size_t frames, int width)
+void deinterleave(const void* from, int channels, void* const* planes, std::size_t frames, int width)
 {
     const auto* src = static_cast<const unsigned char*>(from);
-    auto* dst = static_cast<unsigned char*>(to);
     switch (width) {
     case 1:
-        return copy_channels_fixed<1>(src, from_channels, from_first, dst, to_channels, to_first, count, frames);
+        return deinterleave_fixed<1>(src, channels, planes, frames);
     case 2:
-        return copy_channels_fixed<2>(src, from_channels, from_first, dst, to_channels, to_first, count, frames);
+        return deinterleave_fixed<2>(src, channels, planes, frames);
     case 3:
-        return copy_channels_fixed<3>(src, from_channels, from_first, dst, to_channels, to_first, count, frames);
+        return deinterleave_fixed<3>(src, channels, planes, frames);
     case 4:
-        return copy_channels_fixed<4>(src, from_channels, from_first, dst, to_channels, to_first, count, frames);
+        return deinterleave_fixed<4>(src, channels, planes, frames);
     case 8:
-        return copy_channels_fixed<8>(src, from_channels, from_first, dst, to_channels, to_first, count, frames);
+        return deinterleave_fixed<8>(src, channels, planes, frames);
     default:
-        break;
+        return;
     }
 }
 
-void silence_channels(void* block, int channels, int first, int count, std::size_t frames,
-                      const sample_layout& layout)
+void interleave(const void* const* from, const int* from_channels, int sources, void* to, std::size_t frames,
+                int width)
 {
-    auto* dst = static_cast<unsigned char*>(block) + static_cast<std::size_t>(first) * layout.width;
-    const std::size_t step = static_cast<std::size_t>(channels) * layout.width;
-    const std::size_t run = static_cast<std::size_t>(count) * layout.width;
-    for (std::size_t f = 0; f < frames; ++f, dst += step)
-        std::memset(dst, layout.silence, run);
+    auto* dst = static_cast<unsigned char*>(to);
+    switch (width) {
+    case 1:
+        return interleave_fixed<1>(from, from_channels, sources, dst, frames);
+    case 2:
+        return interleave_fixed<2>(from, from_channels, sources, dst, frames);
+    case 3:
+        return interleave_fixed<3>(from, from_channels, sources, dst, frames);
+    case 4:
+        return interleave_fixed<4>(from, from_channels, sources, dst, frames);
+    case 8:
+        return interleave_fixed<8>(from, from_channels, sources, dst, frames);
+    default:
+        return;
+    }
+}
+
+void fill_silence(void* block, int channels, std::size_t first_frame, std::size_t end_frame,
+                  const sample_layout& layout)
+{
+    if (end_frame <= first_frame)
+        return;
+    const std::size_t frame_bytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(layout.width);
+    std::memset(static_cast<unsigned char*>(block) + first_frame * frame_bytes, layout.silence,
+                (end_frame - first_frame) * frame_bytes);
 }
 
 }  // namespace dsp

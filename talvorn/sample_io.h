@@ -42,13 +42,20 @@ std::size_t read_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout,
 std::size_t write_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, const void* buffer,
                          std::size_t frames);
 
-// Copies `count` channels of `frames` frames from an interleaved block of from_channels channels
-// (starting at channel from_first) into one of to_channels channels (starting at to_first).
-void copy_channels(const void* from, int from_channels, int from_first, void* to, int to_channels, int to_first,
-                   int count, std::size_t frames, int width);
+// Blocks handed to deinterleave and interleave keep this many spare bytes after their last sample:
+// 24-bit samples move as 4-byte words whose extra byte the next sample overwrites.
+inline constexpr std::size_t sample_padding = 8;
 
-// Fills `count` channels from channel `first` with silence for `frames` frames.
-void silence_channels(void* block, int channels, int first, int count, std::size_t frames,
-                      const sample_layout& layout);
+// Splits `frames` frames of an interleaved block into one plane per channel.
+void deinterleave(const void* from, int channels, void* const* planes, std::size_t frames, int width);
+
+// Interleaves the blocks of several sources (each interleaved with its own channel count) into one
+// block whose channels are the sources' channels in source order.
+void interleave(const void* const* from, const int* from_channels, int sources, void* to, std::size_t frames,
+                int width);
+
+// Fills frames [first_frame, end_frame) of an interleaved block with silence.
+void fill_silence(void* block, int channels, std::size_t first_frame, std::size_t end_frame,
+                  const sample_layout& layout);
 
 }  // namespace dsp

@@ -44,19 +44,22 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
 
     const std::size_t block_frames = static_cast<std::size_t>(std::max(input.samplerate(), 1));
     const std::size_t width = static_cast<std::size_t>(layout.width);
-    std::vector<unsigned char> block(block_frames * static_cast<std::size_t>(channels) * width);
-    std::vector<unsigned char> plane(channels > 1 ? block_frames * width : 0);
+    std::vector<unsigned char> block(block_frames * static_cast<std::size_t>(channels) * width + sample_padding);
+    std::vector<std::vector<unsigned char>> planes(channels > 1 ? static_cast<std::size_t>(channels) : 0);
+    std::vector<void*> plane_pointers;
+    for (auto& plane : planes) {
+        plane.resize(block_frames * width + sample_padding);
+        plane_pointers.push_back(plane.data());
+    }
 
     while (true) {
         const std::size_t frames = read_frames(input, layout, channels, block.data(), block_frames);
         if (frames == 0)
             return true;
+        if (channels > 1)
+            deinterleave(block.data(), channels, plane_pointers.data(), frames, layout.width);
         for (int c = 0; c < channels; ++c) {
-            const unsigned char* samples = block.data();
-            if (channels > 1) {
-                copy_channels(block.data(), channels, c, plane.data(), 1, 0, 1, frames, layout.width);
-                samples = plane.data();
-            }
+            const void* samples = channels > 1 ? plane_pointers[static_cast<size_t>(c)] : block.data();
             if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames) != frames) {
                 report_write_failure(context, c, prefix);
                 mark_all_incomplete(outputs);
