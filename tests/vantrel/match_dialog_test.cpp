@@ -1,0 +1,246 @@
+// The Match dialog against the real talvorn on generated files: candidates, pairing by the probed
+// properties, the messages, Accept into the Join lists, and the two lists selecting together.
+#include "batch/match_dialog.h"
+#include "batch_harness.h"
+#include "chunk_builder.h"
+#include "main_window/main_window.h"
+#include "scripted_prompter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace harness;
+
+namespace {
+
+QStringList entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+// Mono 16-bit WAV files built byte by byte; `before` goes between fmt and data.
+void writeMono(const QString& path, int frames, std::vector<fixture::Chunk> before = {}, uint32_t rate = 48000) {
+    fixture::Bytes data(static_cast<size_t>(frames) * 2);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+    fixture::write_file(path.toStdString(), fixture::wav(1, rate, 16, data, before));
+}
+
+}  // namespace
+
+class MatchDialogTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString folder;
+
+    QString path(const QString& name) const { return folder + u'/' + name; }
+
+    // Writes the files of a set: "name:kind" where kind is a (1000 frames), b (2000 frames),
+    // offset (a with 20 more bytes before the data), bext (a with a broadcast chunk), pad (a with a
+    // JUNK chunk as long as that broadcast chunk), stereo, text.
+    void writeSet(const QStringList& files) {
+        for (const QString& spec : files) {
+            const QString name = spec.section(u':', 0, 0), kind = spec.section(u':', 1, 1);
+            if (kind == "a") writeMono(path(name), 1000);
+            if (kind == "b") writeMono(path(name), 2000);
+            if (kind == "offset") writeMono(path(name), 1000, {fixture::chunk("JUNK", fixture::Bytes(20, 0))});
+            if (kind == "bext") writeMono(path(name), 1000, {fixture::chunk("bext", fixture::Bytes(602, 0))});
+            if (kind == "pad") writeMono(path(name), 1000, {fixture::chunk("JUNK", fixture::Bytes(602, 0))});
+            if (kind == "stereo") QVERIFY(writeSound(path(name), stereoWav(1000)));
+            if (kind == "text") QVERIFY(writeBytes(path(name), "not a sound file"));
+        }
+    }
+
+    MatchDialog::Setup setupFor(const QStringList& files) {
+        MatchDialog::Setup setup;
+        setup.shownFolder = folder;
+        setup.filesFolder = folder;
+        setup.joinFolder = folder;
+        for (const QString& spec : files) setup.fileNames << spec.section(u':', 0, 0);
+        return setup;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        folder = dir.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
+                 (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
+        folder.replace(u' ', u'_');
+        QVERIFY(QDir().mkpath(folder));
+    }
+
+    void matching_data() {
+        QTest::addColumn<QStringList>("files");       // in the order of the Join file list
+        QTest::addColumn<QStringList>("candidates");  // LeftList after opening
+        QTest::addColumn<QStringList>("left");        // after Match
+        QTest::addColumn<QStringList>("right");
+        QTest::addColumn<QString>("matchMessage");
+        QTest::newRow("four alike") << QStringList{"A.wav:a", "B.wav:a", "C.wav:a", "D.wav:a"}
+                                    << QStringList{"A.wav", "B.wav", "C.wav", "D.wav"}
+                                    << QStringList{"A.wav", "C.wav"} << QStringList{"B.wav", "D.wav"} << "";
+        QTest::newRow("odd one out") << QStringList{"A.wav:a", "B.wav:a", "C.wav:a", "D.wav:a", "E.wav:a"}
+                                     << QStringList{"A.wav", "B.wav", "C.wav", "D.wav", "E.wav"}
+                                     << QStringList{"A.wav", "C.wav"} << QStringList{"B.wav", "D.wav"} << "";
+        QTest::newRow("interleaved formats") << QStringList{"a1.wav:a", "b1.wav:b", "b2.wav:b", "c1.wav:a"}
+                                             << QStringList{"a1.wav", "b1.wav", "b2.wav", "c1.wav"}
+                                             << QStringList{"a1.wav", "b1.wav"} << QStringList{"c1.wav", "b2.wav"} << "";
+        QTest::newRow("one file") << QStringList{"only.wav:a"} << QStringList{"only.wav"} << QStringList{"only.wav"}
+                                  << QStringList{} << "There needs to be at least 2 files to test for a match.";
+        QTest::newRow("no files") << QStringList{} << QStringList{} << QStringList{} << QStringList{}
+                                  << "There needs to be at least 2 files to test for a match.";
+        QTest::newRow("no pair") << QStringList{"x.wav:a", "y.wav:b"} << QStringList{"x.wav", "y.wav"}
+                                 << QStringList{} << QStringList{} << "";
+        QTest::newRow("data offset differs") << QStringList{"p.wav:a", "q.wav:offset"} << QStringList{"p.wav", "q.wav"}
+                                             << QStringList{} << QStringList{} << "";
+        QTest::newRow("broadcast chunk differs") << QStringList{"p.wav:bext", "q.wav:pad"} << QStringList{"p.wav", "q.wav"}
+                                                 << QStringList{} << QStringList{} << "";
+        QTest::newRow("stereo and text are no candidates")
+            << QStringList{"m1.wav:a", "s.wav:stereo", "t.wav:text", "m2.wav:a"} << QStringList{"m1.wav", "m2.wav"}
+            << QStringList{"m1.wav"} << QStringList{"m2.wav"} << "";
+        QTest::newRow("names keep their case") << QStringList{"Take1.WAV:a", "take2.Wav:a"}
+                                               << QStringList{"Take1.WAV", "take2.Wav"}
+                                               << QStringList{"Take1.WAV"} << QStringList{"take2.Wav"} << "";
+    }
+    void matching() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, candidates);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, right);
+        QFETCH(QString, matchMessage);
+        writeSet(files);
+        ScriptedPrompter prompts;
+        MatchDialog dialog(setupFor(files), nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Match"));
+        QCOMPARE(dialog.SrcFolderName->text(), folder);
+        QCOMPARE(entries(dialog.LeftList), candidates);
+        QVERIFY(entries(dialog.RightList).isEmpty());
+        QTest::mouseClick(dialog.MatchButton, Qt::LeftButton);
+        QCOMPARE(entries(dialog.LeftList), left);
+        QCOMPARE(entries(dialog.RightList), right);
+        if (matchMessage.isEmpty()) {
+            QVERIFY(prompts.records.empty());
+            QVERIFY(!dialog.MatchButton->isEnabled());
+        } else {
+            QCOMPARE(prompts.records.size(), size_t(1));
+            QCOMPARE(prompts.records[0].text, matchMessage);
+            QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
+            QCOMPARE(prompts.records[0].icon, MessageIcon::Critical);
+            QVERIFY(dialog.MatchButton->isEnabled());
+        }
+    }
+
+    void acceptRefusals_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("match");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("before Match, three candidates") << QStringList{"a.wav:a", "b.wav:a", "c.wav:a"} << false
+                                                        << "The number of Left and Right channel files do not match.";
+        QTest::newRow("no candidates") << QStringList{"s.wav:stereo"} << false << "No files have been matched.";
+        QTest::newRow("nothing matched") << QStringList{"x.wav:a", "y.wav:b"} << true << "No files have been matched.";
+    }
+    void acceptRefusals() {
+        QFETCH(QStringList, files);
+        QFETCH(bool, match);
+        QFETCH(QString, message);
+        writeSet(files);
+        ScriptedPrompter prompts;
+        int replaced = 0;
+        MatchDialog::Setup setup = setupFor(files);
+        setup.replaceJoinLists = [&replaced](const QStringList&, const QStringList&, const QStringList&, const QStringList&) { ++replaced; };
+        MatchDialog dialog(std::move(setup), nullptr);
+        dialog.show();
+        if (match) dialog.MatchButton->click();
+        prompts.records.clear();
+        QTest::mouseClick(dialog.AcceptButton, Qt::LeftButton);
+        QCOMPARE(prompts.records.size(), size_t(1));
+        QCOMPARE(prompts.records[0].text, message);
+        QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
+        QCOMPARE(replaced, 0);
+        QVERIFY(dialog.isVisible());
+    }
+
+    // Accept over the real main window: the question, No keeps everything, Yes replaces both Join
+    // lists with the real names and closes the dialog.
+    void acceptFillsTheJoinLists() {
+        const QStringList files{"Kick_L.WAV:a", "Kick_R.WAV:a", "Snare.wav:b", "snare2.wav:b"};
+        writeSet(files);
+        MainWindow w;
+        w.JoinDirBox->setPath(folder);
+        w.JoinFileBox->setPath(folder);
+        w.JoinChannelFiles[0]->appendRow("/old/l.wav", "l.wav");
+        w.JoinChannelFiles[1]->appendRow("/old/r.wav", "r.wav");
+        ScriptedPrompter prompts;
+        prompts.yesNoAnswers = {false, true};
+        QStringList leftShown, rightShown;
+        bool stayedOpenAfterNo = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<MatchDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->MatchButton->click();
+            leftShown = entries(dialog->LeftList);
+            rightShown = entries(dialog->RightList);
+            dialog->AcceptButton->click();  // answered No
+            stayedOpenAfterNo = dialog->isVisible() && w.JoinChannelFiles[0]->keys() == QStringList{"/old/l.wav"};
+            dialog->AcceptButton->click();  // answered Yes
+        });
+        showMatchDialog(w);
+        QVERIFY(stayedOpenAfterNo);
+        QCOMPARE(prompts.records.size(), size_t(2));
+        QCOMPARE(prompts.records[0].text, QStringLiteral("You are about to replace the designated Left and Right Channel "
+                                                         "files on the main screen with those listed above.\nAre you sure "
+                                                         "you wish to proceed?"));
+        QCOMPARE(prompts.records[0].title, QStringLiteral("Vantrel"));
+        QCOMPARE(prompts.records[0].icon, MessageIcon::None);
+        // The file list is sorted by name: Kick_L, Kick_R, Snare, snare2.
+        QCOMPARE(leftShown.size(), 2);
+        QCOMPARE(w.JoinChannelFiles[0]->keys(), (QStringList{path(leftShown[0]), path(leftShown[1])}));
+        QCOMPARE(w.JoinChannelFiles[1]->keys(), (QStringList{path(rightShown[0]), path(rightShown[1])}));
+        QCOMPARE(w.JoinChannelFiles[0]->textAt(0), leftShown[0]);
+        QVERIFY(leftShown.contains("Kick_L.WAV") || rightShown.contains("Kick_L.WAV"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void cancelKeepsTheJoinLists() {
+        writeSet({"a.wav:a", "b.wav:a"});
+        MainWindow w;
+        w.JoinDirBox->setPath(folder);
+        w.JoinFileBox->setPath(folder);
+        w.JoinChannelFiles[0]->appendRow("/old/l.wav", "l.wav");
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<MatchDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->MatchButton->click();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        showMatchDialog(w);
+        QCOMPARE(w.JoinChannelFiles[0]->keys(), QStringList{"/old/l.wav"});
+        QCOMPARE(w.JoinChannelFiles[1]->rowCount(), 0);
+    }
+
+    void listsSelectTogether() {
+        QStringList files;
+        for (int i = 0; i < 8; ++i) files << QStringLiteral("f%1.wav:a").arg(i);
+        writeSet(files);
+        MatchDialog dialog(setupFor(files), nullptr);
+        dialog.show();
+        dialog.MatchButton->click();
+        QCOMPARE(dialog.LeftList->count(), 4);
+        QTest::mouseClick(dialog.LeftList->viewport(), Qt::LeftButton, {},
+                          dialog.LeftList->visualItemRect(dialog.LeftList->item(2)).center());
+        QCOMPARE(dialog.LeftList->currentRow(), 2);
+        QCOMPARE(dialog.RightList->currentRow(), 2);
+        QTest::mouseClick(dialog.RightList->viewport(), Qt::LeftButton, {},
+                          dialog.RightList->visualItemRect(dialog.RightList->item(1)).center());
+        QCOMPARE(dialog.LeftList->currentRow(), 1);
+        QCOMPARE(dialog.RightList->currentRow(), 1);
+    }
+};
+
+QTEST_MAIN(MatchDialogTest)
+#include "match_dialog_test.moc"

@@ -1,0 +1,325 @@
+// The results window around a real batch: one run per showing, the log kept exactly, progress,
+// Cancel and the close box during a run, Copy, Explore, and the snapshot read from the main window.
+#include "batch/batch_run.h"
+#include "batch/batch_snapshot_from_window.h"
+#include "batch/overwrite_dialog.h"
+#include "batch/results_window.h"
+#include "batch_harness.h"
+#include "main_window/main_window.h"
+#include "scripted_prompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+using namespace harness;
+
+// Records the folders Explore asks the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QStringList folders;
+public slots:
+    void open(const QUrl& url) { folders << url.toLocalFile(); }
+};
+
+// A results window that runs a test's action at a given pump, as a click during the batch would.
+class ScriptedResults : public ResultsWindow {
+public:
+    using ResultsWindow::ResultsWindow;
+    int pumps = 0;
+    int actAtPump = -1;
+    std::function<void(ScriptedResults&)> action;
+    void pumpEvents() override {
+        if (pumps++ == actAtPump && action) action(*this);
+        ResultsWindow::pumpEvents();
+    }
+};
+
+class ResultsWindowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString folder;
+    OpenedUrls opened;
+
+    QString path(const QString& name) const { return folder + u'/' + name; }
+
+    // Three checked stereo rows in the test's folder.
+    SplitOptions threeRows() {
+        SplitOptions options;
+        for (int i = 1; i <= 3; ++i) {
+            const QString name = QStringLiteral("t%1.wav").arg(i);
+            if (!writeSound(path(name), stereoWav(400, i))) qWarning("cannot write %s", qPrintable(name));
+            options.rows.push_back({folder, path(name), true});
+        }
+        return options;
+    }
+
+    static ResultsWindow::Setup splitSetup(const SplitOptions& options) {
+        ResultsWindow::Setup setup;
+        setup.snapshot.kind = BatchKind::Split;
+        setup.snapshot.split = options;
+        setup.clock = fixedClock();
+        setup.overwritePrompt = std::make_shared<ScriptedOverwrite>();
+        return setup;
+    }
+
+    static bool runToEnd(ResultsWindow& window) {
+        window.show();
+        return QTest::qWaitFor([&] { return window.batchFinished(); }, 20000);
+    }
+
+private slots:
+    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open"); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void init() {
+        QVERIFY(dir.isValid());
+        folder = dir.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
+                 (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
+        folder.replace(u' ', u'_');
+        QVERIFY(QDir().mkpath(folder));
+        opened.folders.clear();
+    }
+
+    void runsOnceAndKeepsTheLog() {
+        int afterBatch = 0;
+        ResultsWindow::Setup setup = splitSetup(threeRows());
+        setup.afterBatch = [&afterBatch] { ++afterBatch; };
+        ResultsWindow window(std::move(setup), nullptr);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Results"));
+        QVERIFY(window.logText().isEmpty());
+        QVERIFY(runToEnd(window));
+        const QString ruler = QString(40, u'=') + "\r\n";
+        const QString expected = "Split Audio Files - 7 Mar 2024 at 09:05 pm\r\n" + ruler + "1. " + path("t1.wav") +
+                                 "--->OK\r\n2. " + path("t2.wav") + "--->OK\r\n3. " + path("t3.wav") + "--->OK\r\n" +
+                                 ruler + "Files processed: 3\r\n";
+        QCOMPARE(window.logText(), expected);
+        QCOMPARE(window.ResultsBox->toPlainText(), QString(expected).remove(u'\r'));
+        QCOMPARE(window.ProgBar->maximum(), 3);
+        QCOMPARE(window.ProgBar->value(), 3);
+        QVERIFY(window.ButtonFrame->isVisible());
+        QVERIFY(!window.StatusFrame->isVisible());
+        QCOMPARE(afterBatch, 1);
+        QCOMPARE(window.newFolders(), QStringList{folder + u'/'});
+        // Activating the window again neither restarts the batch nor clears the folders.
+        window.hide();
+        window.show();
+        window.activateWindow();
+        QTest::qWait(50);
+        QCOMPARE(window.logText(), expected);
+        QCOMPARE(afterBatch, 1);
+        QCOMPARE(window.newFolders(), QStringList{folder + u'/'});
+        QTest::mouseClick(window.CloseButton, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
+
+    // The Cancel button and the close box during a run stop the batch before the next row.
+    void stopDuringTheRun_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("close box") << true;
+    }
+    void stopDuringTheRun() {
+        QFETCH(bool, closeBox);
+        ScriptedResults window(splitSetup(threeRows()), nullptr);
+        window.actAtPump = 1;  // after the first row's line
+        window.action = [closeBox](ScriptedResults& w) {
+            QVERIFY(w.StatusFrame->isVisible());
+            if (closeBox) w.close();
+            else QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+            QVERIFY(w.isVisible());
+        };
+        QVERIFY(runToEnd(window));
+        QVERIFY(window.logText().contains("1. " + path("t1.wav") + "--->OK\r\nOperation Cancelled.\r\n"));
+        QVERIFY(window.logText().endsWith("Files processed: 1\r\n"));
+        QVERIFY(!QFile::exists(path("t2.l.wav")));
+        QVERIFY(window.isVisible());
+    }
+
+    // Without a scripted prompt the window asks through the modal overwrite prompt.
+    void asksThroughTheOverwritePrompt() {
+        SplitOptions options = threeRows();
+        options.rows.resize(1);
+        QVERIFY(writeBytes(path("t1.r.wav"), "older"));
+        ResultsWindow::Setup setup = splitSetup(options);
+        setup.overwritePrompt.reset();
+        ResultsWindow window(std::move(setup), nullptr);
+        QString asked;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* prompt = qobject_cast<OverwriteDialog*>(QApplication::activeModalWidget())) {
+                asked = prompt->MessageLabel->text();
+                prompt->AnswerButton[2]->click();  // No
+            }
+        });
+        poll.start(10);
+        QVERIFY(runToEnd(window));
+        QCOMPARE(asked, "One (or both) of the specified target channel files for " + path("t1.wav") +
+                            " already exists.\r\n\r\nDo you wish to overwrite the existing file(s)?");
+        QVERIFY(window.logText().contains("--->Skipped\r\n"));
+        QCOMPARE(fileBytes(path("t1.r.wav")), QByteArray("older"));
+    }
+
+    void copyPutsTheExactLog() {
+        ScriptedPrompter prompts;
+        ResultsWindow window(splitSetup(threeRows()), nullptr);
+        QVERIFY(runToEnd(window));
+        QTest::mouseClick(window.CopyButton, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), window.logText());
+        QVERIFY(QGuiApplication::clipboard()->text().contains("\r\n"));
+        QVERIFY(prompts.last());
+        QCOMPARE(prompts.last()->text, QStringLiteral("Text Copied to Clipboard."));
+        QCOMPARE(prompts.last()->title, QStringLiteral("Copy"));
+        QCOMPARE(prompts.last()->icon, MessageIcon::Information);
+    }
+
+    void explore_data() {
+        QTest::addColumn<int>("succeeding");  // rows that succeed, each in a folder of its own
+        QTest::addColumn<bool>("toTarget");
+        QTest::addColumn<int>("answer");      // -1 no question expected, 0 No, 1 Yes
+        QTest::addColumn<int>("openedCount");
+        QTest::newRow("nothing succeeded, source folders") << 0 << false << -1 << 0;
+        QTest::newRow("nothing succeeded, target folder") << 0 << true << -1 << 1;
+        QTest::newRow("one folder") << 1 << false << -1 << 1;
+        QTest::newRow("two folders, answer No") << 2 << false << 0 << 0;
+        QTest::newRow("two folders, answer Yes") << 2 << false << 1 << 2;
+        QTest::newRow("two sources, target folder") << 2 << true << -1 << 1;
+    }
+    void explore() {
+        QFETCH(int, succeeding);
+        QFETCH(bool, toTarget);
+        QFETCH(int, answer);
+        QFETCH(int, openedCount);
+        SplitOptions options;
+        QStringList sourceFolders;
+        for (int i = 0; i < 2; ++i) {
+            const QString f = folder + QStringLiteral("/src%1").arg(i);
+            QVERIFY(QDir().mkpath(f));
+            const QString name = f + "/s.wav";
+            if (i < succeeding) QVERIFY(writeSound(name, stereoWav(200, i)));
+            else QVERIFY(writeBytes(name, "not sound"));
+            options.rows.push_back({f, name, true});
+            sourceFolders << f + u'/';
+        }
+        options.toTargetFolder = toTarget;
+        options.targetFolder = folder + "/out";
+        QVERIFY(QDir().mkpath(options.targetFolder));
+        ResultsWindow::Setup setup = splitSetup(options);
+        if (toTarget) setup.exploreTarget = options.targetFolder + u'/';
+        ResultsWindow window(std::move(setup), nullptr);
+        QVERIFY(runToEnd(window));
+
+        ScriptedPrompter prompts;
+        if (answer >= 0) prompts.yesNoAnswers.push_back(answer == 1);
+        QTest::mouseClick(window.ExploreButton, Qt::LeftButton);
+        QCOMPARE(prompts.unexpected, 0);
+        if (answer >= 0) {
+            QCOMPARE(prompts.records.size(), size_t(1));
+            QCOMPARE(prompts.records[0].text, QStringLiteral("Are you sure you wish to open 2 separate folder locations in File Manager?"));
+            QCOMPARE(prompts.records[0].title, QStringLiteral("Open in File Manager...Multiple Locations"));
+        } else {
+            QVERIFY(prompts.records.empty());
+        }
+        QCOMPARE(opened.folders.size(), openedCount);
+        if (toTarget && openedCount == 1) QCOMPARE(opened.folders[0], options.targetFolder + u'/');
+        if (!toTarget && openedCount > 0) QCOMPARE(opened.folders, sourceFolders.mid(0, openedCount));
+    }
+
+    void foldersAreComparedExactly() {
+        QStringList folders;
+        recordNewFolder(folders, "/a/Take/");
+        recordNewFolder(folders, "/a/Take/");
+        recordNewFolder(folders, "/a/take/");
+        QCOMPARE(folders, (QStringList{"/a/Take/", "/a/take/"}));
+    }
+
+    // The snapshot holds the selected tab's rows and options as the window shows them.
+    void snapshotFromTheMainWindow() {
+        MainWindow w;
+        w.MainTab->setCurrentIndex(0);
+        QVERIFY(w.SelectedFiles->addRow("/a/x.wav", "/a", "x.wav", 10));
+        QVERIFY(w.SelectedFiles->addRow("/b/y.wav", "/b/", "y.wav", 10));
+        w.SelectedFiles->setChecked(1, true);
+        w.SplitOutputDestOption[1]->setChecked(true);
+        w.SplitTargetFolderName->setText("/out");
+        w.SplitSeparatorListBox->setCurrentRow(1);
+        w.SplitFileChannelOption[1]->setChecked(true);
+        w.SwapChannelCheck->setChecked(true);
+        BatchSnapshot s = batchSnapshotFromWindow(w);
+        QCOMPARE(s.kind, BatchKind::Split);
+        QCOMPARE(s.split.rows.size(), size_t(2));
+        QCOMPARE(s.split.rows[0].path, QStringLiteral("/a/x.wav"));
+        QCOMPARE(s.split.rows[0].folder, QStringLiteral("/a"));
+        QVERIFY(!s.split.rows[0].checked);
+        QVERIFY(s.split.rows[1].checked);
+        QVERIFY(s.split.toTargetFolder);
+        QCOMPARE(s.split.targetFolder, QStringLiteral("/out"));
+        QCOMPARE(s.split.separator, QChar(u'_'));
+        QVERIFY(s.split.upperCase);
+        QVERIFY(s.split.swap);
+        QCOMPARE(exploreTargetFolder(w, BatchKind::Split), QStringLiteral("/out/"));
+
+        w.MainTab->setCurrentIndex(1);
+        w.JoinChannelFiles[0]->appendRow("/a/l1.wav", "l1.wav");
+        w.JoinChannelFiles[0]->appendRow("/a/l2.wav", "l2.wav");
+        w.JoinChannelFiles[1]->appendRow("/a/r1.wav", "r1.wav");
+        w.JoinOutputDestOption[1]->setChecked(true);
+        w.ChannelNameOption[0]->setChecked(true);
+        s = batchSnapshotFromWindow(w);
+        QCOMPARE(s.kind, BatchKind::Join);
+        QCOMPARE(s.join.leftPaths, (std::vector<QString>{"/a/l1.wav", "/a/l2.wav"}));
+        QCOMPARE(s.join.rightPaths, (std::vector<QString>{"/a/r1.wav"}));
+        QCOMPARE(s.join.destination, JoinDestination::RightFolder);
+        QCOMPARE(s.join.name, JoinNameOption::LeftName);
+        QVERIFY(exploreTargetFolder(w, BatchKind::Join).isEmpty());
+
+        w.MainTab->setCurrentIndex(2);
+        QCOMPARE(batchSnapshotFromWindow(w).kind, BatchKind::None);
+    }
+
+    // showResultsWindow over a real main window: a Join batch, then Close; the file list shows
+    // the new file.
+    void showResultsWindowOverTheMainWindow() {
+        MainWindow w;
+        QVERIFY(writeSound(path("Vox_L.wav"), monoWav(500, 1)));
+        QVERIFY(writeSound(path("Vox_R.wav"), monoWav(500, 2)));
+        w.JoinDirBox->setPath(folder);
+        w.JoinFileBox->setPath(folder);
+        w.MainTab->setCurrentIndex(1);
+        w.JoinChannelFiles[0]->appendRow(path("Vox_L.wav"), "Vox_L.wav");
+        w.JoinChannelFiles[1]->appendRow(path("Vox_R.wav"), "Vox_R.wav");
+        w.ChannelNameOption[2]->setChecked(true);
+        w.JoinOutputDestOption[0]->setChecked(true);
+        QString log;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* results = qobject_cast<ResultsWindow*>(QApplication::activeModalWidget());
+            if (results && results->batchFinished()) {
+                log = results->logText();
+                results->CloseButton->click();
+            }
+        });
+        poll.start(10);
+        showResultsWindow(w);
+        QVERIFY(log.contains("Joining as: " + path("Vox_L+R.wav") + "\r\nResult: OK\r\n"));
+        QCOMPARE(readSound(path("Vox_L+R.wav")).samples, interleave(ramp(1, 500, 1), ramp(1, 500, 2)));
+        QVERIFY(!w.JoinFileBox->findItems("Vox_L+R.wav", Qt::MatchExactly).isEmpty());
+    }
+};
+
+QTEST_MAIN(ResultsWindowTest)
+#include "results_window_test.moc"
