@@ -40,7 +40,55 @@ void GatherFixed(const uint8_t* in, std::size_t frames, std::size_t stride, uint
     for (std::size_t i = 0; i < frames; ++i, in += stride, out += Width) std::memcpy(out, in, Width);
 }
 
+// One sample into WAV's encoding: reversed (Reverse) and/or with its top bit inverted (Flip, 8-bit).
+template <unsigned Width, bool Reverse, bool Flip>
+inline void ConvertOne(const uint8_t* in, uint8_t* out) {
+    if constexpr (Reverse && Width == 4) {
+        uint32_t v;
+        std::memcpy(&v, in, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(out, &v, 4);
+    } else if constexpr (Reverse && Width == 8) {
+        uint64_t v;
+        std::memcpy(&v, in, 8);
+        v = __builtin_bswap64(v);
+        std::memcpy(out, &v, 8);
+    } else if constexpr (Reverse) {
+        for (unsigned k = 0; k < Width; ++k) out[k] = in[Width - 1 - k];
+    } else {
+        std::memcpy(out, in, Width);
+    }
+    if constexpr (Flip) out[0] ^= 0x80;
+}
+
+template <unsigned Width, bool Reverse, bool Flip>
+void SplitConverted(const uint8_t* in, std::size_t frames, uint8_t* left, uint8_t* right) {
+    for (std::size_t i = 0; i < frames; ++i, in += 2 * Width, left += Width, right += Width) {
+        ConvertOne<Width, Reverse, Flip>(in, left);
+        ConvertOne<Width, Reverse, Flip>(in + Width, right);
+    }
+}
+
+template <unsigned Width>
+void SplitConvertedAs(const uint8_t* in, std::size_t frames, bool reverse, uint8_t* left, uint8_t* right) {
+    if (reverse) SplitConverted<Width, true, false>(in, frames, left, right);
+    else SplitConverted<Width, false, false>(in, frames, left, right);
+}
+
 }  // namespace
+
+void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding,
+                      uint8_t* left, uint8_t* right) {
+    const bool reverse = coding != AiffCoding::LittleEndianPcm;
+    switch (width) {
+        case 1: SplitConverted<1, false, true>(interleaved, frames, left, right); break;
+        case 2: SplitConvertedAs<2>(interleaved, frames, reverse, left, right); break;
+        case 3: SplitConvertedAs<3>(interleaved, frames, reverse, left, right); break;
+        case 4: SplitConvertedAs<4>(interleaved, frames, reverse, left, right); break;
+        case 8: SplitConvertedAs<8>(interleaved, frames, reverse, left, right); break;
+        default: break;  // widths the scan refuses
+    }
+}
 
 void AiffSamplesToWav(uint8_t* data, std::size_t count, unsigned width, AiffCoding coding) {
     if (width == 1) {

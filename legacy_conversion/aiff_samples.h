@@ -15,6 +15,11 @@ void AiffSamplesToWav(uint8_t* data, std::size_t count, unsigned width, AiffCodi
 // Rewrites `count` samples in place into plain AIFF's big-endian order (only 'sowt' changes).
 void AiffSamplesToBigEndian(uint8_t* data, std::size_t count, unsigned width, AiffCoding coding);
 
+// Splits `frames` two-channel AIFF frames into `left` and `right` in one pass, turning each
+// sample into WAV's encoding (the split's hot loop).
+void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding,
+                      uint8_t* left, uint8_t* right);
+
 // Copies sample `channel` of each of `frames` interleaved frames into `out`, in frame order.
 void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width,
                    unsigned channel, uint8_t* out);

@@ -105,17 +105,16 @@ bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext,
 
     const uint64_t blockFrames = std::min(source.frames, kBlockFrames);
     auto frames = Allocate(blockFrames * 2 * width + 1);
-    auto channel = Allocate(blockFrames * width + 1);
-    if (!frames || !channel) return false;
-    ByteStream* outputs[2] = {&left, &right};
+    auto leftBlock = Allocate(blockFrames * width + 1);
+    auto rightBlock = Allocate(blockFrames * width + 1);
+    if (!frames || !leftBlock || !rightBlock) return false;
     for (uint64_t done = 0; done < source.frames;) {
         const uint64_t count = std::min(source.frames - done, kBlockFrames);
-        if (!in.ReadExact(frames.get(), static_cast<size_t>(count * 2 * width))) return false;
-        AiffSamplesToWav(frames.get(), static_cast<size_t>(count * 2), width, source.common.coding);
-        for (unsigned j = 0; j < 2; ++j) {
-            GatherChannel(frames.get(), static_cast<size_t>(count), 2, width, j, channel.get());
-            if (!outputs[j]->Write(channel.get(), static_cast<size_t>(count * width))) return false;
-        }
+        const auto bytes = static_cast<size_t>(count * width);
+        if (!in.ReadExact(frames.get(), 2 * bytes)) return false;
+        SplitStereoToWav(frames.get(), static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
+                         rightBlock.get());
+        if (!left.Write(leftBlock.get(), bytes) || !right.Write(rightBlock.get(), bytes)) return false;
         done += count;
     }
     return FinishWave(left, perChannel) && FinishWave(right, perChannel);
