@@ -8,8 +8,11 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 mib=${2:-1024}
 driver="$build/bin/aiff_bench_driver"
+if [ -f "$build/build.ninja" ] || [ -f "$build/Makefile" ]; then
+  cmake --build "$build" --target aiff_bench_driver >/dev/null
+fi
 if [ ! -x "$driver" ]; then
-  echo "missing $driver: build the target aiff_bench_driver first" >&2
+  echo "missing $driver: configure $build and build the target aiff_bench_driver first" >&2
   exit 1
 fi
 for tool in sox hyperfine python3; do command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
