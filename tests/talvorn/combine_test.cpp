@@ -81,19 +81,22 @@ TEST(Combine, MatchesSoxMerge)
 
 TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder)
 {
-    scratch_dir dir;
-    const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
-    write_int_file(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 500, [](long f, int) { return tagged(f, 0); });
-    write_int_file(stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 700,
-                   [](long f, int c) { return tagged(f, 1 + c); });
-    ASSERT_EQ(combine({mono, stereo}, out), 1);
-    const sound m = read_sound(mono), s = read_sound(stereo), o = read_sound(out);
-    ASSERT_EQ(o.info.channels, 3);
-    ASSERT_EQ(o.frames(), 700);
-    for (long f = 0; f < 700; ++f) {
-        ASSERT_EQ(o.at(f, 0), f < 500 ? m.at(f, 0) : 0.0);
-        ASSERT_EQ(o.at(f, 1), s.at(f, 0));
-        ASSERT_EQ(o.at(f, 2), s.at(f, 1));
+    for (int encoding : {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT}) {
+        scratch_dir dir;
+        const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
+        write_int_file(mono, SF_FORMAT_WAV | encoding, 44100, 1, 500, [](long f, int) { return tagged(f, 0); });
+        write_int_file(stereo, SF_FORMAT_WAV | encoding, 44100, 2, 700,
+                       [](long f, int c) { return tagged(f, 1 + c); });
+        ASSERT_EQ(combine({mono, stereo}, out), 1);
+        const sound m = read_sound(mono), s = read_sound(stereo), o = read_sound(out);
+        ASSERT_EQ(o.info.channels, 3);
+        ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, encoding);
+        ASSERT_EQ(o.frames(), 700);
+        for (long f = 0; f < 700; ++f) {
+            ASSERT_EQ(o.at(f, 0), f < 500 ? m.at(f, 0) : 0.0) << encoding;
+            ASSERT_EQ(o.at(f, 1), s.at(f, 0)) << encoding;
+            ASSERT_EQ(o.at(f, 2), s.at(f, 1)) << encoding;
+        }
     }
 }
 

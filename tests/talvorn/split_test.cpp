@@ -101,6 +101,26 @@ TEST(Split, EightBitChannelsStayIdentical)
     }
 }
 
+TEST(Split, SixChannelsGoToSixFilesInChannelOrder)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("surround.wav");
+    write_int_file(source, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 6, 48001, noise);
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    for (int c = 0; c < 6; ++c)
+        ctx.output(dir.file("c" + std::to_string(c) + ".wav"));
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound in = read_sound(source);
+    for (int c = 0; c < 6; ++c) {
+        const sound out = read_sound(dir.file("c" + std::to_string(c) + ".wav"));
+        ASSERT_EQ(out.frames(), 48001);
+        for (long f = 0; f < 48001; ++f)
+            ASSERT_EQ(out.at(f, 0), in.at(f, c)) << c << " " << f;
+    }
+}
+
 TEST(Split, WithoutMatchingOutputsWritesGeneratedNamesBesideTheInput)
 {
     scratch_dir dir;
