@@ -44,14 +44,73 @@ bool reserve_temp_name(const std::filesystem::path& target, std::string& temp, s
 
 }  // namespace
 
+// BW64 (ITU-R BS.2088) is RF64 under another name; libsndfile knows only the name RF64, so the
+// file is read through callbacks that show "RF64" in place of "BW64".
+struct SNDFILE_ref::renamed_source {
+    int fd = -1;
+    sf_count_t length = 0;
+    sf_count_t position = 0;
+    ~renamed_source() {
+        if (fd >= 0) ::close(fd);
+    }
+
+    static renamed_source& of(void* data) { return *static_cast<renamed_source*>(data); }
+    static sf_count_t get_filelen(void* data) { return of(data).length; }
+    static sf_count_t seek(sf_count_t offset, int whence, void* data) {
+        auto& s = of(data);
+        sf_count_t base = whence == SEEK_CUR ? s.position : whence == SEEK_END ? s.length : 0;
+        if (offset < -base) return -1;
+        s.position = base + offset;
+        return s.position;
+    }
+    static sf_count_t read(void* buffer, sf_count_t count, void* data) {
+        auto& s = of(data);
+        if (count <= 0) return 0;
+        ssize_t n = ::pread(s.fd, buffer, static_cast<size_t>(count), static_cast<off_t>(s.position));
+        if (n <= 0) return 0;
+        static const char rf64[4] = {'R', 'F', '6', '4'};
+        for (sf_count_t i = s.position; i < 4 && i < s.position + n; ++i)
+            static_cast<char*>(buffer)[i - s.position] = rf64[i];
+        s.position += n;
+        return n;
+    }
+    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell(void* data) { return of(data).position; }
+};
+
+SNDFILE_ref::SNDFILE_ref() = default;
 SNDFILE_ref::~SNDFILE_ref() { close(); }
 
 std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_read(const std::string& path) {
     auto ref = std::make_shared<SNDFILE_ref>();
     ref->path_ = path;
     ref->sndfile = sf_open(path.c_str(), SFM_READ, &ref->info);
-    if (!ref->sndfile) ref->open_error_ = sf_strerror(nullptr);
+    if (!ref->sndfile) {
+        ref->open_error_ = sf_strerror(nullptr);
+        if (ref->open_bw64_as_rf64(path)) ref->open_error_.clear();
+    }
     return ref;
+}
+
+bool SNDFILE_ref::open_bw64_as_rf64(const std::string& path) {
+    auto source = std::make_unique<renamed_source>();
+    source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (source->fd < 0) return false;
+    struct stat status {};
+    char magic[4];
+    if (::fstat(source->fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::pread(source->fd, magic, sizeof magic, 0) != 4 || std::memcmp(magic, "BW64", 4) != 0)
+        return false;
+    source->length = status.st_size;
+    static SF_VIRTUAL_IO callbacks = {renamed_source::get_filelen, renamed_source::seek, renamed_source::read,
+                                      renamed_source::write, renamed_source::tell};
+    SF_INFO opened{};
+    SNDFILE* file = sf_open_virtual(&callbacks, SFM_READ, &opened, source.get());
+    if (!file) return false;
+    sndfile = file;
+    info = opened;
+    renamed_ = std::move(source);
+    return true;
 }
 
 std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write(const std::string& path, int format, int channels,
@@ -101,6 +160,7 @@ bool SNDFILE_ref::close() {
     bool ok = true;
     int result = sf_close(sndfile);
     sndfile = nullptr;
+    renamed_.reset();
     if (result != 0) {
         ok = false;
         close_error_ = sf_error_number(result);

@@ -22,13 +22,14 @@ namespace dsp::dspfile {
 
 class SNDFILE_ref {
 public:
-    SNDFILE_ref() = default;
+    SNDFILE_ref();
     ~SNDFILE_ref();
     SNDFILE_ref(const SNDFILE_ref&) = delete;
     SNDFILE_ref& operator=(const SNDFILE_ref&) = delete;
 
     // sf_open(path, SFM_READ) with an all-zero SF_INFO. Never null; is_open() tells whether
-    // libsndfile accepted the file, strerror() why not.
+    // libsndfile accepted the file, strerror() why not. A BW64 file, which libsndfile does not
+    // know by that name, is read as the RF64 file it is laid out as.
     static std::shared_ptr<SNDFILE_ref> open_read(const std::string& path);
     // Opens path for writing (through a temporary file, see above) with frames 0, the sample rate,
     // the channel count and the format code. Never null; is_open() tells whether it worked.
@@ -80,8 +81,13 @@ public:
     SNDFILE* sndfile = nullptr;
     SF_INFO info{};
 
+    struct renamed_source;   // a file read with its first four bytes replaced
+
 private:
     void note_write(sf_count_t asked, sf_count_t done);
+    bool open_bw64_as_rf64(const std::string& path);
+
+    std::unique_ptr<renamed_source> renamed_;   // outlives sndfile, which reads through it
 
     std::string path_;
     std::string temp_path_;     // non-empty while a written file sits under its temporary name

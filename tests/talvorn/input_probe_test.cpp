@@ -384,6 +384,35 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
         << "libsndfile reads the same samples";
 }
 
+TEST(ProbeBw64, IsReadAsTheRf64FileItIsLaidOutAs) {
+    talvorn_test::test_folder folder;
+    auto path = folder.file("master.wav");
+    fixture::Bytes pcm(40);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<uint8_t>(i * 5);
+    fixture::write_file(path, fixture::rf64({fixture::chunk("ds64", fixture::ds64_body(0, 40, 10)),
+                                             fixture::chunk("fmt ", fixture::fmt_body(2, 48000, 16)),
+                                             fixture::chunk_lying("data", pcm, 0xFFFFFFFF)},
+                                            "BW64"));
+    dsp::dsp_context context;
+    probe_values v;
+    ASSERT_TRUE(v.probe(context, path)) << context.error_text;
+    EXPECT_EQ(v.channels, 2);
+    EXPECT_EQ(v.bits, 16);
+    EXPECT_EQ(v.samplerate, 48000);
+    EXPECT_EQ(v.major_type, 0x22);
+    EXPECT_EQ(v.data_offset, 80);
+    EXPECT_EQ(v.data_length, 40u);
+    std::vector<short> frames(2 * 12);
+    ASSERT_EQ(context.inputs[0].file->readf_short(frames.data(), 12), 10);
+    EXPECT_EQ(frames[0], static_cast<short>(pcm[0] | (pcm[1] << 8)));
+    EXPECT_EQ(frames[19], static_cast<short>(pcm[38] | (pcm[39] << 8)));
+    EXPECT_TRUE(context.inputs[0].file->close());
+
+    // Anything else that libsndfile refuses keeps libsndfile's own reason.
+    fixture::write_file(path, fixture::text("BW64 but nothing after it"));
+    EXPECT_FALSE(v.probe(context, path));
+}
+
 TEST(ProbeContext, TwoProbesGiveTwoInputsAndTheSecondIsTheDefault) {
     talvorn_test::test_folder folder;
     talvorn_test::write_sound_file(folder.file("a.wav"), spec(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2));
