@@ -139,6 +139,43 @@ TEST(Interface, ManyContextsAtOnce) {
     for (auto& h : handles) EXPECT_EQ(dsp_sc_end(h), 1);
 }
 
+// The slot of a virtual member in the vtable: under the Itanium C++ ABI a pointer to a virtual
+// member holds 1 + the slot's byte offset.
+template <typename Member>
+long slot_of(Member member) {
+    struct representation {
+        long pointer;
+        long adjustment;
+    } r{};
+    static_assert(sizeof(Member) == sizeof(representation));
+    std::memcpy(&r, &member, sizeof r);
+    return (r.pointer - 1) / static_cast<long>(sizeof(void*));
+}
+
+TEST(Interface, VirtualOperationsKeepTheirSlotOrder) {
+    // Slots 0 and 1 hold the destructor.
+    const long slots[] = {slot_of(&dsp_sc_interface::start),
+                          slot_of(&dsp_sc_interface::end),
+                          slot_of(&dsp_sc_interface::clear),
+                          slot_of(&dsp_sc_interface::add_input_ex),
+                          slot_of(&dsp_sc_interface::add_input),
+                          slot_of(&dsp_sc_interface::add_output),
+                          slot_of(&dsp_sc_interface::adj_output_info_level),
+                          slot_of(&dsp_sc_interface::adj_output_format),
+                          slot_of(&dsp_sc_interface::adj_output_channel_mask),
+                          slot_of(&dsp_sc_interface::adj_output_umid),
+                          slot_of(&dsp_sc_interface::adj_output_bext),
+                          slot_of(&dsp_sc_interface::adj_output_media_type),
+                          slot_of(&dsp_sc_interface::adj_output_media_type_ex),
+                          slot_of(&dsp_sc_interface::get_error),
+                          slot_of(&dsp_sc_interface::do_split),
+                          slot_of(&dsp_sc_interface::do_combine),
+                          slot_of(&dsp_sc_interface::do_convert),
+                          slot_of(&dsp_sc_interface::do_inline)};
+    for (size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i], static_cast<long>(i) + 2) << "operation " << i;
+    EXPECT_EQ(sizeof(dsp_sc_interface), sizeof(void*)) << "no data besides the vtable";
+}
+
 // The shared library exports the plain names, the class and its instance, and nothing of its
 // insides.
 TEST(SharedLibrary, ExportsTheInterfaceOnly) {
