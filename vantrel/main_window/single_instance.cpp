@@ -11,7 +11,12 @@ SingleInstance::SingleInstance() : lock_(std::make_unique<QLockFile>(lockFilePat
     lock_->setStaleLockTime(0);
 }
 
-bool SingleInstance::acquire() { return lock_->tryLock(0); }
+bool SingleInstance::acquire() {
+    if (lock_->tryLock(0)) return true;
+    // Only a lock held by another instance stops the program; a folder where no lock can be made
+    // must not keep the user from working.
+    return lock_->error() != QLockFile::LockFailedError;
+}
 
 QString SingleInstance::lockFilePath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -9,7 +9,8 @@
 class SingleInstance {
 public:
     SingleInstance();
-    // True when this process now holds the lock; false when another instance holds it.
+    // False when another instance holds the lock; true when this process now holds it, or when no
+    // lock can be made at all.
     bool acquire();
 
     static QString lockFilePath();
