@@ -46,7 +46,9 @@ PY
 echo "source: $(du -h "$src" | cut -f1) 24-bit stereo AIFF ($frames frames)"
 
 json="$work/times.json"
-hyperfine --warmup 1 --runs 3 --export-json "$json" \
+# Each run starts with no dirty pages left by the one before (sync is not timed), so a run pays
+# for its own writes only.
+hyperfine --warmup 1 --runs 3 --prepare sync --export-json "$json" \
   -n cat "cat '$src' > '$work/cat.out'" \
   -n sox_convert "sox -D '$src' '$work/sox.wav'" \
   -n convert "'$driver' convert '$src' '$work/o.wav'" \
