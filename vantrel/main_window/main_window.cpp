@@ -62,6 +62,17 @@ QGroupBox* selectFrame(QWidget* parent, QPushButton** out) {
     return frame;
 }
 
+// The drive, folder and file lists of a tab in a column of fixed width, leaving the rest to the lists.
+QWidget* browserColumn(QLayout* browser, QWidget* parent, int width) {
+    auto* column = new QWidget(parent);
+    browser->setContentsMargins(0, 0, 0, 0);
+    column->setLayout(browser);
+    column->setFixedWidth(width);
+    return column;
+}
+
+constexpr double BrowserWidth = 3700;  // twips
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -139,10 +150,10 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     auto* browser = new QVBoxLayout;
     browser->addWidget(labelled(QStringLiteral("Drive"), SplitDriveBox, page));
     browser->addWidget(labelled(QStringLiteral("Folder"), SplitDirBox, page), 1);
-    browser->addWidget(labelled(QStringLiteral("Available Files"), SplitFileBox, page), 2);
+    browser->addWidget(labelled(QStringLiteral("Available Files"), SplitFileBox, page), 1);
     browser->addWidget(selectFrame(page, SplitSelectButton.data()));
     browser->addWidget(labelled(QStringLiteral("File Type"), SplitFileTypesBox, page));
-    grid->addLayout(browser, 0, 0, 2, 1);
+    grid->addWidget(browserColumn(browser, page, twipsToPixelsX(BrowserWidth)), 0, 0, 2, 1);
 
     SplitAddButton = button(QStringLiteral("&Add ->"), page, QStringLiteral("Add to Selected Files List"));
     SplitRemoveButton = button(QStringLiteral("<- &Remove"), page, QStringLiteral("Remove from Select Files List"));
@@ -181,6 +192,7 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     SplitSeparatorListBox = new QListWidget(separatorFrame);
     SplitSeparatorListBox->addItems({QStringLiteral(". (Dot)"), QStringLiteral("_ (Underscore)"), QStringLiteral("- (Hyphen)")});
     SplitSeparatorListBox->setMaximumHeight(twipsToPixelsY(900));
+    SplitSeparatorListBox->setMinimumWidth(twipsToPixelsX(1900));
     separatorColumn->addWidget(SplitSeparatorListBox);
     OutputFileExample = new QLabel(naming);
     namingGrid->addWidget(SwapChannelCheck, 0, 0, 1, 2);
@@ -202,8 +214,8 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     destinationGrid->addWidget(SplitTargetFolderButton, 2, 1);
     outputRow->addWidget(destination, 2);
     grid->addWidget(output, 1, 2);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(2, 5);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 3);
 
     HandIcon = new QLabel(page);
     HandIcon->setVisible(false);
@@ -222,10 +234,10 @@ void MainWindow::buildJoinTab(QGroupBox* page) {
     auto* browser = new QVBoxLayout;
     browser->addWidget(labelled(QStringLiteral("Drive"), JoinDriveBox, page));
     browser->addWidget(labelled(QStringLiteral("Folder"), JoinDirBox, page), 1);
-    browser->addWidget(labelled(QStringLiteral("Available Files"), JoinFileBox, page), 2);
+    browser->addWidget(labelled(QStringLiteral("Available Files"), JoinFileBox, page), 1);
     browser->addWidget(selectFrame(page, JoinSelectButton.data()));
     browser->addWidget(labelled(QStringLiteral("File Type"), JoinFileTypesBox, page));
-    grid->addLayout(browser, 0, 0, 2, 1);
+    grid->addWidget(browserColumn(browser, page, twipsToPixelsX(BrowserWidth)), 0, 0, 2, 1);
 
     JoinAddButton[0] = button(QStringLiteral("Add &Left"), page);
     JoinAddButton[1] = button(QStringLiteral("Add &Right"), page);
@@ -288,12 +300,12 @@ void MainWindow::buildJoinTab(QGroupBox* page) {
     for (int i = 0; i < 3; ++i) destinationGrid->addWidget(JoinOutputDestOption[i], i, 0, 1, 2);
     destinationGrid->addWidget(JoinTargetFolderName, 3, 0);
     destinationGrid->addWidget(JoinTargetFolderButton, 3, 1);
-    outputRow->addWidget(timecode);
-    outputRow->addWidget(naming);
-    outputRow->addWidget(destination, 2);
+    outputRow->addWidget(timecode, 2);
+    outputRow->addWidget(naming, 2);
+    outputRow->addWidget(destination, 3);
     grid->addWidget(output, 1, 2);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(2, 5);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 3);
 }
 
 void MainWindow::buildAtmosTab(QGroupBox* page) {
