@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -64,11 +65,20 @@ uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t blo
     const uint64_t master_channels = master.reader.channels();
     const uint16_t master_bits = master.reader.bits_per_sample();
     auto wav_raw = buffer<uint8_t>(block * wav.reader.block_align());
-    auto master_raw = buffer<uint8_t>(block * master.reader.block_align());  // also the output's
+    auto master_raw = buffer<uint8_t>(block * master.reader.block_align());
     auto wav_samples = buffer<Sample>(block * wav_channels);
     auto master_samples = buffer<Sample>(block * master_channels);
     Sample* const out = master_samples.get();
+    // Two output buffers: one is written to the file in the background while the next block is
+    // read and converted into the other.
+    std::unique_ptr<uint8_t[]> out_raw[2] = {buffer<uint8_t>(block * master.reader.block_align()),
+                                             buffer<uint8_t>(block * master.reader.block_align())};
+    int slot = 0;
     uint64_t total = 0;
+    std::future<void> writing;  // declared after the buffers, so it is waited for before they go
+    auto finish_writing = [&writing] {
+        if (writing.valid()) writing.get();  // rethrows the write's failure
+    };
 
     auto read_block = [block](Input& in, uint8_t* raw, Sample* samples) {
         const uint64_t wanted = std::min(block, in.reader.frame_count() - in.reader.frame_position());
@@ -80,8 +90,13 @@ uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t blo
         return got;
     };
     auto write_block = [&](uint64_t frames) {
-        float_to_pcm(out, master_raw.get(), frames * master_channels, master_bits);
-        if (writer.write_pcm(master_raw.get(), frames) != frames) throw MuxError("the output file was written short");
+        uint8_t* const raw = out_raw[slot].get();
+        float_to_pcm(out, raw, frames * master_channels, master_bits);
+        finish_writing();
+        writing = std::async(std::launch::async, [&writer, raw, frames] {
+            if (writer.write_pcm(raw, frames) != frames) throw MuxError("the output file was written short");
+        });
+        slot ^= 1;
         total += frames;
     };
     // Frames [from, to) lie after the WAV file's end.
@@ -111,6 +126,7 @@ uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t blo
         mute(0, master_frames);
         write_block(master_frames);
     }
+    finish_writing();
     return total;
 }
 

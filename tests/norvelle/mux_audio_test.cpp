@@ -43,12 +43,11 @@ std::vector<int> expected_output(const Job& j, int mute_mode) {
     return out;
 }
 
-int run(const TempDir& dir, const Job& j, int mute_mode, LogCapture& log) {
+int run(const TempDir& dir, const Job& j, int mute_mode) {
     fixture::write_file(dir.file("master.wav"), fixture::wav(j.master_channels, 48000, j.master_bits,
                                                              pcm(j.master_frames, j.master_channels, j.master_bits, 2)));
     fixture::write_file(dir.file("in.wav"),
                         fixture::wav(j.wav_channels, 48000, j.wav_bits, pcm(j.wav_frames, j.wav_channels, j.wav_bits, 1)));
-    (void)log;
     return vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), mute_mode);
 }
 
@@ -60,7 +59,7 @@ TEST_P(Replacement, WavChannelsReplaceTheFirstAndTheRestAreUntouched) {
         TempDir dir;
         LogCapture log;
         Job j{2, wav_bits, 300, master_channels, master_bits, 300};
-        ASSERT_EQ(run(dir, j, MuteNone, log), MuxDone) << log.all();
+        ASSERT_EQ(run(dir, j, MuteNone), MuxDone) << log.all();
         SF_INFO info;
         std::vector<int> got = read_ints(dir.file("out.wav"), info);
         EXPECT_EQ(info.channels, master_channels);
@@ -78,7 +77,7 @@ TEST(Replacement, AWavAsWideAsTheMasterReplacesEveryChannel) {
     TempDir dir;
     LogCapture log;
     Job j{6, 16, 50, 6, 16, 50};
-    ASSERT_EQ(run(dir, j, MuteNone, log), MuxDone) << log.all();
+    ASSERT_EQ(run(dir, j, MuteNone), MuxDone) << log.all();
     SF_INFO info;
     EXPECT_EQ(read_ints(dir.file("out.wav"), info), expected_output(j, MuteNone));
 }
@@ -93,7 +92,7 @@ TEST_P(MuteTable, FramesAfterTheWavFileFollowTheMuteMode) {
     LogCapture log;
     Job j{2, 24, wav_frames, 4, 24, 40};
     MemoryOverride memory(memory_for_block(7, 4));
-    const int result = run(dir, j, mode, log);
+    const int result = run(dir, j, mode);
     EXPECT_EQ(result, wav_frames == 40 ? MuxDone : MuxFramesDiffer) << log.all();
     SF_INFO info;
     std::vector<int> got = read_ints(dir.file("out.wav"), info);
@@ -124,7 +123,7 @@ TEST(MuteTable, BlocksOfOneFrame) {
     LogCapture log;
     Job j{1, 16, 5, 3, 16, 9};
     MemoryOverride memory(0);  // a block of at least one frame even with no memory reported
-    EXPECT_EQ(run(dir, j, MuteReplaced, log), MuxFramesDiffer) << log.all();
+    EXPECT_EQ(run(dir, j, MuteReplaced), MuxFramesDiffer) << log.all();
     SF_INFO info;
     EXPECT_EQ(read_ints(dir.file("out.wav"), info), expected_output(j, MuteReplaced));
 }
@@ -134,7 +133,7 @@ TEST(MuteTable, AnEmptyWavFileLeavesOnlyTheTailLoop) {
     LogCapture log;
     Job j{2, 24, 0, 4, 24, 12};
     MemoryOverride memory(memory_for_block(5, 4));
-    EXPECT_EQ(run(dir, j, MuteAll, log), MuxFramesDiffer) << log.all();
+    EXPECT_EQ(run(dir, j, MuteAll), MuxFramesDiffer) << log.all();
     SF_INFO info;
     EXPECT_EQ(read_ints(dir.file("out.wav"), info), expected_output(j, MuteAll));
 }
@@ -145,7 +144,7 @@ TEST(Rf64Output, ALargeOutputIsCompletedAsRf64) {
     LogCapture log;
     Job j{2, 24, 64, 8, 24, 64};
     norvelle::set_output_writer_options(bw64::WriterOptions{1000});
-    const int result = run(dir, j, MuteNone, log);
+    const int result = run(dir, j, MuteNone);
     norvelle::set_output_writer_options(bw64::WriterOptions{});
     ASSERT_EQ(result, MuxDone) << log.all();
     Bytes file = fixture::read_file(dir.file("out.wav"));
