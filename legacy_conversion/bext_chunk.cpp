@@ -72,7 +72,7 @@ BextPtr StampBextChunkAt(const char* prefix_format, std::time_t now) {
 
     char scratch[kOriginatorReferenceSize + 1] = {};
     // Only the prefix and HHMMSS (23 characters) are kept; the digits follow them.
-    std::strftime(scratch, sizeof scratch, prefix_format, &local);
+    if (std::strftime(scratch, sizeof scratch, prefix_format, &local) == 0) std::memset(scratch, 0, sizeof scratch);
     std::memcpy(bext->body.data() + kOriginatorReferenceOffset, scratch,
                 std::min<size_t>(std::strlen(scratch), kStampDigitsOffset - kOriginatorReferenceOffset));
     RedrawStampDigits(*bext);

@@ -42,6 +42,8 @@ uint8_t SilenceByte(uint16_t plain_tag, unsigned width) {
 CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right) {
     if (!left.Ok() || !right.Ok()) return CombineRefusal::BadWave;
     if (left.format.channels != 1 || right.format.channels != 1) return CombineRefusal::NotMono;
+    // The output's fmt chunk has 16 bytes, so an extensible input must name its plain coding.
+    if (left.plainFormatTag == kWaveFormatExtensible) return CombineRefusal::BadWave;
     if (left.format.formatTag != right.format.formatTag || left.format.sampleRate != right.format.sampleRate ||
         left.format.bitsPerSample != right.format.bitsPerSample || left.plainFormatTag != right.plainFormatTag)
         return CombineRefusal::FormatsDiffer;

@@ -1,9 +1,11 @@
 #include "wave_split.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
+#include "byte_order.h"
 #include "byte_stream.h"
 #include "stream_copy.h"
 #include "wave_samples.h"
@@ -21,6 +23,14 @@ bool WriteBext(const WaveScan& scan, ByteStream& left, ByteStream& right) {
     return WriteBextChunk(stamped.get(), right) != 0;
 }
 
+// The speaker bit of `channel` in an extensible channel mask: the channel-th lowest set bit, or 0
+// when the mask names fewer speakers (a mono output must not claim the source's two speakers).
+uint32_t SpeakerOf(uint32_t mask, unsigned channel) {
+    for (unsigned seen = 0; mask != 0; mask &= mask - 1, ++seen)
+        if (seen == channel) return mask & (~mask + 1);
+    return 0;
+}
+
 bool WriteFormat(ByteStream& in, const WaveScan& scan, const ChunkHeader& fmt, ByteStream* const outs[2]) {
     WaveFormatChunk mono = scan.format;
     mono.channels = 1;
@@ -30,10 +40,21 @@ bool WriteFormat(ByteStream& in, const WaveScan& scan, const ChunkHeader& fmt, B
     EncodeWaveFormat(mono, body);
     for (int i = 0; i < 2; ++i)
         if (!WriteChunkHeader(*outs[i], "fmt ", fmt.size) || !outs[i]->Write(body, sizeof body)) return false;
-    // The extension (cbSize and the extensible fields) is carried as it stands.
-    if (!in.Seek(fmt.body_pos + kWaveFormatSize) ||
-        !CopyBytes(in, fmt.size - kWaveFormatSize, std::span<ByteStream* const>(outs, 2)))
-        return false;
+
+    // The extension (cbSize and the extensible fields) is carried as it stands, except that an
+    // extensible channel mask is narrowed to the one speaker each output holds.
+    const uint64_t extension = fmt.size - kWaveFormatSize;
+    uint8_t head[8] = {};
+    const size_t head_size = static_cast<size_t>(std::min<uint64_t>(extension, sizeof head));
+    if (!in.Seek(fmt.body_pos + kWaveFormatSize) || !in.ReadExact(head, head_size)) return false;
+    const bool has_mask = scan.format.formatTag == kWaveFormatExtensible && head_size == sizeof head;
+    for (unsigned channel = 0; channel < 2; ++channel) {
+        uint8_t patched[sizeof head];
+        std::memcpy(patched, head, sizeof head);
+        if (has_mask) WriteUInt32LE(SpeakerOf(ReadUInt32LE(head + 4), channel), patched + 4);
+        if (!outs[channel]->Write(patched, head_size)) return false;
+    }
+    if (!CopyBytes(in, extension - head_size, std::span<ByteStream* const>(outs, 2))) return false;
     if (fmt.Odd())
         for (int i = 0; i < 2; ++i)
             if (!outs[i]->WriteZeros(1)) return false;

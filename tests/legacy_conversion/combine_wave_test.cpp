@@ -156,6 +156,8 @@ TEST(CombineWave, RefusalsWithoutMessage) {
         {"no data", good, riff({chunk("fmt ", fmt_body(1, 48000, 16))})},
         {"zero channels", riff({chunk("fmt ", fmt_body(0, 48000, 16)), chunk("data", Bytes(4))}), good},
         {"40-bit", wav(1, 48000, 40, Bytes(10)), wav(1, 48000, 40, Bytes(10))},
+        {"extensible without sub-format", riff({chunk("fmt ", cat(fmt_body(1, 48000, 16, 0xFFFE), le16(0))), chunk("data", Bytes(4))}),
+         riff({chunk("fmt ", cat(fmt_body(1, 48000, 16, 0xFFFE), le16(0))), chunk("data", Bytes(4))})},
         {"truncated data", good, riff({chunk("fmt ", fmt_body(1, 48000, 16)), chunk_lying("data", Bytes(4), 0x80000000)})},
     };
     for (const auto& c : cases) {

@@ -160,17 +160,36 @@ TEST(SplitWave, StampedOutputsDifferOnlyInTheirNineDigits) {
     EXPECT_EQ(l, rb);
 }
 
-TEST(SplitWave, ExtensibleFormatKeepsItsExtension) {
+TEST(SplitWave, ExtensibleFormatKeepsItsExtensionWithOneSpeakerEach) {
+    struct Case { uint32_t mask, left, right; };
+    for (const Case& c : std::vector<Case>{{0x3, 0x1, 0x2}, {0x600, 0x200, 0x400}, {0x0, 0x0, 0x0}, {0x4, 0x4, 0x0}}) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask));
+        ScratchDir dir;
+        const Bytes fmt = fmt_extensible_body(2, 96000, 24, c.mask);
+        const auto r = Split(dir, riff({chunk("fmt ", fmt), chunk("data", Interleaved(6, 2, 3))}));
+        ASSERT_EQ(r.result, 1);
+        for (int side = 0; side < 2; ++side) {
+            const auto chunks = ParseStrictRiff(side == 0 ? r.left : r.right);
+            ASSERT_EQ(chunks[1].size, 40u);
+            const Bytes& body = chunks[1].body;
+            EXPECT_EQ(Le16(&body[0]), 0xFFFE);
+            EXPECT_EQ(Le16(&body[2]), 1);
+            EXPECT_EQ(Le16(&body[12]), 3);
+            EXPECT_EQ(Le32(&body[8]), 288000u);
+            EXPECT_EQ(Le32(&body[20]), side == 0 ? c.left : c.right);
+            EXPECT_TRUE(std::equal(fmt.begin() + 16, fmt.begin() + 20, body.begin() + 16));  // cbSize, valid bits
+            EXPECT_TRUE(std::equal(fmt.begin() + 24, fmt.end(), body.begin() + 24));         // sub-format
+        }
+    }
+}
+
+TEST(SplitWave, OtherFmtExtensionsAreCarriedAsTheyStand) {
     ScratchDir dir;
-    const Bytes fmt = fmt_extensible_body(2, 96000, 24, 0x3);
-    const auto r = Split(dir, riff({chunk("fmt ", fmt), chunk("data", Interleaved(6, 2, 3))}));
+    Bytes fmt = cat(fmt_body(2, 48000, 16), le16(5), Bytes{1, 2, 3, 4, 5});  // 23 bytes: odd, padded
+    const auto r = Split(dir, riff({chunk("fmt ", fmt), chunk("data", Interleaved(6, 2, 2))}));
     ASSERT_EQ(r.result, 1);
-    const auto chunks = ParseStrictRiff(r.left);
-    ASSERT_EQ(chunks[1].size, 40u);
-    EXPECT_EQ(Le16(&chunks[1].body[0]), 0xFFFE);
-    EXPECT_EQ(Le16(&chunks[1].body[2]), 1);
-    EXPECT_EQ(Le16(&chunks[1].body[12]), 3);
-    EXPECT_EQ(Le32(&chunks[1].body[8]), 288000u);
+    const auto chunks = ParseStrictRiff(r.right);
+    ASSERT_EQ(chunks[1].size, 23u);
     EXPECT_TRUE(std::equal(fmt.begin() + 16, fmt.end(), chunks[1].body.begin() + 16));
 }
 
