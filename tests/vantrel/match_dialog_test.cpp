@@ -115,7 +115,16 @@ private slots:
         QFETCH(QString, matchMessage);
         writeSet(files);
         ScriptedPrompter prompts;
-        MatchDialog dialog(setupFor(files), nullptr);
+        QStringList joinLeft, joinRight;
+        MatchDialog::Setup setup = setupFor(files);
+        setup.replaceJoinLists = [&](const QStringList& leftKeys, const QStringList& leftNames,
+                                     const QStringList& rightKeys, const QStringList& rightNames) {
+            joinLeft = leftKeys;
+            joinRight = rightKeys;
+            QCOMPARE(leftNames, left);
+            QCOMPARE(rightNames, right);
+        };
+        MatchDialog dialog(std::move(setup), nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Match"));
         QCOMPARE(dialog.SrcFolderName->text(), folder);
         QCOMPARE(entries(dialog.LeftList), candidates);
@@ -132,6 +141,24 @@ private slots:
             QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
             QCOMPARE(prompts.records[0].icon, MessageIcon::Critical);
             QVERIFY(dialog.MatchButton->isEnabled());
+        }
+        // Accept: the Join lists get the pairs under their real names, or a message and no change.
+        prompts.records.clear();
+        prompts.yesNoAnswers = {true};
+        QTest::mouseClick(dialog.AcceptButton, Qt::LeftButton);
+        QStringList expectedLeft, expectedRight;
+        for (const QString& name : left) expectedLeft << path(name);
+        for (const QString& name : right) expectedRight << path(name);
+        if (left.size() == right.size() && !left.isEmpty()) {
+            QCOMPARE(joinLeft, expectedLeft);
+            QCOMPARE(joinRight, expectedRight);
+        } else {
+            QVERIFY(joinLeft.isEmpty() && joinRight.isEmpty());
+            QCOMPARE(prompts.records.size(), size_t(1));
+            QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
+            QCOMPARE(prompts.records[0].text, left.isEmpty() && right.isEmpty()
+                                                  ? QStringLiteral("No files have been matched.")
+                                                  : QStringLiteral("The number of Left and Right channel files do not match."));
         }
     }
 

@@ -132,12 +132,9 @@ void ResultsWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+// Escape presses Close, which is hidden while the batch runs.
 void ResultsWindow::reject() {
-    if (running_) {
-        cancelled_ = true;
-        return;
-    }
-    QDialog::reject();
+    if (!running_) QDialog::reject();
 }
 
 void ResultsWindow::CopyButton_Click() {
