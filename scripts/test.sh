@@ -16,4 +16,4 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON
 cmake --build build-fuzz -j "$jobs"
-bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-20}"
+bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-30}"
