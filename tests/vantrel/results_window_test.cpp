@@ -127,27 +127,37 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
-    // The Cancel button and the close box during a run stop the batch before the next row.
+    // The Cancel button and the close box during a run stop the batch before the next row;
+    // Escape (which presses the hidden Close button) does nothing then.
     void stopDuringTheRun_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel button") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("cancel button") << "cancel" << true;
+        QTest::newRow("close box") << "close" << true;
+        QTest::newRow("escape") << "escape" << false;
     }
     void stopDuringTheRun() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, how);
+        QFETCH(bool, stops);
         ScriptedResults window(splitSetup(threeRows()), nullptr);
         window.actAtPump = 1;  // after the first row's line
-        window.action = [closeBox](ScriptedResults& w) {
+        window.action = [how](ScriptedResults& w) {
             QVERIFY(w.StatusFrame->isVisible());
-            if (closeBox) w.close();
-            else QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+            if (how == "close") w.close();
+            if (how == "cancel") QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+            if (how == "escape") QTest::keyClick(&w, Qt::Key_Escape);
             QVERIFY(w.isVisible());
         };
         QVERIFY(runToEnd(window));
-        QVERIFY(window.logText().contains("1. " + path("t1.wav") + "--->OK\r\nOperation Cancelled.\r\n"));
-        QVERIFY(window.logText().endsWith("Files processed: 1\r\n"));
-        QVERIFY(!QFile::exists(path("t2.l.wav")));
         QVERIFY(window.isVisible());
+        if (stops) {
+            QVERIFY(window.logText().contains("1. " + path("t1.wav") + "--->OK\r\nOperation Cancelled.\r\n"));
+            QVERIFY(window.logText().endsWith("Files processed: 1\r\n"));
+            QVERIFY(!QFile::exists(path("t2.l.wav")));
+        } else {
+            QVERIFY(!window.logText().contains("Operation Cancelled."));
+            QVERIFY(window.logText().endsWith("Files processed: 3\r\n"));
+        }
     }
 
     // Without a scripted prompt the window asks through the modal overwrite prompt.
