@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio_format.h"
+#include "pcm24_shuffle.h"
 
 namespace dsp {
 
@@ -53,7 +54,12 @@ void deinterleave_fixed(const unsigned char* from, int channels, void* const* pl
     if (channels == 2) {
         auto* left = static_cast<unsigned char*>(planes[0]);
         auto* right = static_cast<unsigned char*>(planes[1]);
-        for (std::size_t f = 0; f < frames; ++f, from += 2 * Width) {
+        std::size_t f = 0;
+        if constexpr (Width == 3) {
+            f = deinterleave_pcm24_stereo(from, left, right, frames);
+            from += f * 2 * Width;
+        }
+        for (; f < frames; ++f, from += 2 * Width) {
             std::memcpy(left + f * Width, from, Step);
             std::memcpy(right + f * Width, from + Width, Step);
         }
@@ -71,7 +77,12 @@ void interleave_fixed(const void* const* from, const int* from_channels, int sou
     if (sources == 2 && from_channels[0] == 1 && from_channels[1] == 1) {
         const auto* left = static_cast<const unsigned char*>(from[0]);
         const auto* right = static_cast<const unsigned char*>(from[1]);
-        for (std::size_t f = 0; f < frames; ++f, to += 2 * Width) {
+        std::size_t f = 0;
+        if constexpr (Width == 3) {
+            f = interleave_pcm24_stereo(left, right, to, frames);
+            to += f * 2 * Width;
+        }
+        for (; f < frames; ++f, to += 2 * Width) {
             std::memcpy(to, left + f * Width, Step);
             std::memcpy(to + Width, right + f * Width, Step);
         }

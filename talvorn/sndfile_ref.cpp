@@ -18,8 +18,8 @@ namespace {
 std::string system_error_text(int error) { return std::string("System error : ") + std::strerror(error) + "."; }
 
 // A name beside target that no other file has: created empty and exclusively, so that nothing
-// else is ever overwritten by it.
-bool reserve_temp_name(const std::filesystem::path& target, std::string& temp, std::string& error) {
+// else is ever overwritten by it. The file stays open in fd for writing.
+bool reserve_temp_name(const std::filesystem::path& target, std::string& temp, int& fd_out, std::string& error) {
     static std::atomic<unsigned> counter{0};
     std::random_device device;
     auto folder = target.parent_path();
@@ -29,7 +29,7 @@ bool reserve_temp_name(const std::filesystem::path& target, std::string& temp, s
         auto candidate = folder / ("." + target.filename().string() + suffix);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            ::close(fd);
+            fd_out = fd;
             temp = candidate.string();
             return true;
         }
@@ -140,11 +140,20 @@ std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write(const std::string& path, in
         return ref;
     }
     std::string temp;
-    if (!reserve_temp_name(target, temp, ref->open_error_)) return ref;
+    int fd = -1;
+    if (!reserve_temp_name(target, temp, fd, ref->open_error_)) return ref;
     // A replaced file keeps its permissions.
     struct stat existing {};
-    if (exists && ::stat(target.c_str(), &existing) == 0) ::chmod(temp.c_str(), existing.st_mode & 07777);
-    ref->sndfile = sf_open(temp.c_str(), SFM_WRITE, &ref->info);
+    if (exists && ::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+    // The new empty file is written through its descriptor: reopening it by name would truncate it,
+    // and ext4 answers a truncated file by flushing all of it when it closes. Sound Designer 2
+    // needs the name for its resource fork.
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SD2) {
+        ::close(fd);
+        ref->sndfile = sf_open(temp.c_str(), SFM_WRITE, &ref->info);
+    } else {
+        ref->sndfile = sf_open_fd(fd, SFM_WRITE, &ref->info, SF_TRUE);  // closes fd on failure too
+    }
     if (!ref->sndfile) {
         ref->open_error_ = sf_strerror(nullptr);
         ::unlink(temp.c_str());
