@@ -279,6 +279,29 @@ private slots:
         for (const QString& f : {lf, rf, tf}) QCOMPARE(folderEntries(f).filter(".partial"), QStringList());
     }
 
+    // The job itself fails (the disk fills while the output is written) where the output takes the
+    // left input's name: the left input keeps its content and no backup is left.
+    void diskFullDuringTheJob() {
+        const Sound left = monoWav(20000, 1), right = monoWav(20000, 2);  // 40 000 bytes of samples each
+        QVERIFY(writeSound(path("Vox.wav"), left));
+        QVERIFY(writeSound(path("Bass.wav"), right));
+        const QByteArray leftBefore = fileBytes(path("Vox.wav"));
+        JoinOptions options;
+        options.leftPaths = {path("Vox.wav")};
+        options.rightPaths = {path("Bass.wav")};
+        options.name = JoinNameOption::LeftName;
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        {
+            FileSizeLimit full(64 * 1024);  // the backup fits, the joined file does not
+            runJoinBatch(options, host, prompt, fixedClock());
+        }
+        QCOMPARE(host.log, kHeader + block({1, path("Vox.wav"), path("Bass.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QCOMPARE(fileBytes(path("Vox.wav")), leftBefore);
+        QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
+    }
+
     // The backup path is an input: making the backup would destroy it, so the pair fails untouched.
     void backupPathIsAnInput() {
         QVERIFY(writeSound(path("Vox.wav"), monoWav(500, 1)));

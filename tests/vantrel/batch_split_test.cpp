@@ -274,6 +274,7 @@ private slots:
         QTest::newRow("source is not a sound file") << "text";
         QTest::newRow("source is gone") << "missing";
         QTest::newRow("target folder is gone") << "no-target";
+        QTest::newRow("disk full") << "full";
     }
     void failures() {
         QFETCH(QString, kind);
@@ -287,6 +288,7 @@ private slots:
         }
         if (kind == "text") QVERIFY(writeBytes(path("f.wav"), "not a sound file at all"));
         if (kind == "no-target") QVERIFY(writeSound(path("f.wav"), stereoWav(500)));
+        if (kind == "full") QVERIFY(writeSound(path("f.wav"), stereoWav(40000)));
         QVERIFY(writeBytes(path("f.l.wav"), old));
         SplitOptions options;
         options.rows = {row(folder, "f.wav")};
@@ -297,7 +299,10 @@ private slots:
         RecordingHost host;
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::Yes};
+        std::optional<FileSizeLimit> full;
+        if (kind == "full") full.emplace(64 * 1024);  // each output needs 80 000 bytes
         const BatchOutcome outcome = runSplitBatch(options, host, prompt, fixedClock());
+        full.reset();
         QCOMPARE(host.log, kHeader + line(1, path("f.wav"), "Failed") + closing(1));
         QVERIFY(outcome.newFolders.isEmpty());
         QCOMPARE(fileBytes(path("f.l.wav")), old);
