@@ -54,6 +54,7 @@ constexpr shuffle_masks join_masks = make_join_masks();
 __attribute__((target("ssse3"))) inline __m128i gather(const __m128i (&in)[6], const shuffle_masks& masks, int out)
 {
     __m128i result = _mm_setzero_si128();
+#pragma GCC unroll 6
     for (int r = 0; r < 6; ++r)
         result = _mm_or_si128(
             result, _mm_shuffle_epi8(in[r], _mm_load_si128(reinterpret_cast<const __m128i*>(masks.bytes[out][r]))));
@@ -66,8 +67,10 @@ __attribute__((target("ssse3"))) std::size_t split_ssse3(const unsigned char* fr
     std::size_t f = 0;
     for (; f + 16 <= frames; f += 16, from += 96, left += 48, right += 48) {
         __m128i in[6];
+#pragma GCC unroll 6
         for (int r = 0; r < 6; ++r)
             in[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * r));
+#pragma GCC unroll 3
         for (int out = 0; out < 3; ++out) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(left + 16 * out), gather(in, split_masks, out));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(right + 16 * out), gather(in, split_masks, out + 3));
@@ -82,10 +85,12 @@ __attribute__((target("ssse3"))) std::size_t join_ssse3(const unsigned char* lef
     std::size_t f = 0;
     for (; f + 16 <= frames; f += 16, left += 48, right += 48, to += 96) {
         __m128i in[6];
+#pragma GCC unroll 3
         for (int r = 0; r < 3; ++r) {
             in[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + 16 * r));
             in[r + 3] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + 16 * r));
         }
+#pragma GCC unroll 6
         for (int out = 0; out < 6; ++out)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * out), gather(in, join_masks, out));
     }
