@@ -216,6 +216,11 @@ private slots:
                  QStringLiteral("Examples---- Left: wavefile-L.wav ---- Right: wavefile-R.wav"));
         QCOMPARE(w.SplitDirBox->path(), splitFolder);
         QCOMPARE(w.JoinDirBox->path(), joinFolder);
+        for (DriveListBox* drives : {w.SplitDriveBox, w.JoinDriveBox, w.BWFADMDriveList, w.StandardDriveList}) {
+            QStringList volumes;
+            for (int i = 0; i < drives->count(); ++i) volumes << drives->itemText(i);
+            QCOMPARE(drives->drive(), DriveListBox::mountPointOf(splitFolder, volumes));
+        }
         QCOMPARE(w.BWFADMFolderList->path(), admFolder);
         QCOMPARE(w.StandardFolderList->path(), admFolder);
         QCOMPARE(w.OutputFolderText->text(), work.filePath("out"));

@@ -45,6 +45,8 @@ void openClickedFolder(DriveListBox& drives, FolderListBox& folders, int row) {
 void placeBrowser(DriveListBox& drives, FolderListBox& folders, const QString& folder) {
     // A folder that cannot be opened leaves both lists as they are.
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) return;
-    drives.setDrive(folder);
-    folders.setPath(folder);
+    // The drive list only shows the folder's volume here: its change handler would first open the
+    // volume's root, which may be unreadable and would report it.
+    if (!folders.setPath(folder)) return;
+    showDriveOf(drives, folders.path());
 }

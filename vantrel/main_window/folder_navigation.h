@@ -14,6 +14,6 @@ void changeDrive(QWidget* parent, DriveListBox& drives, FolderListBox& folders);
 // A folder entry was clicked: open it, else the root of the chosen drive, else "/".
 void openClickedFolder(DriveListBox& drives, FolderListBox& folders, int row);
 
-// Start-up placement: the drive of `folder`, then the folder; a failure leaves the lists where
-// they were, without a message.
+// Start-up placement: the folder, and its volume in the drive list; a folder that cannot be opened
+// leaves the lists where they were, without a message.
 void placeBrowser(DriveListBox& drives, FolderListBox& folders, const QString& folder);
