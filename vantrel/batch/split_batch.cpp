@@ -9,7 +9,6 @@
 #include "batch/talvorn_probe.h"
 #include "common/library_binding.h"
 
-#include <array>
 #include <optional>
 
 using batch_log::kEndOfLine;
@@ -31,9 +30,9 @@ std::optional<SF_BROADCAST_INFO> sourceBroadcastRecord(const QString& path) {
 // Splits `source` into the two named files; true only when both are complete and in place.
 bool splitOneSource(const QString& source, const SplitNames& names,
                     const std::optional<SF_BROADCAST_INFO>& bext) {
-    std::array<StagedFile, 2> outputs{StagedFile(names.left), StagedFile(names.right)};
-    if (!outputs[0].valid() || !outputs[1].valid()) return false;
-
+    // Declared before the context, so the context is ended (and has let go of the files) before
+    // any staged file is removed.
+    std::optional<StagedFile> left, right;
     TalvornContext context;
     if (!context.started()) return false;
     int channels = 2;
@@ -41,11 +40,14 @@ bool splitOneSource(const QString& source, const SplitNames& names,
     // A source that can no longer be opened, or that no longer has two channels, gets no outputs.
     if (talvorn::add_input(context.handle(), sourceBytes.constData(), channels) != 1 || channels != 2)
         return false;
-    for (StagedFile& output : outputs) {
+    left.emplace(names.left);
+    right.emplace(names.right);
+    if (!left->valid() || !right->valid()) return false;
+    for (StagedFile* output : {&*left, &*right}) {
         int index = 0;
-        const QByteArray outBytes = output.stagingPath().toUtf8();
+        const QByteArray outBytes = output->stagingPath().toUtf8();
         if (talvorn::add_output(context.handle(), outBytes.constData(), index) != 1) return false;
-        if (bext && batch_paths::isWavExtension(batch_paths::extension(output.target()))) {
+        if (bext && batch_paths::isWavExtension(batch_paths::extension(output->target()))) {
             SF_BROADCAST_INFO record = *bext;
             talvorn::adj_output_bext(context.handle(), index, record);
         }
@@ -54,7 +56,7 @@ bool splitOneSource(const QString& source, const SplitNames& names,
     // Ending the context writes the outputs' headers; an output whose header failed is not usable.
     const bool ended = context.end();
     if (!split || !ended) return false;
-    return outputs[0].commit() && outputs[1].commit();
+    return left->commit() && right->commit();
 }
 
 }  // namespace
