@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@ ResultsWindow::ResultsWindow(Setup setup, QWidget* parent) : QDialog(parent), se
     ResultsBox = new QPlainTextEdit(this);
     ResultsBox->setReadOnly(true);
     ResultsBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ResultsBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     StatusFrame = new QFrame(this);
     ProgBar = new QProgressBar(StatusFrame);
