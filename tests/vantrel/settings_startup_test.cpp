@@ -300,6 +300,23 @@ private slots:
         }
     }
 
+    void unreadableStoreGivesDefaultsAndIsRewritten() {
+        ScriptedPrompter script;
+        QDir().mkpath(QFileInfo(SettingsSandbox::storeFile()).path());
+        QFile store(SettingsSandbox::storeFile());
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(QByteArray("\x00\xff[SETTINGS\nActiveTab=\x01\x02\n[[[\n=\n\xfe\xfd", 24));
+        store.close();
+        StartedWindow started;
+        QCOMPARE(started.window->ActiveTab, 1);
+        QVERIFY(started.window->ChannelNameOption[2]->isChecked());
+        started.exit();
+        const auto stored = SettingsSandbox::storedValues();
+        for (const QString& key : AllKeys) QVERIFY2(stored.contains(key), qPrintable(key));
+        QCOMPARE(stored.value("SETTINGS/ChannelNameOption"), QStringLiteral("2"));
+        QCOMPARE(script.records.size(), size_t(0));
+    }
+
     void unusableFoldersLeaveTheListsWhereTheyWere() {
         const QString here = QDir::currentPath();
         SettingsSandbox::seed("PATHS/LastSplitSourceFolder", "   ");
