@@ -36,9 +36,13 @@ for f in "$work"/out-sox/*.wav; do
 done
 echo "outputs: $(ls "$work/out-batch" | wc -l) files, samples equal to sox's"
 
-awk -F, -v n="$files" 'NR > 1 { mean[$1] = $2 }
+# Columns of hyperfine's CSV: command, mean, stddev, median, user, system, min, max. The median
+# is printed too, as other work on the machine makes single runs stall on the disk.
+awk -F, -v n="$files" 'NR > 1 { mean[$1] = $2; median[$1] = $4 }
   END {
     printf "mean seconds for %d files: batch %.3f, sox loop %.3f\n", n, mean["batch"], mean["sox-loop"]
-    printf "per file: batch %.2f ms, sox loop %.2f ms\n", 1000 * mean["batch"] / n, 1000 * mean["sox-loop"] / n
-    printf "batch / sox loop per file = %.2f (target <= 1)\n", mean["batch"] / mean["sox-loop"]
+    printf "per file (mean): batch %.2f ms, sox loop %.2f ms\n", 1000 * mean["batch"] / n, 1000 * mean["sox-loop"] / n
+    printf "per file (median): batch %.2f ms, sox loop %.2f ms\n", 1000 * median["batch"] / n, 1000 * median["sox-loop"] / n
+    printf "batch / sox loop per file = %.2f by mean, %.2f by median (target <= 1)\n",
+      mean["batch"] / mean["sox-loop"], median["batch"] / median["sox-loop"]
   }' "$work/times.csv"
