@@ -57,38 +57,82 @@ std::unique_ptr<T[]> buffer(uint64_t count) {
     return std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(count));
 }
 
+// Reads the raw blocks of one input one block ahead, on a background thread, into two buffers
+// used in turn. While a read is pending only the read task touches the reader.
+class BlockPrefetch {
+public:
+    BlockPrefetch(Input& input, uint64_t block)
+        : input_(input), block_(block), count_(input.reader.frame_count()),
+          raw_{buffer<uint8_t>(block * input.reader.block_align()), buffer<uint8_t>(block * input.reader.block_align())} {
+        request();
+    }
+    BlockPrefetch(const BlockPrefetch&) = delete;
+    BlockPrefetch& operator=(const BlockPrefetch&) = delete;
+    ~BlockPrefetch() {
+        if (pending_.valid()) pending_.wait();  // the buffers must outlive the read
+    }
+
+    bool at_end() const { return delivered_ == count_; }
+
+    // The next block and its frame count; the buffer stays valid until the call after next.
+    // Throws when the file ends before its data chunk does.
+    const uint8_t* next(uint64_t& frames) {
+        frames = pending_.get();
+        delivered_ += frames;
+        const uint8_t* ready = raw_[slot_].get();
+        slot_ ^= 1;
+        request();
+        return ready;
+    }
+
+private:
+    void request() {
+        if (requested_ == count_) return;
+        const uint64_t wanted = std::min(block_, count_ - requested_);
+        requested_ += wanted;
+        pending_ = std::async(std::launch::async, [&input = input_, into = raw_[slot_].get(), wanted] {
+            const uint64_t got = input.reader.read_pcm(into, wanted);
+            if (got != wanted)
+                throw MuxError("\"" + input.path + "\" ends at frame " + std::to_string(input.reader.frame_position()) +
+                               " of the " + std::to_string(input.reader.frame_count()) + " its data chunk declares");
+            return got;
+        });
+    }
+
+    Input& input_;
+    const uint64_t block_;
+    const uint64_t count_;
+    std::unique_ptr<uint8_t[]> raw_[2];
+    int slot_ = 0;
+    uint64_t requested_ = 0;
+    uint64_t delivered_ = 0;
+    std::future<uint64_t> pending_;
+};
+
 // Moves the audio block by block: the WAV file's channels over the master's first channels,
-// then the master alone after the WAV file ends. Returns the frames written.
+// then the master alone after the WAV file ends. Returns the frames written. Reading the next
+// block and writing the previous one run beside the conversion of the current one.
 template <typename Sample>
 uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t block, int mute_mode) {
     const uint64_t wav_channels = wav.reader.channels();
     const uint64_t master_channels = master.reader.channels();
+    const uint16_t wav_bits = wav.reader.bits_per_sample();
     const uint16_t master_bits = master.reader.bits_per_sample();
-    auto wav_raw = buffer<uint8_t>(block * wav.reader.block_align());
-    auto master_raw = buffer<uint8_t>(block * master.reader.block_align());
     auto wav_samples = buffer<Sample>(block * wav_channels);
     auto master_samples = buffer<Sample>(block * master_channels);
     Sample* const out = master_samples.get();
-    // Two output buffers: one is written to the file in the background while the next block is
-    // read and converted into the other.
     std::unique_ptr<uint8_t[]> out_raw[2] = {buffer<uint8_t>(block * master.reader.block_align()),
                                              buffer<uint8_t>(block * master.reader.block_align())};
     int slot = 0;
     uint64_t total = 0;
-    std::future<void> writing;  // declared after the buffers, so it is waited for before they go
+    // Declared after the buffers they fill or drain, so they are waited for before those go.
+    BlockPrefetch wav_blocks(wav, block);
+    BlockPrefetch master_blocks(master, block);
+    std::future<void> writing;
     auto finish_writing = [&writing] {
         if (writing.valid()) writing.get();  // rethrows the write's failure
     };
 
-    auto read_block = [block](Input& in, uint8_t* raw, Sample* samples) {
-        const uint64_t wanted = std::min(block, in.reader.frame_count() - in.reader.frame_position());
-        const uint64_t got = in.reader.read_pcm(raw, wanted);
-        if (got != wanted)
-            throw MuxError("\"" + in.path + "\" ends at frame " + std::to_string(in.reader.frame_position()) +
-                           " of the " + std::to_string(in.reader.frame_count()) + " its data chunk declares");
-        pcm_to_float(raw, samples, got * in.reader.channels(), in.reader.bits_per_sample());
-        return got;
-    };
     auto write_block = [&](uint64_t frames) {
         uint8_t* const raw = out_raw[slot].get();
         float_to_pcm(out, raw, frames * master_channels, master_bits);
@@ -108,9 +152,13 @@ uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t blo
         }
     };
 
-    while (!wav.reader.at_end() && !master.reader.at_end()) {
-        const uint64_t wav_frames = read_block(wav, wav_raw.get(), wav_samples.get());
-        const uint64_t master_frames = read_block(master, master_raw.get(), out);
+    while (!wav_blocks.at_end() && !master_blocks.at_end()) {
+        uint64_t wav_frames = 0;
+        uint64_t master_frames = 0;
+        const uint8_t* const wav_raw = wav_blocks.next(wav_frames);
+        const uint8_t* const master_raw = master_blocks.next(master_frames);
+        pcm_to_float(wav_raw, wav_samples.get(), wav_frames * wav_channels, wav_bits);
+        pcm_to_float(master_raw, out, master_frames * master_channels, master_bits);
         const Sample* const in = wav_samples.get();
         parallel_indices(std::min(wav_frames, master_frames), [=](uint64_t begin, uint64_t end) {
             for (uint64_t f = begin; f < end; ++f)
@@ -121,8 +169,10 @@ uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t blo
         log_printf("%lld\n", static_cast<long long>(total));
         std::this_thread::yield();
     }
-    while (!master.reader.at_end()) {
-        const uint64_t master_frames = read_block(master, master_raw.get(), out);
+    while (!master_blocks.at_end()) {
+        uint64_t master_frames = 0;
+        const uint8_t* const master_raw = master_blocks.next(master_frames);
+        pcm_to_float(master_raw, out, master_frames * master_channels, master_bits);
         mute(0, master_frames);
         write_block(master_frames);
     }
