@@ -11,7 +11,6 @@ namespace dsp {
 namespace {
 
 constexpr const char* prefix = "do_combine(): ";
-constexpr std::size_t block_frames = 40320;
 
 // One form for every input that none of them loses samples in: the raw bytes when every input
 // stores its samples exactly as the output does, else the narrowest libsndfile type that holds
@@ -52,6 +51,7 @@ bool combine_blocks(dsp_context& context, int total_channels)
         clip_float_writes(output);
 
     const std::size_t width = static_cast<std::size_t>(layout.width);
+    const std::size_t block_frames = block_frames_for(static_cast<std::size_t>(total_channels) * width);
     const std::size_t inputs = context.inputs.size();
     std::vector<std::vector<unsigned char>> reads(inputs);
     std::vector<const void*> read_pointers(inputs);

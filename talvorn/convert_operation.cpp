@@ -25,9 +25,9 @@ copy_status copy_unchanged(dsp_context& context, const input_file& input, int ou
             clip_float_writes(out);
     }
     const int channels = in.channels();
-    const std::size_t block_frames = static_cast<std::size_t>(std::max(in.samplerate(), 1));
-    std::vector<unsigned char> block(block_frames * static_cast<std::size_t>(channels) *
-                                     static_cast<std::size_t>(layout.width));
+    const std::size_t frame_bytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(layout.width);
+    const std::size_t block_frames = block_frames_for(frame_bytes);
+    std::vector<unsigned char> block(block_frames * frame_bytes);
     while (true) {
         const std::size_t frames = read_frames(in, layout, channels, block.data(), block_frames);
         if (frames == 0)

@@ -1,5 +1,6 @@
 #include "sample_io.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio_format.h"
@@ -126,6 +127,13 @@ bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, samp
         return false;
     layout = {sample_form::raw, width, static_cast<unsigned char>(encoding == SF_FORMAT_PCM_U8 ? 0x80 : 0)};
     return true;
+}
+
+std::size_t block_frames_for(std::size_t frame_bytes)
+{
+    constexpr std::size_t target_bytes = 768 * 1024;
+    const std::size_t frames = target_bytes / std::max<std::size_t>(frame_bytes, 1);
+    return std::clamp<std::size_t>(frames, 4096, 131072);
 }
 
 void clip_float_writes(dspfile::SNDFILE_ref& output)

@@ -42,6 +42,10 @@ std::size_t read_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout,
 std::size_t write_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, const void* buffer,
                          std::size_t frames);
 
+// Frames per block for moving samples unchanged: about 768 KiB of interleaved frames, few enough
+// system calls to stay near the speed of a plain copy, small enough to stay in the caches.
+std::size_t block_frames_for(std::size_t frame_bytes);
+
 // Blocks handed to deinterleave and interleave keep this many spare bytes after their last sample:
 // 24-bit samples move as 4-byte words whose extra byte the next sample overwrites.
 inline constexpr std::size_t sample_padding = 8;

@@ -42,8 +42,8 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
             clip_float_writes(*output);
     }
 
-    const std::size_t block_frames = static_cast<std::size_t>(std::max(input.samplerate(), 1));
     const std::size_t width = static_cast<std::size_t>(layout.width);
+    const std::size_t block_frames = block_frames_for(static_cast<std::size_t>(channels) * width);
     std::vector<unsigned char> block(block_frames * static_cast<std::size_t>(channels) * width + sample_padding);
     std::vector<std::vector<unsigned char>> planes(channels > 1 ? static_cast<std::size_t>(channels) : 0);
     std::vector<void*> plane_pointers;

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CombineLengths,
                          ::testing::Values(length_case{48000, 48000}, length_case{48000, 57600},
                                            length_case{57600, 48000}, length_case{block, block},
                                            length_case{2 * block, block + 1}, length_case{0, 0},
-                                           length_case{0, 100}, length_case{1, 0}),
+                                           length_case{0, 100}, length_case{1, 0},
+                                           length_case{131072, 131072}, length_case{131072, 2 * 131072 + 1}),
                          [](const ::testing::TestParamInfo<length_case>& info) {
                              return std::to_string(info.param.left) + "_" + std::to_string(info.param.right);
                          });

@@ -28,7 +28,7 @@ TEST_P(SplitExact, ChannelsAreIdenticalToTheSourceAndToSox)
     const exact_case& param = GetParam();
     scratch_dir dir;
     const std::string source = dir.file(std::string("source") + param.extension);
-    const long frames = 48000 + 7;
+    const long frames = 131072 + 4801;   // past the first block of the unchanged move
     if (param.is_float)
         write_double_file(source, param.format, 48000, 2, frames,
                           [](long f, int c) { return std::ldexp(static_cast<double>(noise(f, c) >> 8), -23); });
