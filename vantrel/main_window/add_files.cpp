@@ -48,21 +48,10 @@ void noFilesSelected(QWidget* parent) {
     prompter().message(parent, QStringLiteral("No files selected."), QStringLiteral("File Error"), MessageIcon::Critical);
 }
 
-// Appends a Split row unless its key is already listed.
+// Appends a Split row unless its key is already listed; the view places it by its sort at once.
 void writeSplitRow(SelectedFilesView* list, const QString& key, const QString& folderText, const QString& fileName,
                    long long size, bool withTooltip) {
-    if (findRowByKey(list, key)) return;
-    auto* row = new QTreeWidgetItem;
-    row->setText(SelectedFilesView::FolderColumn, folderText);
-    row->setText(SelectedFilesView::FileColumn, fileName);
-    row->setText(SelectedFilesView::SizeColumn, formatGroupedSize(size));
-    row->setTextAlignment(SelectedFilesView::SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(SelectedFilesView::FolderColumn, Qt::Unchecked);
-    setRowKey(row, key);
-    if (withTooltip)
-        for (int column = 0; column < 3; ++column) row->setToolTip(column, folderText);
-    list->addTopLevelItem(row);
+    list->addRow(key, folderText, fileName, size, withTooltip ? folderText : QString());
 }
 
 // Writes a Join row in front of the list's drop-highlighted row (which stays highlighted), or at

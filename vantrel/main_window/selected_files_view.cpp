@@ -75,7 +75,8 @@ bool SelectedFilesView::addRow(const QString& key, const QString& folderText, co
     item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(FolderColumn, Qt::Unchecked);
-    if (!tooltip.isEmpty()) item->setToolTip(FolderColumn, tooltip);
+    if (!tooltip.isEmpty())
+        for (int column = FolderColumn; column <= SizeColumn; ++column) item->setToolTip(column, tooltip);
     resorting_ = true;  // placed right away below, not later
     addTopLevelItem(item);
     resorting_ = false;
