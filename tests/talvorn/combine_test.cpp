@@ -179,4 +179,26 @@ TEST(Combine, RefusesAnOutputThatIsAnInput)
     EXPECT_EQ(read_sound(right).info.channels, 1);
 }
 
+TEST(Combine, FullDiskIsAFailureWithTheLibrarysText)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);
+    const std::string report = in_child_with_file_limit(64 * 1024, [&] {
+        context ctx;
+        ctx.input(left);
+        ctx.input(right);
+        ctx.output(out);
+        const int combined = dsp_sc_do_combine(ctx.handle);
+        const std::string error = ctx.error();
+        return std::to_string(combined) + std::to_string(ctx.end()) + error;
+    });
+    EXPECT_EQ(report.substr(0, 2), "00") << report;
+    EXPECT_NE(report.find("do_combine(): Could not write to output file \"" + out + "\".\n[libsndfile]:"),
+              std::string::npos)
+        << report;
+    EXPECT_FALSE(fs::exists(out));
+}
+
 }  // namespace

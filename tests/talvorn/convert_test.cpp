@@ -151,4 +151,26 @@ TEST(Inline, RefusesInputsWithDifferentChannelCounts)
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST(Convert, FullDiskIsAFailureWithTheLibrarysText)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 44100, noise);
+    for (int rate : {44100, 48000}) {
+        const std::string report = in_child_with_file_limit(64 * 1024, [&] {
+            context ctx;
+            ctx.input(source);
+            const int index = ctx.output(out);
+            dsp_sc_adj_output_format(ctx.handle, index, 2, 24, rate, 0);
+            const int converted = dsp_sc_do_convert(ctx.handle);
+            const std::string error = ctx.error();
+            return std::to_string(converted) + std::to_string(ctx.end()) + error;
+        });
+        EXPECT_EQ(report.substr(0, 2), "00") << report;
+        EXPECT_NE(report.find("Could not write to output file \"" + out + "\".\n[libsndfile]:"), std::string::npos)
+            << report;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
 }  // namespace

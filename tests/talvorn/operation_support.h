@@ -2,7 +2,10 @@
 // context handle that always ends, and sox as an independent reference.
 #pragma once
 
+#include <signal.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -143,6 +146,35 @@ inline int noise(long frame, int channel)
     x *= 0x5bd1e995u;
     x ^= x >> 15;
     return static_cast<int>(x);
+}
+
+// Runs job in a child process whose files may not grow past `limit` bytes (a disk that fills up)
+// and returns the text the job returned.
+inline std::string in_child_with_file_limit(rlim_t limit, const std::function<std::string()>& job)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        const std::string report = job();
+        [[maybe_unused]] auto written = ::write(ends[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, static_cast<size_t>(n));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
 }
 
 }  // namespace ops_test

@@ -1,9 +1,6 @@
 // Split: bit-exact channels at the input's rate, resampling with a complete tail, clipping,
 // generated names, refusal of an output that is an input, and a full disk.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cmath>
 
@@ -260,46 +257,23 @@ TEST(Split, RefusesAnOutputThatIsTheInputBeforeOpeningAnything)
     EXPECT_EQ(read_sound(source).frames(), 4800);
 }
 
-// Runs a split in a child whose files may not grow past `limit` bytes, then ends (or clears) the
-// context; returns "<split result><end or clear result><error text>".
+// Runs a split where files may not grow past `limit` bytes, then ends (or clears) the context;
+// returns "<split result><end or clear result><error text>".
 std::string split_with_file_size_limit(const std::string& source, const std::string& folder, rlim_t limit,
                                        bool resample, bool clear)
 {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0)
-        return "pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_ends[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit rl{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &rl);
-        std::string report;
-        {
-            context ctx;
-            ctx.input(source);
-            const int first = ctx.output(folder + "/a.wav");
-            ctx.output(folder + "/b.wav");
-            if (resample)
-                dsp_sc_adj_output_format(ctx.handle, first, 1, 24, 44100, 0);
-            const int split = dsp_sc_do_split(ctx.handle);
-            const std::string error = ctx.error();
-            const int ended = clear ? dsp_sc_clear(ctx.handle) : ctx.end();
-            report = std::to_string(split) + std::to_string(ended) + error;
-        }
-        [[maybe_unused]] auto written = ::write(pipe_ends[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipe_ends[1]);
-    std::string report;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0)
-        report.append(buffer, static_cast<size_t>(n));
-    ::close(pipe_ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return report;
+    return in_child_with_file_limit(limit, [&] {
+        context ctx;
+        ctx.input(source);
+        const int first = ctx.output(folder + "/a.wav");
+        ctx.output(folder + "/b.wav");
+        if (resample)
+            dsp_sc_adj_output_format(ctx.handle, first, 1, 24, 44100, 0);
+        const int split = dsp_sc_do_split(ctx.handle);
+        const std::string error = ctx.error();
+        const int ended = clear ? dsp_sc_clear(ctx.handle) : ctx.end();
+        return std::to_string(split) + std::to_string(ended) + error;
+    });
 }
 
 TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
