@@ -51,6 +51,31 @@ TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail)
     }
 }
 
+// Ringing above full scale clips in an integer output instead of wrapping to the other sign.
+TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("square.wav"), out = dir.file("out.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, [](long f, int c) {
+        return ((f + 100 * c) / 300) % 2 == 0 ? 0x7FFFFF00 : static_cast<int>(0x80000100u);
+    });
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    const int index = ctx.output(out);
+    dsp_sc_adj_output_format(ctx.handle, index, 2, 24, 44100, 0);
+    ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound converted = read_sound(out);
+    ASSERT_GT(converted.frames(), 2);
+    int wrapped = 0;
+    for (int c = 0; c < 2; ++c)
+        for (long f = 1; f + 1 < converted.frames(); ++f) {
+            const double before = converted.at(f - 1, c), here = converted.at(f, c), after = converted.at(f + 1, c);
+            wrapped += std::fabs(here - before) > 1.2 && std::fabs(after - here) > 1.2;
+        }
+    EXPECT_EQ(wrapped, 0);
+}
+
 TEST(Convert, EveryCallAddsItsHeaderLine)
 {
     scratch_dir dir;
