@@ -101,6 +101,23 @@ TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder)
     }
 }
 
+// Inputs of different depths travel in a form that holds both, so neither loses a sample.
+TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 5000, [](long f, int) { return noise(f, 0); });
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 5000, [](long f, int) { return noise(f, 1); });
+    ASSERT_EQ(combine({left, right}, out), 1);
+    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+    ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
+    ASSERT_EQ(o.frames(), 5000);
+    for (long f = 0; f < 5000; ++f) {
+        ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
+        ASSERT_EQ(o.at(f, 1), r.at(f, 0)) << f;
+    }
+}
+
 // Unsigned 8-bit silence is the byte 0x80; signed sources are converted, never copied across.
 TEST(Combine, EightBitPaddingIsSilenceAndEncodingsAreConverted)
 {
