@@ -1,5 +1,6 @@
 // The tab logic that needs no window: naming example, scroll zones, output-name rules, Execute checks.
 #include "main_window/atmos_tab_output_name.h"
+#include "common/file_identity.h"
 #include "main_window/execute_checks.h"
 #include "main_window/join_tab_scroll_zone.h"
 #include "main_window/split_tab_naming.h"
@@ -132,11 +133,11 @@ private slots:
         QTemporaryDir dir;
         const QString a = dir.filePath("a.wav");
         std::ofstream(a.toStdString()) << "x";
-        QVERIFY(isSameExistingFile(a, a));
-        QVERIFY(isSameExistingFile(a, dir.path() + "/./a.wav"));
-        QVERIFY(!isSameExistingFile(a, dir.filePath("b.wav")));
-        QVERIFY(!isSameExistingFile(dir.filePath("b.wav"), dir.filePath("b.wav")));
-        QVERIFY(!isSameExistingFile(QString(), a));
+        QVERIFY(sameFile(a, a));
+        QVERIFY(sameFile(a, dir.path() + "/./a.wav"));
+        QVERIFY(!sameFile(a, dir.filePath("b.wav")));
+        QVERIFY(!sameFile(dir.filePath("b.wav"), dir.filePath("b.wav")));
+        QVERIFY(!sameFile(QString(), a));
     }
 
     void confirmations() {

@@ -2,7 +2,7 @@
 #include "batch/batch_log_text.h"
 #include "batch/batch_paths.h"
 #include "batch/batch_run.h"
-#include "batch/file_identity.h"
+#include "common/file_identity.h"
 #include "batch/join_names.h"
 #include "batch/join_pair_checks.h"
 #include "batch/staged_file.h"

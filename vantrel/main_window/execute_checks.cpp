@@ -1,5 +1,6 @@
 #include "main_window/execute_checks.h"
 
+#include "common/file_identity.h"
 #include "common/path_text.h"
 #include "main_window/atmos_tab_output_name.h"
 
@@ -80,7 +81,7 @@ std::optional<ExecuteRefusal> checkAtmosExecute(const AtmosExecuteState& state) 
                               kFileSpecificationError, FocusTarget::StandardFileList};
     // Writing over a source while reading it would lose that source.
     const QString output = atmosOutputPath(state.outputFolder, state.outputName);
-    if (isSameExistingFile(output, state.bwfAdmFile) || isSameExistingFile(output, state.standardFile))
+    if (sameFile(output, state.bwfAdmFile) || sameFile(output, state.standardFile))
         return ExecuteRefusal{QStringLiteral("The output file cannot be one of the source WAV files."),
                               kFileSpecificationError, FocusTarget::OutputFileText};
     return std::nullopt;
@@ -108,13 +109,6 @@ QString trimBlanks(const QString& text) {
 
 QString atmosOutputPath(const QString& folder, const QString& outputName) {
     return AddBackslash(folder) + trimBlanks(outputName) + QStringLiteral(".wav");
-}
-
-bool isSameExistingFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(toPath(a), toPath(b), ec);
-    return !ec && same;
 }
 
 MuxReport muxReport(int result, const QString& outputPath) {

@@ -60,8 +60,6 @@ QString joinConfirmationText(int pairs);
 QString trimBlanks(const QString& text);
 // Folder, a separator unless it ends with one, the trimmed name and ".wav".
 QString atmosOutputPath(const QString& folder, const QString& outputName);
-// Whether both paths name one existing file (same device and inode).
-bool isSameExistingFile(const QString& a, const QString& b);
 
 // The report after the muxer returned `result`: text, title and whether it is a success.
 struct MuxReport {

@@ -1,4 +1,4 @@
-#include "batch/file_identity.h"
+#include "common/file_identity.h"
 
 #include <sys/stat.h>
 
