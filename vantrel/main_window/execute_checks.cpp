@@ -4,8 +4,6 @@
 #include "common/path_text.h"
 #include "main_window/atmos_tab_output_name.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -24,8 +22,6 @@ std::optional<ExecuteRefusal> checkTargetFolder(bool toThisFolder, const QString
         return ExecuteRefusal{QStringLiteral("The specified target folder doesn't exist."), kOutputFolderError, focus};
     return std::nullopt;
 }
-
-std::filesystem::path toPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
 
 }  // namespace
 
