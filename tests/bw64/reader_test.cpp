@@ -12,6 +12,8 @@
 #include "chunk_builder.h"
 #include "temp_dir.h"
 
+using fixture::TempDir;
+
 namespace {
 
 using fixture::Bytes;

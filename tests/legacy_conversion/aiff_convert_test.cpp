@@ -179,7 +179,7 @@ TEST(AiffToWaveEdges, SplitRefusesAnythingButTwoChannels) {
         const std::string in = dir / "in.aiff";
         fixture::write_file(in, MakeAiff({"AIFF", "", 16}, channels, 10));
         EXPECT_EQ(SplitAIFF2WAVE(in.c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 0);
-        EXPECT_EQ(dir.Entries().size(), 1u) << "only the input";
+        EXPECT_EQ(dir.entries().size(), 1u) << "only the input";
     }
 }
 

@@ -65,7 +65,7 @@ TEST_P(AiffRefusal, EveryExportGivesZeroAndNoOutput) {
     EXPECT_EQ(ConvertAIFF2WAVE(in.c_str(), o.c_str()), 0);
     EXPECT_EQ(SplitAIFF2WAVE(in.c_str(), l.c_str(), r.c_str()), 0);
     EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), l.c_str(), r.c_str()), 0);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.aiff"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.aiff"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, AiffRefusal, ::testing::ValuesIn(HostileSources()),
@@ -79,7 +79,7 @@ TEST(AiffOutputs, MissingInputOrPathGivesZero) {
     EXPECT_EQ(ConvertAIFF2WAVE(nullptr, o.c_str()), 0);
     EXPECT_EQ(SplitAIFF2WAVE(missing.c_str(), nullptr, o.c_str()), 0);
     EXPECT_EQ(SplitAIFF2AIFF(missing.c_str(), "", o.c_str()), 0);
-    EXPECT_TRUE(dir.Entries().empty());
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST(AiffOutputs, AnOutputThatIsTheInputIsRefused) {
@@ -95,7 +95,7 @@ TEST(AiffOutputs, AnOutputThatIsTheInputIsRefused) {
     EXPECT_EQ(SplitAIFF2WAVE(in.c_str(), other.c_str(), other.c_str()), 0) << "both outputs one file";
     EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), other.c_str(), other.c_str()), 0);
     EXPECT_EQ(fixture::read_file(in), source);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.aiff"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.aiff"});
 }
 
 TEST(AiffOutputs, AFileAtTheOutputPathSurvivesARefusal) {
@@ -134,7 +134,7 @@ TEST(AiffOutputs, AFailedWriteGivesZeroAndNoOutput) {
     };
     for (Export run : exports) {
         EXPECT_EXIT(RunWithFileSizeLimit(run, in, l, r), ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.aiff"});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.aiff"});
     }
 }
 

@@ -103,7 +103,7 @@ TEST(SplitAiffToAiff, FloatSourcesAreRefused) {
         const std::string in = dir / "in.aiff";
         fixture::write_file(in, MakeAiff(coding, 2, 8));
         EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), (dir / "l.aiff").c_str(), (dir / "r.aiff").c_str()), 0);
-        EXPECT_EQ(dir.Entries().size(), 1u);
+        EXPECT_EQ(dir.entries().size(), 1u);
     }
 }
 

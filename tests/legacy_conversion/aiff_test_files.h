@@ -15,36 +15,13 @@
 #include <vector>
 
 #include "chunk_builder.h"
+#include "temp_dir.h"
 
 namespace aiff_test {
 
 using fixture::Bytes;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-legacy-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    // Every entry of the folder, so a test can see that nothing (no temporary either) was left.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchDir = fixture::TempDir;
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 

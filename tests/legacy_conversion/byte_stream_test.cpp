@@ -89,7 +89,7 @@ TEST(OutputFile, AppearsOnlyOnCommit) {
         EXPECT_TRUE(out.Commit());
     }
     EXPECT_EQ(fixture::read_file(target), (fixture::Bytes{'a', 'b', 'c'}));
-    EXPECT_EQ(dir.Files().size(), 1u);
+    EXPECT_EQ(dir.entries().size(), 1u);
 
     {
         OutputFile again(target);
@@ -97,7 +97,7 @@ TEST(OutputFile, AppearsOnlyOnCommit) {
         ASSERT_TRUE(again.Stream().Write("zz", 2));
     }  // dropped: the earlier file stays as it was and no temporary is left
     EXPECT_EQ(fixture::read_file(target), (fixture::Bytes{'a', 'b', 'c'}));
-    EXPECT_EQ(dir.Files().size(), 1u);
+    EXPECT_EQ(dir.entries().size(), 1u);
 
     OutputFile nowhere(dir / "no-such-folder/out.wav");
     EXPECT_FALSE(nowhere.Create());

@@ -167,7 +167,7 @@ TEST(CombineWave, RefusalsWithoutMessage) {
         EXPECT_EQ(r.result, 0);
         EXPECT_TRUE(r.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
-        EXPECT_EQ(dir.Files().size(), 2u);
+        EXPECT_EQ(dir.entries().size(), 2u);
     }
 }
 

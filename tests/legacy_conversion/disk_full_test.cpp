@@ -25,7 +25,7 @@ template <typename Job>
     ::setrlimit(RLIMIT_FSIZE, &fsize);
     vantrel::legacy::ScopedMessageHook quiet([](const std::string&, const std::string&) {});
     const int32_t result = job();
-    ::_exit(result == 0 && dir.Files().size() == input_files ? 0 : 1);
+    ::_exit(result == 0 && dir.entries().size() == input_files ? 0 : 1);
 }
 
 template <typename Job>

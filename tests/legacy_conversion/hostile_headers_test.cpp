@@ -75,7 +75,7 @@ TEST(HostileHeaders, EveryWavExportRefusesQuicklyAndLeavesNoOutput) {
         EXPECT_EQ(CombineWave((dir / "c1.wav").c_str(), 0, in.c_str(), good.c_str()), 0);
         EXPECT_EQ(CombineWave((dir / "c2.wav").c_str(), 1, good.c_str(), in.c_str()), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        auto files = dir.Files();
+        auto files = dir.entries();
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, (std::vector<std::string>{"good.wav", "in.wav"}));
         EXPECT_EQ(read_file(in), h.bytes);

@@ -12,33 +12,13 @@
 #include <vector>
 
 #include "chunk_builder.h"
+#include "temp_dir.h"
 
 namespace legacy_test {
 
 using fixture::Bytes;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "legacy-test-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = templ;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    // Every file in the folder (temporary leftovers included).
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchDir = fixture::TempDir;
 
 struct ParsedChunk {
     std::string id;

@@ -209,7 +209,7 @@ TEST(SplitWave, RefusalsLeaveNoOutput) {
         ScratchDir dir;
         const auto r = Split(dir, c.input);
         EXPECT_EQ(r.result, 0);
-        EXPECT_EQ(dir.Files(), std::vector<std::string>{"in.wav"});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
     }
 }
 

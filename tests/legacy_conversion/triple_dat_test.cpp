@@ -121,7 +121,7 @@ TEST(TripleDat, UnopenableInputShowsItsMessage) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, "TripleDat file");
     EXPECT_EQ(shown[0].second, "Cannot Open TripleDat File");
-    EXPECT_TRUE(dir.Entries().empty());
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST(TripleDat, UncreatableOutputAndTheInputItselfAreRefused) {
@@ -135,7 +135,7 @@ TEST(TripleDat, UncreatableOutputAndTheInputItselfAreRefused) {
     EXPECT_EQ(ConvertTDMtoWave((dir / "in.raw").c_str(), (dir / "in.raw").c_str(), 44100, 0, 1), 0);
     EXPECT_EQ(shown, (std::vector<std::string>{"|Error! Cannot Save Data to File", "|Error! Cannot Save Data to File"}));
     EXPECT_EQ(fixture::read_file(dir / "in.raw"), raw);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.raw"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.raw"});
 }
 
 TEST(TripleDat, RatesTheHeaderCannotHoldAreRefused) {

@@ -105,7 +105,7 @@ TEST(ConvertWAV2BWF, RefusalsLeaveNoOutput) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         EXPECT_EQ(Convert(dir, c.input).result, 0);
-        EXPECT_EQ(dir.Files(), std::vector<std::string>{"in.wav"});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
     }
     ScratchDir dir;
     write_file(dir / "in.wav", wav(1, 48000, 16, Bytes(4)));

@@ -66,7 +66,7 @@ TEST_P(Replacement, WavChannelsReplaceTheFirstAndTheRestAreUntouched) {
         EXPECT_EQ(info.samplerate, 48000);
         EXPECT_EQ(info.frames, 300);
         ASSERT_EQ(got, expected_output(j, MuteNone)) << wav_bits << " into " << master_bits;
-        EXPECT_EQ(dir.listing(), (std::vector<std::string>{"in.wav", "master.wav", "out.wav"}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "master.wav", "out.wav"}));
     }
 }
 

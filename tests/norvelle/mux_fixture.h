@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chunk_builder.h"
+#include "temp_dir.h"
 #include "log.h"
 #include "memory_status.h"
 
@@ -20,31 +21,7 @@ namespace mux_test {
 
 using fixture::Bytes;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "norvelle-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // Names of everything in the folder, sorted.
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using fixture::TempDir;
 
 // Collects every log line (with its CR LF) while alive.
 class LogCapture {

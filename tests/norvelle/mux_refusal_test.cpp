@@ -76,13 +76,13 @@ void expect_no_output(const TempDir& dir, const std::vector<std::string>& inputs
     std::vector<std::string> expected = inputs;
     expected.push_back("out.wav");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(dir.listing(), expected);
+    EXPECT_EQ(dir.entries(), expected);
     EXPECT_EQ(fixture::read_file(dir.file("out.wav")), kEarlier);
 }
 
 std::vector<std::string> existing(const TempDir& dir) {
     std::vector<std::string> names;
-    for (const auto& n : dir.listing())
+    for (const auto& n : dir.entries())
         if (n != "out.wav") names.push_back(n);
     return names;
 }
@@ -157,7 +157,7 @@ TEST(Refusals, AnOutputThatIsAnInputIsRefused) {
         EXPECT_NE(log.all().find("is the same file as input"), std::string::npos) << log.all();
         EXPECT_EQ(fixture::read_file(m), master);
         EXPECT_EQ(fixture::read_file(w), wav);
-        EXPECT_EQ(dir.listing(), (std::vector<std::string>{"hardlink.wav", "in.wav", "master.wav", "symlink.wav"}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hardlink.wav", "in.wav", "master.wav", "symlink.wav"}));
     }
 }
 
@@ -170,7 +170,7 @@ TEST(Refusals, AnOutputPathThatIsAFolderOrInAMissingFolder) {
         LogCapture log;
         EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), out.c_str(), 0), MuxFailed);
         EXPECT_NE(log.all().find("Error: "), std::string::npos);
-        EXPECT_EQ(dir.listing(), (std::vector<std::string>{"folder", "in.wav", "master.wav"}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"folder", "in.wav", "master.wav"}));
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder")));
     }
 }
@@ -231,7 +231,7 @@ TEST(Success, ReplacesAnEarlierOutputAndLeavesNoTemporaryFile) {
         LogCapture log;
         EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
                   wav_frames == 50 ? MuxDone : MuxFramesDiffer);
-        EXPECT_EQ(dir.listing(), (std::vector<std::string>{"in.wav", "master.wav", "out.wav"}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "master.wav", "out.wav"}));
         SF_INFO info;
         read_ints(dir.file("out.wav"), info);
         EXPECT_EQ(info.frames, 50);
@@ -249,7 +249,7 @@ TEST(Success, AWavPathThatLooksLikeAnOptionIsAPath) {
     const int result = vzk_mux_adm("master.wav", "-out", "result.wav", 0);
     std::filesystem::current_path(cwd);
     EXPECT_EQ(result, MuxDone) << log.all();
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"-out", "master.wav", "result.wav"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"-out", "master.wav", "result.wav"}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // context handle that always ends, and sox as an independent reference.
 #pragma once
 
+#include "temp_dir.h"
+
 #include <signal.h>
 #include <sndfile.h>
 #include <sys/resource.h>
@@ -20,26 +22,7 @@ namespace ops_test {
 
 namespace fs = std::filesystem;
 
-class scratch_dir {
-public:
-    scratch_dir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "talvorn-ops-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~scratch_dir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using scratch_dir = fixture::TempDir;
 
 // A context that is ended when the test leaves, whatever happened.
 class context {
