@@ -52,7 +52,7 @@ public:
     std::size_t read_at(uint64_t offset, void* into, std::size_t n) const override {
         if (offset >= bytes_.size()) return 0;
         std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
-        std::memcpy(into, bytes_.data() + offset, count);
+        if (count != 0) std::memcpy(into, bytes_.data() + offset, count);  // an empty chunk may have no buffer
         return count;
     }
 
