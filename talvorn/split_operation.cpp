@@ -27,16 +27,19 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
                      std::vector<dspfile::SNDFILE_ref*>& outputs)
 {
     const int channels = input.channels();
+    // Raw bytes only when every output stores samples as the input does; one output in another
+    // encoding or byte order sends all of them through libsndfile's conversion.
     sample_layout layout = lossless_form(source.bits, source.is_float);
+    sample_layout raw_layout;
     bool raw = true;
     for (dspfile::SNDFILE_ref* output : outputs) {
-        sample_layout candidate;
-        if (!raw_form_between(input, *output, candidate)) {
+        if (!raw_form_between(input, *output, raw_layout)) {
             raw = false;
             break;
         }
-        layout = candidate;
     }
+    if (raw)
+        layout = raw_layout;
     if (!raw && (layout.form == sample_form::float32 || layout.form == sample_form::float64)) {
         for (dspfile::SNDFILE_ref* output : outputs)
             clip_float_writes(*output);

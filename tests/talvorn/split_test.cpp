@@ -98,6 +98,30 @@ TEST(Split, EightBitChannelsStayIdentical)
     }
 }
 
+// Outputs of different containers: the first stores samples as the input does, the second in the
+// other byte order. Each must still receive its own channel's samples, not the input's raw bytes.
+TEST(Split, OutputsOfDifferentByteOrdersEachGetTheirSamples)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("source.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4801, noise);
+    const std::string left = dir.file("left.wav"), right = dir.file("right.aif");
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output(left);
+    ctx.output(right);
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound in = read_sound(source), l = read_sound(left), r = read_sound(right);
+    ASSERT_EQ(l.frames(), 4801);
+    ASSERT_EQ(r.frames(), 4801);
+    EXPECT_EQ(r.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AIFF);
+    for (long f = 0; f < 4801; ++f) {
+        ASSERT_EQ(l.at(f, 0), in.at(f, 0)) << f;
+        ASSERT_EQ(r.at(f, 0), in.at(f, 1)) << f;
+    }
+}
+
 TEST(Split, SixChannelsGoToSixFilesInChannelOrder)
 {
     scratch_dir dir;
