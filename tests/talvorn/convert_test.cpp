@@ -135,6 +135,27 @@ TEST(Convert, RefusesAnOutputThatIsAnInput)
     EXPECT_EQ(read_sound(a).frames(), 100);
 }
 
+// The output named through a link to the second input is that input: appending into it would
+// replace it.
+TEST(Inline, RefusesAnOutputThatIsAnInput)
+{
+    scratch_dir dir;
+    const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), link = dir.file("link.wav");
+    write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
+    write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 50, noise);
+    fs::create_symlink(b, link);
+    context ctx;
+    ctx.input(a);
+    ctx.input(b);
+    ctx.output(link);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_EQ(ctx.error().rfind("\ndo_inline():\n", 0), 0u) << ctx.error();
+    EXPECT_NE(ctx.error().find("same file as input file"), std::string::npos) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_EQ(read_sound(b).frames(), 50);
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST(Inline, AppendsEveryInputAtTheFirstInputsRate)
 {
     scratch_dir dir;
