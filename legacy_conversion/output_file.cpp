@@ -75,9 +75,21 @@ void OutputFile::Discard() {
 
 bool OutputFile::Commit() { return CommitOutputs({this}); }
 
+namespace {
+
+// A rename onto a folder fails; finding that out only after an earlier output of the group had
+// replaced its target would leave that target neither old nor new, so it is refused up front.
+bool RenameCanReplace(const std::string& target) {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 bool CommitOutputs(std::initializer_list<OutputFile*> outputs) {
     bool ok = true;
     for (OutputFile* out : outputs) ok = out->CloseTemporary() && ok;
+    for (OutputFile* out : outputs) ok = ok && RenameCanReplace(out->target_);
     if (!ok) return false;  // the destructors remove the temporaries
     std::vector<OutputFile*> moved;
     for (OutputFile* out : outputs) {

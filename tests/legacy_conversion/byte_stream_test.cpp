@@ -113,6 +113,21 @@ TEST(OutputFile, GroupCommitIsAllOrNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "a.wav"));
 }
 
+TEST(OutputFile, GroupCommitKeepsAnEarlierFileWhenAnotherTargetIsAFolder) {
+    ScratchDir dir;
+    fixture::write_file(dir / "a.wav", {'o', 'l', 'd'});
+    std::filesystem::create_directory(dir / "taken");
+    {
+        OutputFile a(dir / "a.wav"), b(dir / "taken");
+        ASSERT_TRUE(a.Create());
+        ASSERT_TRUE(a.Stream().Write("new", 3));
+        ASSERT_TRUE(b.Create());
+        EXPECT_FALSE(CommitOutputs({&a, &b}));
+    }
+    EXPECT_EQ(fixture::read_file(dir / "a.wav"), (fixture::Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.entries().size(), 2u);  // a.wav and the folder, no temporary left
+}
+
 TEST(SameFile, ByDeviceAndInode) {
     ScratchDir dir;
     const std::string a = dir / "a.wav";

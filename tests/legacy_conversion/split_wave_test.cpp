@@ -237,6 +237,16 @@ TEST(SplitWave, RefusedJobKeepsAnOlderOutputUntouched) {
     EXPECT_EQ(r.left, text("older"));
 }
 
+TEST(SplitWave, ARightOutputThatIsAFolderKeepsAnOlderLeftOutput) {
+    ScratchDir dir;
+    write_file(dir / "in.wav", wav(2, 48000, 16, Interleaved(10, 2, 2)));
+    write_file(dir / "l.wav", text("older"));
+    std::filesystem::create_directory(dir / "r.wav");
+    EXPECT_EQ(SplitWave((dir / "in.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 0);
+    EXPECT_EQ(read_file(dir / "l.wav"), text("older"));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "l.wav", "r.wav"}));
+}
+
 TEST(SplitWave, EveryFailedWriteOrSeekFails) {
     const Bytes input = wav(2, 48000, 24, Interleaved(300, 2, 3), {Bext("bext", 605)}, {chunk("DISP", text("xyz"))});
     auto probe_in = MemoryStream::Reader(input);
