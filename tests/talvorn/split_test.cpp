@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "chunk_builder.h"
 #include "operation_support.h"
 #include "split_output_name.h"
 
@@ -117,6 +118,34 @@ TEST(Split, OutputsOfDifferentByteOrdersEachGetTheirSamples)
     ASSERT_EQ(r.frames(), 4801);
     EXPECT_EQ(r.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AIFF);
     for (long f = 0; f < 4801; ++f) {
+        ASSERT_EQ(l.at(f, 0), in.at(f, 0)) << f;
+        ASSERT_EQ(r.at(f, 0), in.at(f, 1)) << f;
+    }
+}
+
+// Chunks after the sample data ("umid", a list) are read by the probe; the split still starts at
+// the first sample.
+TEST(Split, ChunksAfterTheDataDoNotMoveTheStart)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("tail.wav");
+    fixture::Bytes data;
+    for (int k = 0; k < 2 * 2 * 1000; ++k)
+        data.push_back(static_cast<uint8_t>((k * 37 + 11) & 0xFF));
+    fixture::write_file(source, fixture::wav(2, 48000, 16, data, {},
+                                             {fixture::chunk("umid", fixture::Bytes(24, 0x5A)),
+                                              fixture::chunk("LIST", fixture::text("INFOjunk"))}));
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output(dir.file("l.wav"));
+    ctx.output(dir.file("r.wav"));
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    const sound in = read_sound(source), l = read_sound(dir.file("l.wav")), r = read_sound(dir.file("r.wav"));
+    ASSERT_EQ(in.frames(), 1000);
+    ASSERT_EQ(l.frames(), 1000);
+    ASSERT_EQ(r.frames(), 1000);
+    for (long f = 0; f < 1000; ++f) {
         ASSERT_EQ(l.at(f, 0), in.at(f, 0)) << f;
         ASSERT_EQ(r.at(f, 0), in.at(f, 1)) << f;
     }
