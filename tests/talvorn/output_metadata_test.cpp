@@ -220,4 +220,42 @@ TEST(OutputMetadata, SubFormatReplacesTheEncoding)
     EXPECT_EQ(written.frames(), 4800);
 }
 
+// A container without broadcast records, strings or chunks refuses all three; each refusal has
+// its own message, the audio is still written and convert still succeeds.
+TEST(OutputMetadata, EachRefusalHasItsOwnMessage)
+{
+    scratch_dir dir;
+    const std::string source = make_tagged_source(dir);
+    const std::string out = dir.file("out.au");
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    const int index = ctx.output(out);
+    SF_BROADCAST_INFO bext = make_bext();
+    UMID_CHUNK umid = make_umid();
+    dsp_sc_adj_output_bext(ctx.handle, index, bext);
+    dsp_sc_adj_output_umid(ctx.handle, index, umid);
+    dsp_sc_adj_output_info_level(ctx.handle, index, 3);   // no channel map
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 1);
+    const std::string text = ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_EQ(read_sound(out).frames(), 4800);
+
+    // Each message runs up to the library's text and ends with a line feed.
+    const std::vector<std::string> expected = {
+        "\ndo_convert():\n",
+        "Could not add BWF info to output file \"" + out + "\".\n[libsndfile]:",
+        "Could not add string info to output file \"" + out + "\".\nid= \"1\", \"Scene 12\"\n\".\n[libsndfile]:",
+        "Could not add string info to output file \"" + out + "\".\nid= \"4\", \"Dialogue\"\n\".\n[libsndfile]:",
+        "Could not add 'umid' chunk data to file \"" + out + "\".\n[libsndfile]:",
+    };
+    std::size_t at = 0;
+    for (const std::string& start : expected) {
+        const std::size_t found = text.find(start, at);
+        ASSERT_EQ(found, at) << "expected \"" << start << "\" at " << at << " in:\n" << text;
+        at = start.back() == '\n' ? found + start.size() : text.find('\n', found + start.size()) + 1;
+        ASSERT_NE(at, 0u) << text;
+    }
+    EXPECT_EQ(at, text.size()) << text;
+}
+
 }  // namespace
