@@ -302,6 +302,31 @@ private slots:
         QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
     }
 
+    // The join runs but completing the output fails when the context ends, where the output takes
+    // the left input's name: "Failed", the left input keeps its content and no backup is left.
+    void contextEndFailureIsFailed() {
+        QVERIFY(writeSound(path("Vox.wav"), monoWav(800, 1)));
+        QVERIFY(writeSound(path("Bass.wav"), monoWav(800, 2)));
+        const QByteArray leftBefore = fileBytes(path("Vox.wav"));
+        JoinOptions options;
+        options.leftPaths = {path("Vox.wav")};
+        options.rightPaths = {path("Bass.wav")};
+        options.name = JoinNameOption::LeftName;
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        BatchOutcome outcome;
+        {
+            FailingContextEnd failing;
+            outcome = runJoinBatch(options, host, prompt, fixedClock());
+            QVERIFY(failing.calls >= 1);
+        }
+        QCOMPARE(host.log, kHeader + block({1, path("Vox.wav"), path("Bass.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QVERIFY(outcome.newFolders.isEmpty());
+        QCOMPARE(fileBytes(path("Vox.wav")), leftBefore);
+        QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
+    }
+
     // The backup path is an input: making the backup would destroy it, so the pair fails untouched.
     void backupPathIsAnInput() {
         QVERIFY(writeSound(path("Vox.wav"), monoWav(500, 1)));

@@ -310,6 +310,29 @@ private slots:
         QCOMPARE(folderEntries(folder).filter(QStringLiteral(".partial")), QStringList());
     }
 
+    // The split runs but completing the outputs fails when the context ends: "Failed", and the
+    // existing output and the folder stay as they were.
+    void contextEndFailureIsFailed() {
+        QVERIFY(writeSound(path("e.wav"), stereoWav(500, 4)));
+        const QByteArray old("existing left output");
+        QVERIFY(writeBytes(path("e.l.wav"), old));
+        SplitOptions options;
+        options.rows = {row(folder, "e.wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        BatchOutcome outcome;
+        {
+            FailingContextEnd failing;
+            outcome = runSplitBatch(options, host, prompt, fixedClock());
+            QVERIFY(failing.calls >= 1);
+        }
+        QCOMPARE(host.log, kHeader + line(1, path("e.wav"), "Failed") + closing(1));
+        QVERIFY(outcome.newFolders.isEmpty());
+        QCOMPARE(fileBytes(path("e.l.wav")), old);
+        QCOMPARE(folderEntries(folder), (QStringList{"e.l.wav", "e.wav"}));
+    }
+
     // An output that is a hard link to the source: the source keeps its content.
     void outputLinkedToSource() {
         const Sound s = stereoWav(700, 9);

@@ -66,7 +66,6 @@ constexpr const char* kNorvelle = "libnorvelle.so";
 
 namespace talvorn {
 TALVORN_FORWARD(start, (int& handle), (handle))
-TALVORN_FORWARD(end, (int& handle), (handle))
 TALVORN_FORWARD(add_input, (int handle, const char* path, int& channels), (handle, path, channels))
 TALVORN_FORWARD(add_input_ex,
                 (int handle, const char* path, int& channels, int& bits, int& block_align, int& samplerate,
@@ -79,6 +78,21 @@ TALVORN_FORWARD(adj_output_bext, (int handle, int index, SF_BROADCAST_INFO& bext
 TALVORN_FORWARD(get_error, (int handle, char* buffer, int buffer_size), (handle, buffer, buffer_size))
 TALVORN_FORWARD(do_split, (int handle), (handle))
 TALVORN_FORWARD(do_combine, (int handle), (handle))
+
+namespace {
+std::function<int(int&)>& endOverride() {
+    static std::function<int(int&)> replacement;
+    return replacement;
+}
+}  // namespace
+
+int end(int& handle) {
+    if (endOverride()) return endOverride()(handle);
+    static decltype(&::dsp_sc_end) fn = nullptr;
+    return bound(kTalvorn, "dsp_sc_end", fn)(handle);
+}
+
+void setEndOverride(std::function<int(int& handle)> replacement) { endOverride() = std::move(replacement); }
 }  // namespace talvorn
 
 namespace norvelle {

@@ -25,6 +25,9 @@ int adj_output_bext(int handle, int index, SF_BROADCAST_INFO& bext);
 int get_error(int handle, char* buffer, int buffer_size);
 int do_split(int handle);
 int do_combine(int handle);
+// Stands in for dsp_sc_end in tests (for a failure that only shows when the outputs are completed);
+// an empty function restores the library's own.
+void setEndOverride(std::function<int(int& handle)> replacement);
 }  // namespace talvorn
 
 // The muxer export of norvelle, or a test's stand-in.

@@ -5,6 +5,7 @@
 #include "batch/batch_clock.h"
 #include "batch/batch_host.h"
 #include "batch/overwrite_prompt.h"
+#include "common/library_binding.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -190,6 +191,25 @@ public:
 private:
     rlimit old_{};
     void (*previous_)(int) = nullptr;
+};
+
+// While this lives, ending a talvorn context ends it for real (the outputs are completed) and then
+// reports a failure, as when a header cannot be written at the end of a job.
+class FailingContextEnd {
+public:
+    FailingContextEnd() {
+        using EndFn = int (*)(int&);
+        const auto realEnd = reinterpret_cast<EndFn>(binding::resolve("libtalvorn.so", "dsp_sc_end"));
+        talvorn::setEndOverride([this, realEnd](int& handle) {
+            realEnd(handle);
+            ++calls;
+            return 0;
+        });
+    }
+    ~FailingContextEnd() { talvorn::setEndOverride({}); }
+    FailingContextEnd(const FailingContextEnd&) = delete;
+    FailingContextEnd& operator=(const FailingContextEnd&) = delete;
+    int calls = 0;
 };
 
 // The names in a folder, hidden ones included (a left-over temporary file shows here).
