@@ -302,6 +302,24 @@ private slots:
         QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
     }
 
+    // Two long names give a combined name of 249 characters (two bases cut to 120): it is written.
+    void longCombinedName() {
+        const QString leftBase = QString(130, u'a'), rightBase = QString(130, u'b');
+        const Sound l = monoWav(700, 1), r = monoWav(700, 2);
+        QVERIFY(writeSound(path(leftBase + ".wav"), l));
+        QVERIFY(writeSound(path(rightBase + ".wav"), r));
+        JoinOptions options;
+        options.leftPaths = {path(leftBase + ".wav")};
+        options.rightPaths = {path(rightBase + ".wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        runJoinBatch(options, host, prompt, fixedClock());
+        const QString output = path(leftBase.left(120) + "+" + rightBase.left(120) + "_L+R.wav");
+        QCOMPARE(host.log, kHeader + block({1, path(leftBase + ".wav"), path(rightBase + ".wav"), output, "OK", {}, {}}) + kRuler);
+        QCOMPARE(readSound(output).samples, interleave(l.samples, r.samples));
+        QCOMPARE(folderEntries(folder).size(), 3);
+    }
+
     // The join runs but completing the output fails when the context ends, where the output takes
     // the left input's name: "Failed", the left input keeps its content and no backup is left.
     void contextEndFailureIsFailed() {

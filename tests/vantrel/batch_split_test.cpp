@@ -310,6 +310,22 @@ private slots:
         QCOMPARE(folderEntries(folder).filter(QStringLiteral(".partial")), QStringList());
     }
 
+    // Output names close to the longest a folder entry may have (255 bytes) still come out.
+    void longNames() {
+        const QString base = QString(240, u'n');
+        const Sound s = stereoWav(600, 8);
+        QVERIFY(writeSound(path(base + ".wav"), s));
+        SplitOptions options;
+        options.rows = {row(folder, base + ".wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        runSplitBatch(options, host, prompt, fixedClock());
+        QCOMPARE(host.log, kHeader + line(1, path(base + ".wav"), "OK") + closing(1));
+        QCOMPARE(readSound(path(base + ".l.wav")).samples, channelOf(s.samples, 2, 0));
+        QCOMPARE(readSound(path(base + ".r.wav")).samples, channelOf(s.samples, 2, 1));
+        QCOMPARE(folderEntries(folder).size(), 3);
+    }
+
     // The split runs but completing the outputs fails when the context ends: "Failed", and the
     // existing output and the folder stay as they were.
     void contextEndFailureIsFailed() {

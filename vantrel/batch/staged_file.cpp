@@ -20,8 +20,9 @@ QString randomTag() {
 
 StagedFile::StagedFile(QString target) : target_(std::move(target)) {
     const QString ext = batch_paths::extension(target_);
-    const QString stem = batch_paths::parentFolder(target_) + u'.' + batch_paths::baseName(target_) +
-                         QStringLiteral(".partial-");
+    // The temporary name does not grow with the target's: a target name near the longest a folder
+    // entry may have must still find room for it (and for the writer's own temporary beside it).
+    const QString stem = batch_paths::parentFolder(target_) + QStringLiteral(".partial-");
     for (int attempt = 0; attempt < 16; ++attempt) {
         QString candidate = stem + randomTag() + (ext.isEmpty() ? QString() : u'.' + ext);
         // O_EXCL makes the name ours; the mode is what a plain new file would get.

@@ -7,8 +7,8 @@
 
 class StagedFile {
 public:
-    // Reserves a fresh temporary name beside `target` that keeps its extension (writers choose the
-    // container from it). Check valid() before use.
+    // Reserves a fresh short temporary name beside `target` that keeps its extension (writers choose
+    // the container from it). Check valid() before use.
     explicit StagedFile(QString target);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
