@@ -249,6 +249,33 @@ private slots:
         if (!toTarget && openedCount > 0) QCOMPARE(opened.folders, sourceFolders.mid(0, openedCount));
     }
 
+    // The desktop cannot open a folder: the error names it, and no later folder is tried.
+    void exploreFailureIsReported() {
+        SplitOptions options;
+        for (int i = 0; i < 2; ++i) {
+            const QString f = folder + QStringLiteral("/src%1").arg(i);
+            QVERIFY(QDir().mkpath(f));
+            QVERIFY(writeSound(f + "/s.wav", stereoWav(200, i)));
+            options.rows.push_back({f, f + "/s.wav", true});
+        }
+        ResultsWindow window(splitSetup(options), nullptr);
+        QVERIFY(runToEnd(window));
+        ScriptedPrompter prompts;
+        prompts.yesNoAnswers.push_back(true);
+        // Without a handler the headless platform opens nothing.
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QTest::mouseClick(window.ExploreButton, Qt::LeftButton);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        QCOMPARE(prompts.unexpected, 0);
+        QCOMPARE(prompts.records.size(), size_t(2));
+        QCOMPARE(prompts.records[1].text, "Error Running  'File Manager with " + folder +
+                                              "/src0/ as the target folder'.  Check that the program name and "
+                                              "commands are correct.");
+        QCOMPARE(prompts.records[1].title, QStringLiteral("Explore Error"));
+        QCOMPARE(prompts.records[1].icon, MessageIcon::Critical);
+        QVERIFY(opened.folders.isEmpty());
+    }
+
     void foldersAreComparedExactly() {
         QStringList folders;
         recordNewFolder(folders, "/a/Take/");
