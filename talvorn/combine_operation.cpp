@@ -70,8 +70,14 @@ bool combine_blocks(dsp_context& context, int total_channels)
         bool all_ended = true;
         std::size_t longest = 0;
         for (std::size_t i = 0; i < inputs; ++i) {
-            got[i] = ended[i] ? 0
-                              : read_frames(*context.inputs[i].file, layout, channels[i], reads[i].data(), block_frames);
+            dspfile::SNDFILE_ref& input = *context.inputs[i].file;
+            got[i] = ended[i] ? 0 : read_frames(input, layout, channels[i], reads[i].data(), block_frames);
+            if (!ended[i] && got[i] < block_frames && read_failed(input)) {
+                // A damaged input ends early: the output would be short of its audio.
+                report_read_failure(context, input, prefix);
+                output.mark_incomplete();
+                return false;
+            }
             if (got[i] == block_frames)
                 all_ended = false;
             else

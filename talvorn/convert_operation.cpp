@@ -14,7 +14,9 @@ namespace {
 
 enum class copy_status { done, resampler_missing, write_failed };
 
-copy_status copy_unchanged(dsp_context& context, const input_file& input, int output_index)
+// A read that stops at an error ends this input's copy with result_flag := false, like a resampler
+// error; the output, short of that input's audio, is marked incomplete.
+copy_status copy_unchanged(dsp_context& context, const input_file& input, int output_index, bool& result_flag)
 {
     dspfile::SNDFILE_ref& in = *input.file;
     dspfile::SNDFILE_ref& out = *context.open_outputs[output_index];
@@ -30,6 +32,12 @@ copy_status copy_unchanged(dsp_context& context, const input_file& input, int ou
     std::vector<unsigned char> block(block_frames * frame_bytes);
     while (true) {
         const std::size_t frames = read_frames(in, layout, channels, block.data(), block_frames);
+        if (frames < block_frames && read_failed(in)) {
+            report_read_failure(context, in, "");
+            result_flag = false;
+            out.mark_incomplete();
+            return copy_status::done;
+        }
         if (frames == 0)
             return copy_status::done;
         if (write_frames(out, layout, channels, block.data(), frames) != frames) {
@@ -57,8 +65,14 @@ copy_status copy_resampled(dsp_context& context, const input_file& input, int ou
         return copy_status::resampler_missing;
     }
     clip_float_writes(out);
+    bool input_failed = false;
     const auto read = [&](float* buffer, std::size_t frames) {
-        const sf_count_t items = in.read_float(buffer, static_cast<sf_count_t>(frames) * channels);
+        const sf_count_t asked = static_cast<sf_count_t>(frames) * channels;
+        const sf_count_t items = in.read_float(buffer, asked);
+        if (items < asked && read_failed(in)) {
+            input_failed = true;
+            return std::size_t{0};
+        }
         return items > 0 ? static_cast<std::size_t>(items / channels) : std::size_t{0};
     };
     const auto write = [&](const float* buffer, std::size_t frames) {
@@ -70,6 +84,11 @@ copy_status copy_resampled(dsp_context& context, const input_file& input, int ou
                      static_cast<std::size_t>(out_rate), resampler::output_layout::interleaved, read, write);
     switch (outcome.result) {
     case resample_outcome::status::done:
+        if (input_failed) {
+            report_read_failure(context, in, "");
+            result_flag = false;
+            out.mark_incomplete();
+        }
         break;
     case resample_outcome::status::write_failed:
         report_write_failure(context, output_index, "");
@@ -89,7 +108,7 @@ copy_status copy_input(dsp_context& context, const input_file& input, int output
 {
     const int out_rate = context.open_outputs[output_index]->samplerate();
     if (out_rate == input.file->samplerate())
-        return copy_unchanged(context, input, output_index);
+        return copy_unchanged(context, input, output_index, result_flag);
     return copy_resampled(context, input, output_index, out_rate, result_flag);
 }
 

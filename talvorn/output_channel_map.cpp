@@ -67,6 +67,12 @@ bool outputs_clear_of_inputs(dsp_context& context, output_role role)
     return true;
 }
 
+void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input, const char* prefix)
+{
+    context.append_library_error(std::string(prefix) + "Could not read input file \"" + input.path() + "\".",
+                                 "libsndfile", input.strerror());
+}
+
 void report_write_failure(dsp_context& context, int index, const char* prefix)
 {
     auto found = context.open_outputs.find(index);

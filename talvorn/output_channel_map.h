@@ -30,4 +30,7 @@ bool outputs_clear_of_inputs(dsp_context& context, output_role role);
 // Appends "<prefix>Could not write to output file \"path\".\n[libsndfile]:<text>\n".
 void report_write_failure(dsp_context& context, int index, const char* prefix);
 
+// Appends "<prefix>Could not read input file \"path\".\n[libsndfile]:<text>\n".
+void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input, const char* prefix);
+
 }  // namespace dsp

@@ -57,6 +57,12 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
 
     while (true) {
         const std::size_t frames = read_frames(input, layout, channels, block.data(), block_frames);
+        if (frames < block_frames && read_failed(input)) {
+            // A damaged input ends early: the outputs would be short of its audio.
+            report_read_failure(context, input, prefix);
+            mark_all_incomplete(outputs);
+            return false;
+        }
         if (frames == 0)
             return true;
         if (channels > 1)
@@ -90,8 +96,14 @@ bool split_resampled(dsp_context& context, const input_file& input, int out_rate
 
     const std::size_t out_block = static_cast<std::size_t>(out_rate);
     int failed_output = -1;
+    bool input_failed = false;
     const auto read = [&](float* buffer, std::size_t frames) {
-        const sf_count_t items = file.read_float(buffer, static_cast<sf_count_t>(frames) * channels);
+        const sf_count_t asked = static_cast<sf_count_t>(frames) * channels;
+        const sf_count_t items = file.read_float(buffer, asked);
+        if (items < asked && read_failed(file)) {
+            input_failed = true;
+            return std::size_t{0};
+        }
         return items > 0 ? static_cast<std::size_t>(items / channels) : std::size_t{0};
     };
     const auto write = [&](const float* planes, std::size_t frames) {
@@ -110,7 +122,11 @@ bool split_resampled(dsp_context& context, const input_file& input, int out_rate
                                                   resampler::output_layout::planar, read, write);
     switch (outcome.result) {
     case resample_outcome::status::done:
-        return true;
+        if (!input_failed)
+            return true;
+        report_read_failure(context, file, prefix);
+        mark_all_incomplete(outputs);
+        return false;
     case resample_outcome::status::write_failed:
         report_write_failure(context, failed_output, prefix);
         mark_all_incomplete(outputs);

@@ -11,7 +11,8 @@ namespace {
 constexpr long block = 40320;
 
 // Combines the given inputs into output; returns the operation's result.
-int combine(const std::vector<std::string>& inputs, const std::string& output, std::string* error = nullptr)
+int combine(const std::vector<std::string>& inputs, const std::string& output, std::string* error = nullptr,
+            int expected_end = 1)
 {
     context ctx;
     for (const std::string& input : inputs)
@@ -20,7 +21,7 @@ int combine(const std::vector<std::string>& inputs, const std::string& output, s
     const int result = dsp_sc_do_combine(ctx.handle);
     if (error != nullptr)
         *error = ctx.error();
-    EXPECT_EQ(ctx.end(), 1);
+    EXPECT_EQ(ctx.end(), expected_end);
     return result;
 }
 
@@ -194,6 +195,20 @@ TEST(Combine, RefusesAnOutputThatIsAnInput)
     EXPECT_NE(error.find("same file as input file"), std::string::npos) << error;
     EXPECT_EQ(fs::file_size(right), size_before);
     EXPECT_EQ(read_sound(right).info.channels, 1);
+}
+
+TEST(Combine, DamagedInputIsAFailure)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.flac"), right = dir.file("r.wav"), out = dir.file("lr.wav");
+    ASSERT_LT(write_damaged_flac(left, 48000, 1, 96000), 96000) << "the fixture must stop early";
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 96000, noise);
+    std::string error;
+    EXPECT_EQ(combine({left, right}, out, &error, 0), 0);
+    EXPECT_NE(error.find("do_combine(): Could not read input file \"" + left + "\".\n[libsndfile]:"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(Combine, FullDiskIsAFailureWithTheLibrarysText)

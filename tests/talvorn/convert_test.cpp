@@ -197,6 +197,32 @@ TEST(Inline, RefusesInputsWithDifferentChannelCounts)
     EXPECT_FALSE(fs::exists(out));
 }
 
+// A damaged input fails the convert, at the input's rate or resampled, and the next input is
+// still converted.
+TEST(Convert, DamagedInputIsAFailure)
+{
+    scratch_dir dir;
+    const std::string damaged = dir.file("damaged.flac"), good = dir.file("good.wav");
+    ASSERT_LT(write_damaged_flac(damaged, 48000, 2, 96000), 96000) << "the fixture must stop early";
+    write_int_file(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
+    for (const int rate : {48000, 44100}) {
+        const std::string out = dir.file("out.wav"), next = dir.file("next.wav");
+        context ctx;
+        ASSERT_EQ(ctx.input(damaged), 1);
+        ASSERT_EQ(ctx.input(good), 1);
+        const int index = ctx.output(out);
+        ctx.output(next);
+        dsp_sc_adj_output_format(ctx.handle, index, 2, 16, rate, 0);
+        EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0) << rate;
+        EXPECT_NE(ctx.error().find("Could not read input file \"" + damaged + "\".\n[libsndfile]:"), std::string::npos)
+            << ctx.error();
+        EXPECT_EQ(ctx.end(), 0) << "the short output is not completed";
+        EXPECT_FALSE(fs::exists(out)) << rate;
+        EXPECT_EQ(read_sound(next).frames(), 4800) << rate;
+        fs::remove(next);
+    }
+}
+
 TEST(Convert, FullDiskIsAFailureWithTheLibrarysText)
 {
     scratch_dir dir;

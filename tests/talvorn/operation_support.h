@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,44 @@ inline int noise(long frame, int channel)
     x *= 0x5bd1e995u;
     x ^= x >> 15;
     return static_cast<int>(x);
+}
+
+// A FLAC file of full-range noise with a run of its compressed frames overwritten, so that
+// libsndfile stops reading it with an error partway through. Returns the frames libsndfile can
+// still read before the damage.
+inline long write_damaged_flac(const std::string& path, int rate, int channels, long frames)
+{
+    write_int_file(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, rate, channels, frames, noise);
+    std::vector<char> bytes;
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            throw std::runtime_error("cannot read fixture");
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    for (std::size_t k = bytes.size() / 2; k < bytes.size() / 2 + 400 && k < bytes.size(); ++k)
+        bytes[k] = static_cast<char>(0xFF);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        throw std::runtime_error("cannot write fixture");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+    if (sound == nullptr)
+        return 0;
+    std::vector<short> block(static_cast<std::size_t>(4096 * channels));
+    long readable = 0;
+    sf_count_t n;
+    while ((n = sf_readf_short(sound, block.data(), 4096)) > 0)
+        readable += static_cast<long>(n);
+    sf_close(sound);
+    return readable;
 }
 
 // Runs job in a child process whose files may not grow past `limit` bytes (a disk that fills up)

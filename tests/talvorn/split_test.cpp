@@ -350,6 +350,54 @@ TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
     }
 }
 
+// An input that libsndfile stops reading with an error is not split "successfully" into files
+// short of its audio, at the input's rate or resampled.
+TEST(Split, DamagedInputIsAFailure)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("damaged.flac");
+    const long frames = 96000;
+    ASSERT_LT(write_damaged_flac(source, 48000, 2, frames), frames) << "the fixture must stop early";
+    for (const bool resample : {false, true}) {
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        const int first = ctx.output(dir.file("a.wav"));
+        ctx.output(dir.file("b.wav"));
+        if (resample)
+            dsp_sc_adj_output_format(ctx.handle, first, 1, 16, 44100, 0);
+        EXPECT_EQ(dsp_sc_do_split(ctx.handle), 0) << resample;
+        EXPECT_NE(ctx.error().find("do_split(): Could not read input file \"" + source + "\".\n[libsndfile]:"),
+                  std::string::npos)
+            << ctx.error();
+        EXPECT_EQ(ctx.end(), 0) << "the short outputs are not completed";
+        EXPECT_FALSE(fs::exists(dir.file("a.wav"))) << resample;
+        EXPECT_FALSE(fs::exists(dir.file("b.wav"))) << resample;
+    }
+}
+
+// The probe leaves libsndfile's "broadcast info too large" error on the file; the split's reads
+// start afresh and do not take it for a damaged input.
+TEST(Split, ATruncatedBroadcastRecordDoesNotFailTheSplit)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("long-history.wav");
+    fixture::Bytes bext(602, 0);
+    fixture::append(bext, fixture::text(std::string(300, 'h')));
+    fixture::Bytes data;
+    for (int k = 0; k < 2 * 2 * 500; ++k)
+        data.push_back(static_cast<uint8_t>(k * 13));
+    fixture::write_file(source, fixture::wav(2, 48000, 16, data, {fixture::chunk("bext", bext)}));
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ASSERT_NE(ctx.error().find("Coding history has been truncated"), std::string::npos);
+    ctx.output(dir.file("a.wav"));
+    ctx.output(dir.file("b.wav"));
+    EXPECT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_EQ(read_sound(dir.file("a.wav")).frames(), 500);
+    EXPECT_EQ(read_sound(dir.file("b.wav")).frames(), 500);
+}
+
 TEST(Split, DeviceThatIsFullRefusesTheOutput)
 {
     scratch_dir dir;
