@@ -4,8 +4,21 @@
 
 namespace dsp {
 
+namespace {
+
+// The loop's buffers hold one second of input and of output. A rate (from a damaged header or a
+// caller's setting) that would need more than this many samples per buffer is refused instead of
+// exhausting memory; 768 kHz with 64 channels needs 49 million.
+constexpr double max_block_samples = 1 << 26;
+
+}  // namespace
+
 resampler::resampler(double in_rate, double out_rate, unsigned channels, output_layout layout, std::string& error)
 {
+    if (in_rate * channels > max_block_samples || out_rate * channels > max_block_samples) {
+        error = "sample rate too high for one-second blocks";
+        return;
+    }
     const soxr_io_spec_t io =
         soxr_io_spec(SOXR_FLOAT32_I, layout == output_layout::planar ? SOXR_FLOAT32_S : SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);

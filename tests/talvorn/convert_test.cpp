@@ -223,6 +223,24 @@ TEST(Convert, DamagedInputIsAFailure)
     }
 }
 
+// A header may claim any rate; resampling from one that would need gigabytes of one-second
+// buffers is refused with the resampler's message instead of exhausting memory.
+TEST(Inline, AnAbsurdInputRateIsRefused)
+{
+    scratch_dir dir;
+    const std::string good = dir.file("good.wav"), absurd = dir.file("absurd.wav"), out = dir.file("out.wav");
+    write_int_file(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
+    write_int_file(absurd, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2147483647, 1, 200, noise);
+    context ctx;
+    ASSERT_EQ(ctx.input(good), 1);
+    ASSERT_EQ(ctx.input(absurd), 1);
+    ctx.output(out);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_NE(ctx.error().find("Error creating libsoxr object to split file \"" + absurd + "\".\n[libsoxr]:"),
+              std::string::npos)
+        << ctx.error();
+}
+
 TEST(Convert, FullDiskIsAFailureWithTheLibrarysText)
 {
     scratch_dir dir;
