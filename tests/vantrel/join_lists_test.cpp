@@ -341,6 +341,9 @@ private slots:
         h.window.MoveChannelUp(1);
         QCOMPARE(h.prompts.texts(), QStringList{"No File Selected."});
         QCOMPARE(h.prompts.records[0].title, QString("File Error"));
+        // OK and Cancel, either of which just closes it.
+        QCOMPARE(h.prompts.records[0].kind, PromptRecord::MessageOkCancel);
+        QCOMPARE(h.prompts.records[0].icon, MessageIcon::Critical);
         QVERIFY(h.list(1)->hasFocus());
     }
 

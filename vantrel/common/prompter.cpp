@@ -22,6 +22,10 @@ public:
         QMessageBox box(toQtIcon(icon), title, text, QMessageBox::Ok, parent);
         box.exec();
     }
+    void messageOkCancel(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override {
+        QMessageBox box(toQtIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+        box.exec();
+    }
     bool askYesNo(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override {
         QMessageBox box(toQtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
         return box.exec() == QMessageBox::Yes;

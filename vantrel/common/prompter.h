@@ -13,6 +13,10 @@ public:
     virtual ~Prompter() = default;
     // A modal message box with an OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) = 0;
+    // A modal message box with OK and Cancel buttons whose answer nobody reads.
+    virtual void messageOkCancel(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) {
+        message(parent, text, title, icon);
+    }
     // A modal Yes/No question; true means Yes.
     virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) = 0;
     // The folder picker starting at startFolder; an empty result means the user cancelled.

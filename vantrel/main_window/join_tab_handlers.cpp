@@ -72,7 +72,8 @@ namespace {
 void moveSelectedRow(QWidget* owner, JoinListWidget* list, int step) {
     const int row = list->selectedRow();
     if (row < 0) {
-        prompter().message(owner, QStringLiteral("No File Selected."), QStringLiteral("File Error"), MessageIcon::Critical);
+        prompter().messageOkCancel(owner, QStringLiteral("No File Selected."), QStringLiteral("File Error"),
+                                   MessageIcon::Critical);
     } else {
         const int target = row + step;
         if (target >= 0 && target < list->rowCount()) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct PromptRecord {
-    enum Kind { Message, Question, Folder } kind;
+    enum Kind { Message, MessageOkCancel, Question, Folder } kind;
     QString text;
     QString title;
     MessageIcon icon;
@@ -27,6 +27,9 @@ public:
 
     void message(QWidget*, const QString& text, const QString& title, MessageIcon icon) override {
         records.push_back({PromptRecord::Message, text, title, icon});
+    }
+    void messageOkCancel(QWidget*, const QString& text, const QString& title, MessageIcon icon) override {
+        records.push_back({PromptRecord::MessageOkCancel, text, title, icon});
     }
     bool askYesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon) override {
         records.push_back({PromptRecord::Question, text, title, icon});
