@@ -77,11 +77,12 @@ bool OutputFile::Commit() { return CommitOutputs({this}); }
 
 namespace {
 
-// A rename onto a folder fails; finding that out only after an earlier output of the group had
-// replaced its target would leave that target neither old nor new, so it is refused up front.
+// Only a missing target or a regular file is replaced. A rename onto a folder fails, and finding
+// that out after an earlier output of the group had replaced its target would leave that target
+// neither old nor new; a device or FIFO (such as /dev/null) must never be swapped for a file.
 bool RenameCanReplace(const std::string& target) {
     struct stat st {};
-    return ::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+    return ::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
 }  // namespace

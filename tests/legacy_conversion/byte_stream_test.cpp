@@ -128,6 +128,22 @@ TEST(OutputFile, GroupCommitKeepsAnEarlierFileWhenAnotherTargetIsAFolder) {
     EXPECT_EQ(dir.entries().size(), 2u);  // a.wav and the folder, no temporary left
 }
 
+TEST(OutputFile, AFifoAtTheTargetIsNeverReplaced) {
+    ScratchDir dir;
+    const std::string fifo = dir / "out.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        OutputFile out(fifo);
+        ASSERT_TRUE(out.Create());
+        ASSERT_TRUE(out.Stream().Write("abc", 3));
+        EXPECT_FALSE(out.Commit());
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
+}
+
 TEST(SameFile, ByDeviceAndInode) {
     ScratchDir dir;
     const std::string a = dir / "a.wav";

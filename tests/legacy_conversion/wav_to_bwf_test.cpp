@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "byte_stream.h"
 #include "exports.h"
 #include "legacy_test_support.h"
@@ -131,4 +133,13 @@ TEST(ConvertWAV2BWF, EveryFailedWriteOrSeekFails) {
     auto out = MemoryStream::Writer();
     out->FailOnSeek();
     EXPECT_EQ(vantrel::legacy::WriteWaveAsBwf(*in, scan, *out), 0);
+}
+
+TEST(ConvertWAV2BWF, AnOutputPathThatIsAFifoIsLeftAlone) {
+    ScratchDir dir;
+    write_file(dir / "in.wav", wav(1, 48000, 16, Bytes(4)));
+    ASSERT_EQ(::mkfifo((dir / "out.wav").c_str(), 0600), 0);
+    EXPECT_EQ(ConvertWAV2BWF((dir / "in.wav").c_str(), (dir / "out.wav").c_str()), 0);
+    EXPECT_EQ(std::filesystem::status(dir / "out.wav").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.wav"}));
 }
