@@ -236,6 +236,22 @@ private slots:
         QCOMPARE(h.list(0)->rowCount(), 1);
     }
 
+    // A highlight left by an earlier drag places the Add buttons' rows, not those of a desktop drop.
+    void desktopDropAppendsWhateverIsHighlighted() {
+        QTemporaryDir dir;
+        writeMono(dir.filePath("mono.wav"));
+        Harness h;
+        fill(h.list(1), "s", {"X", "Y", "Z"});
+        std::unique_ptr<QMimeData> own(dragdata::fileListData());
+        dragOver(h.list(1), own.get(), pointOn(h.list(1), 1));  // that drag ends elsewhere
+        QCOMPARE(h.list(1)->dropHighlightRow(), 1);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir.filePath("mono.wav"))});
+        drop(h.list(1), &data, pointOn(h.list(1), 0));
+        QCOMPARE(texts(h.list(1)), QStringList({"X", "Y", "Z", "mono.wav"}));
+        QVERIFY(h.prompts.records.empty());
+    }
+
     void pairHighlight() {
         Harness h;
         fill(h.list(0), "l", {"A", "B", "C"});

@@ -54,8 +54,8 @@ void writeSplitRow(SelectedFilesView* list, const QString& key, const QString& f
     list->addRow(key, folderText, fileName, size, withTooltip ? folderText : QString());
 }
 
-// Writes a Join row in front of the list's drop-highlighted row (which stays highlighted), or at
-// its end; a listed key is passed over.
+// Writes a Join row of an Add button in front of the list's drop-highlighted row (which stays
+// highlighted), or at its end; a listed key is passed over.
 void writeJoinRow(JoinListWidget* list, const QString& key, const QString& text, const QString& tooltip) {
     list->insertRow(list->dropHighlightRow(), key, text, tooltip);
 }
@@ -135,7 +135,7 @@ void MainWindow::AddDroppedFiles(QAbstractItemView* target, const QMimeData* dat
         if (splitList)
             writeSplitRow(splitList, path, parent, fileName, *size, false);
         else
-            writeJoinRow(joinList, path, fileName, QString());
+            joinList->appendRow(path, fileName);  // a desktop drop always appends
     }
     reportRejected(this, rejected, splitList ? SplitDropRejected : JoinRejected);
 }
