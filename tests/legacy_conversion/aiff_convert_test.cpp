@@ -129,6 +129,9 @@ TEST(AiffToWaveEdges, SoundDataOffsetBytesAreNotSamples) {
     EXPECT_EQ(WaveData(fixture::read_file(dir / "o.wav")), SoxWaveData(in, dir / "sox.wav"));
     ASSERT_EQ(SplitAIFF2WAVE(in.c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);
     EXPECT_EQ(WaveData(fixture::read_file(dir / "r.wav")).size(), 200u);
+    const Bytes reference = SoxWaveData(in, dir / "sox.wav");
+    EXPECT_EQ(WaveData(fixture::read_file(dir / "l.wav")), ChannelOf(reference, 2, 2, 0));
+    EXPECT_EQ(WaveData(fixture::read_file(dir / "r.wav")), ChannelOf(reference, 2, 2, 1));
 }
 
 TEST(AiffToWaveEdges, OddChunkBeforeCommIsSkippedWithItsPad) {

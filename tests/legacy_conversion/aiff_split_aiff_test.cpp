@@ -47,6 +47,18 @@ TEST(SplitAiffToAiff, TwentyFourBitStereoLayout) {
     EXPECT_EQ(Bytes(out.right.begin() + 54, out.right.end()), ChannelOf(source, 2, 3, 1));
 }
 
+TEST(SplitAiffToAiff, SoundDataOffsetBytesAreNotSamples) {
+    ScratchDir dir;
+    const Coding coding{"AIFF", "", 16};
+    const SplitFiles out = Split(dir, MakeAiff(coding, 2, 100, 44100, /*ssndOffset=*/6));
+    const Bytes source = Interleaved(coding, 2, 100);
+    const auto left = ListChunks(out.left, true);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(Be32(left[0].body, 2), 100u);
+    EXPECT_EQ(Bytes(left[1].body.begin() + 8, left[1].body.end()), ChannelOf(source, 2, 2, 0));
+    EXPECT_EQ(Bytes(out.right.begin() + 54, out.right.end()), ChannelOf(source, 2, 2, 1));
+}
+
 TEST(SplitAiffToAiff, OddSoundDataGetsAPadByte) {
     ScratchDir dir;
     const SplitFiles out = Split(dir, MakeAiff({"AIFF", "", 24}, 2, 3));
