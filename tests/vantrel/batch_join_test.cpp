@@ -320,6 +320,26 @@ private slots:
         QCOMPARE(folderEntries(folder).size(), 3);
     }
 
+    // A combined name that names an input (a base of 122 characters cut to 120 ends in a marker):
+    // there is no backup for a combined name, so the pair fails and the input keeps its content.
+    void combinedNameThatIsAnInput() {
+        const QString stem = QString(118, u'x');
+        QVERIFY(writeSound(path(stem + "_L+R.wav"), monoWav(600, 1)));
+        QVERIFY(writeSound(path(stem + "_R.wav"), monoWav(600, 2)));
+        const QByteArray leftBefore = fileBytes(path(stem + "_L+R.wav"));
+        JoinOptions options;
+        options.leftPaths = {path(stem + "_L+R.wav")};
+        options.rightPaths = {path(stem + "_R.wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        runJoinBatch(options, host, prompt, fixedClock());
+        QCOMPARE(prompt.messages.size(), 1);
+        QCOMPARE(host.log, kHeader + block({1, path(stem + "_L+R.wav"), path(stem + "_R.wav"), path(stem + "_L+R.wav"), "Failed", {}, {}}) + kRuler);
+        QCOMPARE(fileBytes(path(stem + "_L+R.wav")), leftBefore);
+        QCOMPARE(folderEntries(folder).size(), 2);
+    }
+
     // The join runs but completing the output fails when the context ends, where the output takes
     // the left input's name: "Failed", the left input keeps its content and no backup is left.
     void contextEndFailureIsFailed() {

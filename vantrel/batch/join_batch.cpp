@@ -64,6 +64,10 @@ QString joinOnePair(const QString& leftPath, const QString& rightPath, const Joi
         if (fromRight) inputs.right = backup->stagingPath();
     }
 
+    // A combined name keeps no backup: an output that would replace an input (long names cut to
+    // their first 120 characters can name one) fails rather than lose that input.
+    if (!backup && (sameFile(names.outputPath, leftPath) || sameFile(names.outputPath, rightPath))) return kFailed;
+
     StagedFile output(names.outputPath);
     if (!output.valid()) return kFailed;
     TalvornContext context;
