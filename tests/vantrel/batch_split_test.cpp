@@ -326,6 +326,24 @@ private slots:
         QCOMPARE(folderEntries(folder).size(), 3);
     }
 
+    // An output that replaces an existing file keeps that file's permissions.
+    void replacedOutputKeepsItsPermissions() {
+        QVERIFY(writeSound(path("p.wav"), stereoWav(300, 2)));
+        QVERIFY(writeBytes(path("p.l.wav"), "older"));
+        QVERIFY(QFile::setPermissions(path("p.l.wav"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        SplitOptions options;
+        options.rows = {row(folder, "p.wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        runSplitBatch(options, host, prompt, fixedClock());
+        QCOMPARE(host.log, kHeader + line(1, path("p.wav"), "OK") + closing(1));
+        const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                            QFile::ExeOther;
+        QCOMPARE(QFile::permissions(path("p.l.wav")) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+
     // The split runs but completing the outputs fails when the context ends: "Failed", and the
     // existing output and the folder stay as they were.
     void contextEndFailureIsFailed() {

@@ -3,6 +3,7 @@
 #include "batch/batch_paths.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,10 @@ StagedFile::StagedFile(QString target) : target_(std::move(target)) {
         // O_EXCL makes the name ours; the mode is what a plain new file would get.
         const int fd = ::open(candidate.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // A replaced file keeps its permissions.
+            struct stat existing {};
+            if (::stat(target_.toUtf8().constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+                ::fchmod(fd, existing.st_mode & 07777);
             ::close(fd);
             staging_ = std::move(candidate);
             return;
