@@ -65,6 +65,8 @@ private slots:
         QTest::newRow("only one marker") << "/a/Bus.l.wav" << "/a/Busxy.wav" << "/a/Bus_L+R.wav";
         QTest::newRow("letter case counts") << "/a/take_L.wav" << "/a/Take_R.wav" << "/a/take_L+Take_R_L+R.wav";
         QTest::newRow("extension from the left") << "/a/Vox.l.WAV" << "/a/Vox.r.wav" << "/a/Vox_L+R.WAV";
+        QTest::newRow("asterisk suffixes are no markers") << "/a/Pad l*.wav" << "/a/Pad r*.wav" << "/a/Pad l*+Pad r*_L+R.wav";
+        QTest::newRow("asterisk-dot suffix is no marker") << "/a/Hat*..wav" << "/a/Hat**.wav" << "/a/Hat*.+Hat**_L+R.wav";
         const QString stem(118, u'a');
         QTest::newRow("120 characters: markers at 119 and 120")
             << "/a/" + stem + "_Lzzz.wav" << "/a/" + stem + "_Ryyy.wav" << "/a/" + stem + "_L+R.wav";

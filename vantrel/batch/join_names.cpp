@@ -12,12 +12,16 @@ constexpr int kBaseLimit = 120;
 QString suffixOf(const QString& base) { return base.size() >= 2 ? base.right(2) : QString(); }
 QString stemOf(const QString& base) { return base.size() >= 2 ? base.left(base.size() - 2) : base; }
 
-// The marker cells are "<separator><letter>*", so only the twelve two-character markers and the
-// empty suffix occur in them.
+// A separator (".", "-" or "_") and a channel letter, or the empty suffix of a base shorter than two
+// characters. Looked up exactly: "*" is a legal file-name character here, so a substring test on a
+// "*"-separated marker table would also take suffixes such as "l*" or "*.".
 bool isChannelMarker(const QString& suffix) {
-    static const QString left = QStringLiteral(".l*.L*-l*-L*_l*_L*");
-    static const QString right = QStringLiteral(".r*.R*-r*-R*_r*_R*");
-    return left.contains(suffix) || right.contains(suffix);
+    if (suffix.isEmpty()) return true;
+    if (suffix.size() != 2) return false;
+    const QChar separator = suffix.at(0);
+    const QChar letter = suffix.at(1);
+    return (separator == u'.' || separator == u'-' || separator == u'_') &&
+           (letter == u'l' || letter == u'L' || letter == u'r' || letter == u'R');
 }
 
 }  // namespace
