@@ -155,6 +155,23 @@ private slots:
         openClickedFolder(drives, folders, row);
         QCOMPARE(folders.path(), path("alpha"));
     }
+
+    void refreshOfAVanishedFolderAnnouncesTheRoot() {
+        // The file list follows the folder list only through pathChanged: a silent fallback would
+        // leave it on the vanished folder's names, joined later to the root's path.
+        FolderListBox folders;
+        QVERIFY(QDir(root.path()).mkpath("fleeting"));
+        QVERIFY(folders.setPath(path("fleeting")));
+        QSignalSpy changes(&folders, &FolderListBox::pathChanged);
+        QVERIFY(QDir(path("fleeting")).removeRecursively());
+        folders.refresh();
+        QCOMPARE(folders.path(), QStringLiteral("/"));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toString(), QStringLiteral("/"));
+        // A folder that is still there refreshes without a change.
+        folders.refresh();
+        QCOMPARE(changes.size(), 1);
+    }
 };
 
 QTEST_MAIN(FileBrowserTest)

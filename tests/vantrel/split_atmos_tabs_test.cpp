@@ -343,6 +343,34 @@ private slots:
         QCOMPARE(w.BWFADMFolderList->path(), two);
     }
 
+    void clickOnTheChosenFileProposesTheNameAgain() {
+        QTemporaryDir dir;
+        makeFile(dir.filePath("x.wav"));
+        makeFile(dir.filePath("y.wav"));
+        Harness h(2);
+        MainWindow& w = h.window;
+        w.BWFADMFolderList->setPath(dir.path());
+        w.StandardFolderList->setPath(dir.path());
+        auto clickEntry = [](FileListBox* list, const QString& name) {
+            QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).first();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(entry).center());
+        };
+        clickEntry(w.StandardFileList, "y.wav");
+        clickEntry(w.BWFADMFileList, "x.wav");
+        QCOMPARE(w.OutputFileText->text(), QString("x - y"));
+        // Every click replaces a typed name, also on the entry already chosen, on either side.
+        w.OutputFileText->setText("Typed");
+        clickEntry(w.BWFADMFileList, "x.wav");
+        QCOMPARE(w.OutputFileText->text(), QString("x - y"));
+        w.OutputFileText->setText("Typed");
+        clickEntry(w.StandardFileList, "y.wav");
+        QCOMPARE(w.OutputFileText->text(), QString("x - y"));
+        QCOMPARE(w.BWFADMSelectedFileText->text(), dir.filePath("x.wav"));
+        QCOMPARE(w.StandardSelectedFileText->text(), dir.filePath("y.wav"));
+        QCOMPARE(h.prompts.records.size(), size_t(0));
+    }
+
     void outputNameKeyFilter() {
         Harness h(2);
         QLineEdit* name = h.window.OutputFileText;

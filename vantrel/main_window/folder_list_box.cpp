@@ -79,7 +79,8 @@ bool FolderListBox::setPath(const QString& folder) {
 }
 
 void FolderListBox::refresh() {
-    if (!fill(path_)) fill(QStringLiteral("/"));
+    // A folder that vanished meanwhile: the root, announced so the file list follows it.
+    if (!fill(path_)) setPath(QStringLiteral("/"));
 }
 
 QString FolderListBox::entryPath(int row) const {

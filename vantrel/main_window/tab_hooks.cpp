@@ -120,6 +120,9 @@ void MainWindow::connectTabHandlers() {
     });
     connect(BWFADMFileList, &QListWidget::itemSelectionChanged, this, &MainWindow::BWFADMFileList_Click);
     connect(StandardFileList, &QListWidget::itemSelectionChanged, this, &MainWindow::StandardFileList_Click);
+    // A click on the file already chosen proposes the name again, over whatever was typed.
+    connect(BWFADMFileList, &QListWidget::itemClicked, this, &MainWindow::BWFADMFileList_Click);
+    connect(StandardFileList, &QListWidget::itemClicked, this, &MainWindow::StandardFileList_Click);
     connect(TetherCheck, &QCheckBox::toggled, this, &MainWindow::TetherCheck_Click);
     for (int i = 0; i < 2; ++i)
         connect(UseForOutputCheck[i], &QCheckBox::toggled, this, [this, i] { UseForOutputCheck_Click(i); });
