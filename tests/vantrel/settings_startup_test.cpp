@@ -330,6 +330,40 @@ private slots:
         QCOMPARE(w.BWFADMFolderList->path(), here);
         QCOMPARE(w.OutputFolderText->text(), QString());
     }
+
+    void storedAtmosBoxesRunTheirCascade() {
+        // Both output boxes and the tether stored set: the load runs each box's handler in turn,
+        // the tether moves the standard folder onto the BWF-ADM one, and the stored folders and
+        // output text are placed after that.
+        ScriptedPrompter script;
+        QDir work(sandbox->workFolder());
+        QVERIFY(work.mkpath("adm") && work.mkpath("std") && work.mkpath("out"));
+        SettingsSandbox::seed("SETTINGS/UseForOutputCheck0", "1");
+        SettingsSandbox::seed("SETTINGS/UseForOutputCheck1", "1");
+        SettingsSandbox::seed("SETTINGS/TetherCheck", "1");
+        SettingsSandbox::seed("PATHS/LastBWFADMPath", work.filePath("adm"));
+        SettingsSandbox::seed("PATHS/LastStandardPath", work.filePath("std"));
+        SettingsSandbox::seed("PATHS/LastBWFADMOutputFolder", work.filePath("out"));
+        StartedWindow started;
+        MainWindow& w = *started.window;
+        QVERIFY(w.UseForOutputCheck[0]->isChecked());
+        QVERIFY(!w.UseForOutputCheck[1]->isChecked());
+        QVERIFY(w.TetherCheck->isChecked());
+        QVERIFY(!w.UseForOutputCheck[1]->isEnabled());
+        QVERIFY(!w.StandardFolderList->isEnabled());
+        QVERIFY(!w.StandardDriveList->isEnabled());
+        QVERIFY(w.StandardFileList->isEnabled());
+        QVERIFY(w.OutputFolderButton->isHidden());
+        QCOMPARE(w.BWFADMFolderList->path(), work.filePath("adm"));
+        QCOMPARE(w.StandardFolderList->path(), work.filePath("std"));
+        QCOMPARE(w.OutputFolderText->text(), work.filePath("out"));
+        QCOMPARE(script.records.size(), size_t(0));
+        started.exit();
+        const auto stored = SettingsSandbox::storedValues();
+        QCOMPARE(stored.value("SETTINGS/UseForOutputCheck0"), QStringLiteral("1"));
+        QCOMPARE(stored.value("SETTINGS/UseForOutputCheck1"), QStringLiteral("0"));
+        QCOMPARE(stored.value("PATHS/LastBWFADMOutputFolder"), work.filePath("out"));
+    }
 };
 
 QTEST_MAIN(SettingsStartupTest)
