@@ -45,10 +45,8 @@ class BatchJoinTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir.isValid());
-        folder = dir.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
-                 (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
-        folder.replace(u' ', u'_');
-        QVERIFY(QDir().mkpath(folder));
+        folder = harness::makeTestFolder(dir);
+        QVERIFY(QDir(folder).exists());
     }
 
     void combinedNames_data() {

@@ -39,10 +39,8 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void init() {
         QVERIFY(dir.isValid());
-        folder = dir.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
-                 (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
-        folder.replace(u' ', u'_');
-        QVERIFY(QDir().mkpath(folder));
+        folder = harness::makeTestFolder(dir);
+        QVERIFY(QDir(folder).exists());
     }
 
     void openingLine_data() {

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -22,6 +24,15 @@
 #include <vector>
 
 namespace harness {
+
+// A folder of its own for the running test function and data row, inside `dir`.
+inline QString makeTestFolder(const QTemporaryDir& dir) {
+    QString folder = dir.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
+                     (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
+    folder.replace(u' ', u'_');
+    QDir().mkpath(folder);
+    return folder;
+}
 
 // Records everything the batch tells its window. `onPump` runs at every pump with its number
 // (0 is the pump after the opening lines); a test sets `cancel` from it as a Cancel click would.
