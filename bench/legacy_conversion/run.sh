@@ -6,20 +6,8 @@
 # Targets: within 1.5 x cat, faster than sox, peak memory under 16 MiB whatever the size.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-mib=${2:-1024}
-driver="$build/bin/wave_bench_driver"
-if [ -f "$build/build.ninja" ] || [ -f "$build/Makefile" ]; then
-  cmake --build "$build" --target wave_bench_driver >/dev/null
-fi
-if [ ! -x "$driver" ]; then
-  echo "missing $driver: configure $build and build the target wave_bench_driver first" >&2
-  exit 1
-fi
-for tool in sox hyperfine python3; do command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
-
-work=$(mktemp -d /tmp/vantrel-wave-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+driver_target=wave_bench_driver
+source bench/legacy_conversion/bench_common.sh
 src="$work/in.wav"
 
 # A canonical header for 24-bit stereo at 48 kHz, then sample bytes from /dev/urandom.
@@ -39,7 +27,8 @@ head -c $(( frames * 6 )) /dev/urandom >> "$src"
 cat "$src" "$work/left.wav" "$work/right.wav" >/dev/null  # warm the page cache
 
 json="$work/times.json"
-hyperfine --runs 3 --style basic --export-json "$json" \
+# Each run starts with no dirty pages left by the one before (sync is not timed).
+hyperfine --warmup 1 --runs 3 --prepare sync --style basic --export-json "$json" \
   -n cat_split "cat '$src' > '$work/cat.out'" \
   -n sox_split "sox -D '$src' '$work/sl.wav' remix 1 && sox -D '$src' '$work/sr.wav' remix 2" \
   -n split "'$driver' split '$src' '$work/l.wav' '$work/r.wav'" \

@@ -5,20 +5,8 @@
 # Targets: within 1.5 x cat, faster than sox, peak memory under 16 MiB whatever the size.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-mib=${2:-1024}
-driver="$build/bin/aiff_bench_driver"
-if [ -f "$build/build.ninja" ] || [ -f "$build/Makefile" ]; then
-  cmake --build "$build" --target aiff_bench_driver >/dev/null
-fi
-if [ ! -x "$driver" ]; then
-  echo "missing $driver: configure $build and build the target aiff_bench_driver first" >&2
-  exit 1
-fi
-for tool in sox hyperfine python3; do command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
-
-work=$(mktemp -d /tmp/vantrel-aiff-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+driver_target=aiff_bench_driver
+source bench/legacy_conversion/bench_common.sh
 src="$work/in.aiff"
 
 # A FORM/AIFF header for 24-bit stereo at 48 kHz, then the sample bytes from /dev/urandom.
