@@ -78,13 +78,14 @@ bool AcceptCombineInput(const WaveScan& scan, const CombineSide& side) {
 
 extern "C" int32_t CombineWave(const char* outPath, int32_t preferRightBext, const char* inLeftPath,
                                const char* inRightPath) {
-    if (!Given(outPath) || !Given(inLeftPath) || !Given(inRightPath)) return 0;
-    auto left_in = FileStream::OpenForReading(inLeftPath);
+    // A missing path is an input that cannot be opened or an output that cannot be created, and the
+    // user is told so like any other.
+    auto left_in = Given(inLeftPath) ? FileStream::OpenForReading(inLeftPath) : nullptr;
     if (!left_in) {
         ShowMessage(kLeftSide.caption, "Cannot Open WAV File");
         return 0;
     }
-    auto right_in = FileStream::OpenForReading(inRightPath);
+    auto right_in = Given(inRightPath) ? FileStream::OpenForReading(inRightPath) : nullptr;
     if (!right_in) {
         ShowMessage(kRightSide.caption, "Cannot Open WAV File");
         return 0;
@@ -95,7 +96,7 @@ extern "C" int32_t CombineWave(const char* outPath, int32_t preferRightBext, con
     if (!AcceptCombineInput(right, kRightSide)) return 0;
     if (CheckCombine(left, right) != CombineRefusal::None) return 0;
 
-    if (IsSameFile(outPath, inLeftPath) || IsSameFile(outPath, inRightPath)) {
+    if (!Given(outPath) || IsSameFile(outPath, inLeftPath) || IsSameFile(outPath, inRightPath)) {
         ShowMessage("", kCannotSave);
         return 0;
     }

@@ -220,6 +220,36 @@ TEST(CombineWave, OpenAndCreateFailures) {
     EXPECT_EQ(CombineWave((dir / "o.wav").c_str(), 0, l.c_str(), r.c_str()), 1);
 }
 
+TEST(CombineWave, MissingPathsAreToldLikeFilesThatCannotBeOpened) {
+    ScratchDir dir;
+    const Bytes good = Mono(16, Channel(10, 0, 2));
+    write_file(dir / "l.wav", good);
+    write_file(dir / "r.wav", good);
+    const std::string l = dir / "l.wav", r = dir / "r.wav";
+    std::vector<std::string> messages;
+    ScopedMessageHook hook([&](const std::string& caption, const std::string& text) { messages.push_back(caption + "|" + text); });
+    const struct {
+        const char* out;
+        const char* left;
+        const char* right;
+        const char* message;
+    } cases[] = {
+        {"o.wav", "", r.c_str(), "WAV (L) file|Cannot Open WAV File"},
+        {"o.wav", nullptr, r.c_str(), "WAV (L) file|Cannot Open WAV File"},
+        {"o.wav", l.c_str(), "", "WAV (R) file|Cannot Open WAV File"},
+        {"o.wav", l.c_str(), nullptr, "WAV (R) file|Cannot Open WAV File"},
+        {"", l.c_str(), r.c_str(), "|Error! Cannot Save Data to File"},
+        {nullptr, l.c_str(), r.c_str(), "|Error! Cannot Save Data to File"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_EQ(CombineWave(c.out, 0, c.left, c.right), 0);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(read_file(l), good);
+    EXPECT_EQ(read_file(r), good);
+}
+
 TEST(CombineWave, EveryFailedWriteOrSeekFails) {
     const Bytes left = Mono(24, Channel(300, 0, 3), {chunk("bext", Bytes(605, 1))});
     const Bytes right = Mono(24, Channel(200, 1, 3));
