@@ -211,7 +211,6 @@ void carry_chunks(const bw64::Reader& master, bw64::Writer& writer) {
 int mux(const MuxOptions& options) {
     Input wav(options.wav_path);
     Input master(options.bwf_adm_path);
-    refuse_output_over_inputs(options.out_path, options.wav_path, options.bwf_adm_path);
 
     if (wav.reader.channels() > master.reader.channels()) {
         log_printf("Wave file channel count needs to be less than or equal to BWF ADM channels.\n");
@@ -221,6 +220,8 @@ int mux(const MuxOptions& options) {
         log_printf("Wave file sample rate needs to be equal to BWF ADM sample rate.\n");
         return MuxSampleRate;
     }
+    // After the refusals above, which touch nothing, so a pair that fails them keeps their result.
+    refuse_output_over_inputs(options.out_path, options.wav_path, options.bwf_adm_path);
     int result = MuxDone;
     if (wav.reader.frame_count() != master.reader.frame_count()) {
         log_printf("Warning: Input Wave file and BWF ADM file don't have the same number of frames\n"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,8 +23,12 @@ std::string temporary_beside(const std::string& target) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%ld.%llx.%u.tmp", static_cast<long>(::getpid()),
                   static_cast<unsigned long long>(stamp), counter++);
-    // Hidden, in the same folder, so the final rename stays on one file system.
-    return (path.parent_path() / ("." + path.filename().string() + suffix)).string();
+    // Hidden, in the same folder, so the final rename stays on one file system. The suffix makes
+    // the name unique, so the target's name may be cut to keep within the file system's limit.
+    constexpr std::size_t kNameMax = 255;
+    std::string name = path.filename().string();
+    name.resize(std::min(name.size(), kNameMax - 1 - std::strlen(suffix)));
+    return (path.parent_path() / ("." + name + suffix)).string();
 }
 
 }  // namespace

@@ -161,6 +161,32 @@ TEST(Refusals, AnOutputThatIsAnInputIsRefused) {
     }
 }
 
+// Those refusals create nothing, so an output path that is an input does not hide their result.
+TEST(Refusals, ChannelAndRateRefusalsComeBeforeTheSameFileCheck) {
+    struct Case {
+        Bytes wav;
+        int result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {wav_bytes(5), MuxChannelCount, "Wave file channel count needs to be less than or equal to BWF ADM channels.\r\n"},
+        {wav_bytes(2, 44100), MuxSampleRate, "Wave file sample rate needs to be equal to BWF ADM sample rate.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        const Bytes master = master_bytes();
+        fixture::write_file(dir.file("master.wav"), master);
+        fixture::write_file(dir.file("in.wav"), c.wav);
+        const std::string m = dir.file("master.wav");
+        LogCapture log;
+        EXPECT_EQ(vzk_mux_adm(m.c_str(), dir.file("in.wav").c_str(), m.c_str(), 0), c.result);
+        EXPECT_TRUE(log.contains(c.line)) << log.all();
+        EXPECT_EQ(fixture::read_file(m), master);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "master.wav"}));
+    }
+}
+
 TEST(Refusals, AnOutputPathThatIsAFolderOrInAMissingFolder) {
     TempDir dir;
     fixture::write_file(dir.file("master.wav"), master_bytes());
@@ -237,6 +263,19 @@ TEST(Success, ReplacesAnEarlierOutputAndLeavesNoTemporaryFile) {
         EXPECT_EQ(info.frames, 50);
         EXPECT_EQ(log.lines.back(), "Done...\r\n");
     }
+}
+
+// The temporary file beside the output must still fit the file system's name limit.
+TEST(Success, AnOutputNameAtTheFileSystemLimitIsWritten) {
+    TempDir dir;
+    fixture::write_file(dir.file("master.wav"), master_bytes());
+    fixture::write_file(dir.file("in.wav"), wav_bytes());
+    const std::string name = std::string(251, 'o') + ".wav";
+    LogCapture log;
+    EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file(name).c_str(), 0),
+              MuxDone)
+        << log.all();
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "master.wav", name}));
 }
 
 TEST(Success, AWavPathThatLooksLikeAnOptionIsAPath) {
