@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
@@ -25,6 +27,10 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     return ca == cb;
 }
 
+namespace {
+constexpr std::size_t kNameMax = 255;  // bytes in one file name on the usual Linux file systems
+}  // namespace
+
 OutputFile::OutputFile(std::string target_path) : target_(std::move(target_path)) {}
 
 OutputFile::~OutputFile() {
@@ -39,8 +45,10 @@ bool OutputFile::Create() {
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", device());
-        const std::filesystem::path candidate =
-            target.parent_path() / ("." + target.filename().string() + suffix);
+        // The target's name is cut so that the temporary name stays within the file-name limit.
+        std::string stem = target.filename().string();
+        stem.resize(std::min(stem.size(), kNameMax - 1 - std::strlen(suffix)));
+        const std::filesystem::path candidate = target.parent_path() / ("." + stem + suffix);
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,8 @@
 namespace dsp::dspfile {
 
 namespace {
+
+constexpr std::size_t kNameMax = 255;  // bytes in one file name on the usual Linux file systems
 
 std::string system_error_text(int error) { return std::string("System error : ") + std::strerror(error) + "."; }
 
@@ -26,7 +29,10 @@ bool reserve_temp_name(const std::filesystem::path& target, std::string& temp, i
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, ".%ld-%u-%08x.part", static_cast<long>(getpid()), counter++, device());
-        auto candidate = folder / ("." + target.filename().string() + suffix);
+        // The target's name is cut so that the temporary name stays within the file-name limit.
+        std::string stem = target.filename().string();
+        stem.resize(std::min(stem.size(), kNameMax - 1 - std::strlen(suffix)));
+        auto candidate = folder / ("." + stem + suffix);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_out = fd;

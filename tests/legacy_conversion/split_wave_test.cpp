@@ -268,3 +268,16 @@ TEST(SplitWave, EveryFailedWriteOrSeekFails) {
     r->FailOnSeek();
     EXPECT_FALSE(vantrel::legacy::WriteWaveSplit(*in, scan, *l, *r));
 }
+
+// Output names as long as the file system allows: the temporary files beside them stay within the
+// same name limit, so the job succeeds and leaves nothing else behind.
+TEST(SplitWave, OutputNamesAtTheFileNameLimitAreWritten) {
+    ScratchDir dir;
+    write_file(dir / "in.wav", wav(2, 8000, 16, Interleaved(10, 2, 2)));
+    const std::string left = dir / (std::string(251, 'l') + ".wav");
+    const std::string right = dir / (std::string(251, 'r') + ".wav");
+    ASSERT_EQ(SplitWave((dir / "in.wav").c_str(), left.c_str(), right.c_str()), 1);
+    EXPECT_EQ(ParseStrictRiff(read_file(left))[2].body, Channel(10, 0, 2));
+    EXPECT_EQ(ParseStrictRiff(read_file(right))[2].body, Channel(10, 1, 2));
+    EXPECT_EQ(dir.entries().size(), 3u);
+}

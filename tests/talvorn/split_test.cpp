@@ -411,3 +411,23 @@ TEST(Split, DeviceThatIsFullRefusesTheOutput)
 }
 
 }  // namespace
+
+// Outputs whose names are as long as the file system allows are written like any other: the
+// temporary file beside each stays within the same name limit.
+TEST(Split, OutputNamesAtTheFileNameLimitAreWritten)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("source.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 101, noise);
+    const std::string left = dir.file(std::string(251, 'l') + ".wav");
+    const std::string right = dir.file(std::string(251, 'r') + ".wav");
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output(left);
+    ctx.output(right);
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_EQ(read_sound(left).frames(), 101);
+    EXPECT_EQ(read_sound(right).frames(), 101);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 3);
+}
