@@ -218,39 +218,28 @@ sf_count_t SNDFILE_ref::read_raw(void* buffer, sf_count_t bytes) {
     return sndfile ? sf_read_raw(sndfile, buffer, bytes) : 0;
 }
 
-void SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done) {
+sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done) {
     if (done < asked) write_fell_short_ = true;
+    return done;
 }
 
 sf_count_t SNDFILE_ref::write_float(const float* buffer, sf_count_t items) {
-    sf_count_t done = sndfile ? sf_write_float(sndfile, buffer, items) : 0;
-    note_write(items, done);
-    return done;
+    return note_write(items, sndfile ? sf_write_float(sndfile, buffer, items) : 0);
 }
 sf_count_t SNDFILE_ref::writef_short(const short* buffer, sf_count_t frames) {
-    sf_count_t done = sndfile ? sf_writef_short(sndfile, buffer, frames) : 0;
-    note_write(frames, done);
-    return done;
+    return note_write(frames, sndfile ? sf_writef_short(sndfile, buffer, frames) : 0);
 }
 sf_count_t SNDFILE_ref::writef_int(const int* buffer, sf_count_t frames) {
-    sf_count_t done = sndfile ? sf_writef_int(sndfile, buffer, frames) : 0;
-    note_write(frames, done);
-    return done;
+    return note_write(frames, sndfile ? sf_writef_int(sndfile, buffer, frames) : 0);
 }
 sf_count_t SNDFILE_ref::writef_float(const float* buffer, sf_count_t frames) {
-    sf_count_t done = sndfile ? sf_writef_float(sndfile, buffer, frames) : 0;
-    note_write(frames, done);
-    return done;
+    return note_write(frames, sndfile ? sf_writef_float(sndfile, buffer, frames) : 0);
 }
 sf_count_t SNDFILE_ref::writef_double(const double* buffer, sf_count_t frames) {
-    sf_count_t done = sndfile ? sf_writef_double(sndfile, buffer, frames) : 0;
-    note_write(frames, done);
-    return done;
+    return note_write(frames, sndfile ? sf_writef_double(sndfile, buffer, frames) : 0);
 }
 sf_count_t SNDFILE_ref::write_raw(const void* buffer, sf_count_t bytes) {
-    sf_count_t done = sndfile ? sf_write_raw(sndfile, buffer, bytes) : 0;
-    note_write(bytes, done);
-    return done;
+    return note_write(bytes, sndfile ? sf_write_raw(sndfile, buffer, bytes) : 0);
 }
 
 int SNDFILE_ref::command(int cmd, void* data, int datasize) { return sf_command(sndfile, cmd, data, datasize); }

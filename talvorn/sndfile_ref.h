@@ -84,7 +84,7 @@ public:
     struct renamed_source;   // a file read with its first four bytes replaced
 
 private:
-    void note_write(sf_count_t asked, sf_count_t done);
+    sf_count_t note_write(sf_count_t asked, sf_count_t done);  // returns done
     bool open_bw64_as_rf64(const std::string& path);
 
     std::unique_ptr<renamed_source> renamed_;   // outlives sndfile, which reads through it
