@@ -1,0 +1,237 @@
+// The commit layer on its own: refusals before anything is written, all-or-nothing commits with
+// faults injected at every step, links followed, and replaced files keeping their mode and owner.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "fault_injection.h"
+#include "output_set.h"
+#include "temp_dir.h"
+
+namespace {
+
+using output_commit::OutputSet;
+namespace faults = output_commit::testing;
+
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+struct OutputSetTest : ::testing::Test {
+    fixture::TempDir dir;
+    void TearDown() override { faults::clear_faults(); }
+};
+
+TEST_F(OutputSetTest, WritesTheSetUnderHiddenNamesAndCommitsItWhole) {
+    put(dir / "L.wav", "old left");
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "L.wav"), 0) << set.error();
+    ASSERT_EQ(set.add(dir / "R.wav"), 1) << set.error();
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto name = std::filesystem::path(set.temporary_path(i)).filename().string();
+        EXPECT_EQ(name.front(), '.');
+        EXPECT_TRUE(name.ends_with(".part")) << name;
+        EXPECT_EQ(std::filesystem::path(set.temporary_path(i)).parent_path(), dir.path());
+    }
+    const int fd = set.take_fd(0);
+    ASSERT_TRUE(write_all(fd, "new left"));
+    ASSERT_EQ(::close(fd), 0);
+    EXPECT_EQ(get(dir / "L.wav"), "old left");  // nothing changes before the commit
+    put(set.temporary_path(1), "new right");
+    ASSERT_TRUE(set.commit()) << set.error();
+    EXPECT_EQ(get(dir / "L.wav"), "new left");
+    EXPECT_EQ(get(dir / "R.wav"), "new right");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+TEST_F(OutputSetTest, ASetDestroyedWithoutCommitLeavesNothing) {
+    put(dir / "L.wav", "old");
+    {
+        OutputSet set;
+        ASSERT_GE(set.add(dir / "L.wav"), 0);
+        ASSERT_GE(set.add(dir / "R.wav"), 0);
+        put(set.temporary_path(0), "new");
+    }
+    EXPECT_EQ(get(dir / "L.wav"), "old");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"L.wav"});
+}
+
+// A fault at any step of a commit of two outputs over two existing files: both stay as they were.
+struct CommitFault {
+    const char* name;
+    faults::Call call;
+    int nth;
+};
+
+class CommitFaultTest : public OutputSetTest, public ::testing::WithParamInterface<CommitFault> {};
+
+TEST_P(CommitFaultTest, LeavesEveryTargetAsItWasAndNoTemporaryFile) {
+    put(dir / "L.wav", "old left");
+    put(dir / "R.wav", "old right");
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "L.wav"), 0);
+    ASSERT_EQ(set.add(dir / "R.wav"), 1);
+    put(set.temporary_path(0), "new left");
+    put(set.temporary_path(1), "new right");
+    faults::fail_call(GetParam().call, GetParam().nth, EIO);
+    EXPECT_FALSE(set.commit());
+    EXPECT_EQ(set.error(), std::strerror(EIO));
+    EXPECT_EQ(get(dir / "L.wav"), "old left");
+    EXPECT_EQ(get(dir / "R.wav"), "old right");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CommitFaultTest,
+    ::testing::Values(CommitFault{"FirstClose", faults::Call::close, 1}, CommitFault{"SecondClose", faults::Call::close, 2},
+                      CommitFault{"FirstRename", faults::Call::rename, 1},
+                      CommitFault{"SecondRename", faults::Call::rename, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputSetTest, ASecondRenameThatFailsRemovesTheFirstNewFile) {
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "L.wav"), 0);
+    ASSERT_EQ(set.add(dir / "R.wav"), 1);
+    faults::fail_call(faults::Call::rename, 2, ENOSPC);
+    EXPECT_FALSE(set.commit());
+    EXPECT_EQ(set.error_member(), 1);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(OutputSetTest, WithoutHardLinksTheSetStillCommitsAndLeavesNothingBehind) {
+    put(dir / "L.wav", "old left");
+    put(dir / "R.wav", "old right");
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "L.wav"), 0);
+    ASSERT_EQ(set.add(dir / "R.wav"), 1);
+    put(set.temporary_path(0), "new left");
+    put(set.temporary_path(1), "new right");
+    faults::fail_call(faults::Call::link, 1, EPERM);
+    ASSERT_TRUE(set.commit()) << set.error();
+    EXPECT_EQ(get(dir / "L.wav"), "new left");
+    EXPECT_EQ(get(dir / "R.wav"), "new right");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+TEST_F(OutputSetTest, RefusesBeforeWritingWhatAnOpenWouldRefuseOrWhatNamesOneFileTwice) {
+    std::filesystem::create_directory(dir / "folder");
+    put(dir / "a.wav", "a");
+    std::filesystem::create_hard_link(dir / "a.wav", dir / "hard.wav");
+    std::filesystem::create_symlink("a.wav", dir / "link.wav");
+    struct Case {
+        std::string first, second, error;
+    };
+    const Case cases[] = {
+        {dir / "x.wav", dir / "folder", std::strerror(EISDIR)},
+        {dir / "x.wav", "", std::strerror(ENOENT)},
+        {dir / "x.wav", dir / "missing/y.wav", std::strerror(ENOENT)},
+        {dir / "x.wav", dir / "x.wav", "The same file is named as two outputs"},
+        {dir / "x.wav", dir / "folder/../x.wav", "The same file is named as two outputs"},
+        {dir / "a.wav", dir / "hard.wav", "The same file is named as two outputs"},
+        {dir / "a.wav", dir / "link.wav", "The same file is named as two outputs"},
+        {dir / "x.wav", "/dev/null", "Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        OutputSet set;
+        ASSERT_EQ(set.add(c.first), 0) << c.first;
+        EXPECT_EQ(set.add(c.second), -1) << c.second;
+        EXPECT_EQ(set.error(), c.error) << c.second;
+        EXPECT_EQ(set.error_member(), 1);
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wav", "folder", "hard.wav", "link.wav"}));
+    EXPECT_EQ(get(dir / "a.wav"), "a");
+}
+
+TEST_F(OutputSetTest, ASymlinkedTargetIsWrittenThroughAndTheLinkStays) {
+    std::filesystem::create_directory(dir / "real");
+    put(dir / "real/take.wav", "old");
+    std::filesystem::create_symlink("real/take.wav", dir / "take.wav");
+    std::filesystem::create_symlink("real/new.wav", dir / "dangling.wav");
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "take.wav"), 0);
+    ASSERT_EQ(set.add(dir / "dangling.wav"), 1);
+    EXPECT_EQ(std::filesystem::path(set.temporary_path(0)).parent_path(), dir.path() / "real");
+    put(set.temporary_path(0), "new");
+    put(set.temporary_path(1), "fresh");
+    ASSERT_TRUE(set.commit()) << set.error();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "take.wav"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.wav"));
+    EXPECT_EQ(get(dir / "take.wav"), "new");
+    EXPECT_EQ(get(dir / "real/new.wav"), "fresh");
+}
+
+TEST_F(OutputSetTest, AReplacedFileKeepsItsModeAndOwner) {
+    put(dir / "take.wav", "old");
+    ::chmod((dir / "take.wav").c_str(), 0640);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((dir / "take.wav").c_str(), 12345, 23456), 0);
+    }
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "take.wav"), 0);
+    put(set.temporary_path(0), "new");
+    ASSERT_TRUE(set.commit());
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "take.wav").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(status.st_uid, 12345u);
+        EXPECT_EQ(status.st_gid, 23456u);
+    }
+}
+
+TEST_F(OutputSetTest, TemporaryNamesFitTheFileNameLimitAndKeepWholeCharacters) {
+    std::string name;
+    while (name.size() < 250) name += "é";  // two bytes each
+    name += ".wav";
+    name.resize(255);
+    auto hidden = std::filesystem::path(output_commit::hidden_name_beside(dir / name, "part")).filename().string();
+    EXPECT_LE(hidden.size(), 255u);
+    EXPECT_TRUE(hidden.ends_with(".part"));
+    OutputSet set;
+    EXPECT_EQ(set.add(dir / std::string(255, 'n')), 0) << set.error();
+}
+
+// Run as an ordinary user in a world-writable folder: files the user may not write are refused
+// although a rename there would replace them.
+TEST_F(OutputSetTest, RefusesFilesTheCallerMayNotWrite) {
+    ::chmod(dir.path().c_str(), 01777);
+    put(dir / "readonly.wav", "keep");
+    ::chmod((dir / "readonly.wav").c_str(), 0444);
+    put(dir / "foreign.wav", "keep");  // owned by root when the test runs as root
+    ::chmod((dir / "foreign.wav").c_str(), 0644);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+        const bool foreign_case = ::geteuid() != 0;
+        OutputSet set;
+        if (set.add(dir / "readonly.wav") != -1 || set.error() != std::strerror(EACCES)) _exit(1);
+        if (foreign_case && ::getuid() == 65534 && set.add(dir / "foreign.wav") != -1) _exit(2);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(get(dir / "readonly.wav"), "keep");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"foreign.wav", "readonly.wav"}));
+}
+
+}  // namespace
