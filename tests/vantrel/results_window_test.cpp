@@ -184,13 +184,16 @@ private slots:
         QCOMPARE(fileBytes(path("t1.r.wav")), QByteArray("older"));
     }
 
+    // The exact log, each line ending with LF alone.
     void copyPutsTheExactLog() {
         ScriptedPrompter prompts;
         ResultsWindow window(splitSetup(threeRows()), nullptr);
         QVERIFY(runToEnd(window));
         QTest::mouseClick(window.CopyButton, Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), window.logText());
-        QVERIFY(QGuiApplication::clipboard()->text().contains("\r\n"));
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(window.logText().contains("\r\n"));
+        QVERIFY(!copied.contains(u'\r'));
+        QCOMPARE(copied.split(u'\n'), window.logText().split(QStringLiteral("\r\n")));
         QVERIFY(prompts.last());
         QCOMPARE(prompts.last()->text, QStringLiteral("Text Copied to Clipboard."));
         QCOMPARE(prompts.last()->title, QStringLiteral("Copy"));

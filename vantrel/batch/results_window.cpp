@@ -140,12 +140,14 @@ void ResultsWindow::reject() {
 }
 
 void ResultsWindow::CopyButton_Click() {
+    // The log keeps CR LF; pasted on Linux a line ends with LF alone.
+    const QString text = QString(log_).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QClipboard* clipboard = QGuiApplication::clipboard();
     bool copied = false;
     if (clipboard) {
         clipboard->clear();
-        clipboard->setText(log_);
-        copied = clipboard->text() == log_;
+        clipboard->setText(text);
+        copied = clipboard->text() == text;
     }
     if (copied)
         prompter().message(this, QStringLiteral("Text Copied to Clipboard."), QStringLiteral("Copy"),
