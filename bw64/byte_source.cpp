@@ -63,11 +63,14 @@ private:
 }  // namespace
 
 std::unique_ptr<ByteSource> open_file_source(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a FIFO or a device is refused at once instead of waiting for a writer.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid()) throw Bw64Error("cannot open \"" + path + "\": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw Bw64Error("cannot open \"" + path + "\": " + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) throw Bw64Error("cannot open \"" + path + "\": not a regular file");
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags != -1) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<FileSource>(std::move(fd), static_cast<uint64_t>(info.st_size), path);
 }

@@ -16,7 +16,7 @@ constexpr uint32_t kSizeInDs64 = 0xFFFFFFFFu;
 std::string describe(const ChunkHeader& h) {
     char where[32];
     std::snprintf(where, sizeof where, "0x%llX", static_cast<unsigned long long>(h.position));
-    return "chunk \"" + id_text(h.id) + "\" at " + where;
+    return "chunk \"" + printable_id_text(h.id) + "\" at " + where;
 }
 
 // The 64-bit size of a chunk whose 32-bit field was left at 0xFFFFFFFF in an RF64 file.
@@ -43,11 +43,12 @@ void Reader::parse() {
     if (!is_riff && !is_rf64) throw Bw64Error("not a RIFF, RF64 or BW64 file");
     if (std::memcmp(head + 8, "WAVE", 4) != 0) throw Bw64Error("not a WAVE file");
 
-    // Chunks are walked up to the declared end when it lies inside the file, so trailing bytes
-    // after the form are ignored; a declared end beyond the file is not trusted.
-    uint64_t end = file_size;
+    // Chunks inside the declared form must fit the file. Some tools append chunks without
+    // updating the form's size, so the walk goes on to the physical end of the file while what
+    // follows still reads as a chunk, and stops quietly at the first bytes that do not.
+    uint64_t declared_end = file_size;
     auto limit_to = [&](uint64_t form_size) {
-        if (form_size >= 4 && form_size <= file_size - 8) end = form_size + 8;
+        if (form_size >= 4 && form_size <= file_size - 8) declared_end = form_size + 8;
     };
     if (is_riff) limit_to(le32_at(head + 4));
 
@@ -55,7 +56,7 @@ void Reader::parse() {
     std::optional<std::vector<uint8_t>> fmt_body;
     std::optional<ChunkHeader> data;
     uint64_t pos = 12;
-    while (pos < end && end - pos >= 8) {
+    while (pos < file_size && file_size - pos >= 8) {
         uint8_t raw[8];
         if (source_->read_at(pos, raw, sizeof raw) != sizeof raw) break;
         ChunkHeader h;
@@ -65,7 +66,9 @@ void Reader::parse() {
         if (is_rf64 && pos == 12 && !id_is(h.id, "ds64")) throw Bw64Error("RF64 file does not start with a ds64 chunk");
         h.size = ds64 ? size_from_ds64(*ds64, h.id, size32) : size32;
         const uint64_t body = pos + 8;
-        if (h.size > file_size - body) throw Bw64Error(describe(h) + " runs past the end of the file");
+        const bool fits = h.size <= file_size - body;
+        if (pos >= declared_end && (!fits || !is_printable_id(h.id))) break;
+        if (!fits) throw Bw64Error(describe(h) + " runs past the end of the file");
         chunks_.push_back(h);
 
         if (id_is(h.id, "ds64") && pos == 12) {

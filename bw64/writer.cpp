@@ -24,12 +24,26 @@ constexpr uint32_t kSizeInDs64 = 0xFFFFFFFFu;
 
 Writer::Writer(const std::string& path, const PcmFormat& format, WriterOptions options)
     : path_(path), format_(format), options_(options) {
-    if (format.channels == 0 || (format.bits_per_sample != 16 && format.bits_per_sample != 24 &&
-                                 format.bits_per_sample != 32))
-        throw Bw64Error("cannot write \"" + path + "\": unsupported PCM format");
+    check_format();
     fd_ = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd_.valid()) fail("cannot create");
+    write_header();
+}
 
+Writer::Writer(FileDescriptor fd, const std::string& name, const PcmFormat& format, WriterOptions options)
+    : path_(name), format_(format), options_(options), fd_(std::move(fd)) {
+    check_format();
+    if (!fd_.valid()) throw Bw64Error("cannot create \"" + name + "\": no file to write");
+    write_header();
+}
+
+void Writer::check_format() const {
+    if (format_.channels == 0 || (format_.bits_per_sample != 16 && format_.bits_per_sample != 24 &&
+                                  format_.bits_per_sample != 32))
+        throw Bw64Error("cannot write \"" + path_ + "\": unsupported PCM format");
+}
+
+void Writer::write_header() {
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, "RIFF", 4);
     std::memcpy(header + 8, "WAVE", 4);
@@ -37,7 +51,7 @@ Writer::Writer(const std::string& path, const PcmFormat& format, WriterOptions o
     put_le(header + kJunkOffset + 4, kDs64BodySize, 4);
     std::memcpy(header + kFmtOffset, "fmt ", 4);
     put_le(header + kFmtOffset + 4, 16, 4);
-    auto fmt = format_chunk_body(format);
+    auto fmt = format_chunk_body(format_);
     std::memcpy(header + kFmtOffset + 8, fmt.data(), fmt.size());
     std::memcpy(header + kDataOffset, "data", 4);
     write_all(header, sizeof header);
@@ -54,7 +68,7 @@ uint64_t Writer::write_pcm(const uint8_t* from, uint64_t frames) {
 void Writer::add_chunk(const ChunkId& id, std::vector<uint8_t> body) {
     // A larger chunk would need its own ds64 table entry, for which the reserved room is too small.
     if (body.size() >= kSizeInDs64)
-        throw Bw64Error("cannot write \"" + path_ + "\": chunk \"" + id_text(id) + "\" is too large");
+        throw Bw64Error("cannot write \"" + path_ + "\": chunk \"" + printable_id_text(id) + "\" is too large");
     pending_.push_back({id, std::move(body)});
 }
 

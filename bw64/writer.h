@@ -25,6 +25,9 @@ class Writer {
 public:
     // Creates the file; refuses to replace one that already exists. Throws Bw64Error.
     Writer(const std::string& path, const PcmFormat& format, WriterOptions options = {});
+    // Writes to a file its owner already created and opened for writing; `name` is the path that
+    // messages give (the user's, when the file is a temporary one that replaces it later).
+    Writer(FileDescriptor fd, const std::string& name, const PcmFormat& format, WriterOptions options = {});
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     // A writer destroyed without close() leaves an incomplete file for its owner to remove.
@@ -45,6 +48,8 @@ public:
     bool promoted_to_rf64() const { return rf64_; }
 
 private:
+    void check_format() const;
+    void write_header();
     void write_all(const uint8_t* from, uint64_t bytes);
     void write_at(uint64_t offset, const uint8_t* from, std::size_t bytes);
     [[noreturn]] void fail(const char* what) const;

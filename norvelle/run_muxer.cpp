@@ -2,30 +2,25 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
-#include <memory>
+#include <new>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "block_pipeline.h"
+#include "block_plan.h"
 #include "bw64/reader.h"
+#include "channel_overlay.h"
 #include "log.h"
 #include "memory_status.h"
 #include "mux_error.h"
 #include "norvelle.h"
-#include "pcm_convert.h"
-#include "parallel.h"
-#include "staged_output.h"
+#include "output_check.h"
+#include "output_set.h"
 
 namespace norvelle {
 namespace {
 
 std::atomic<uint64_t> rf64_threshold{bw64::WriterOptions{}.rf64_threshold};
-
-struct Input {
-    explicit Input(const std::string& path) : path(path), reader(path) {}
-    std::string path;
-    bw64::Reader reader;
-};
 
 void write_banner() {
     log_printf("\n");
@@ -52,132 +47,35 @@ void write_usage() {
     for (const char* line : lines) log_printf("%s\n", line);
 }
 
-template <typename T>
-std::unique_ptr<T[]> buffer(uint64_t count) {
-    return std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(count));
-}
-
-// Reads the raw blocks of one input one block ahead, on a background thread, into two buffers
-// used in turn. While a read is pending only the read task touches the reader.
-class BlockPrefetch {
-public:
-    BlockPrefetch(Input& input, uint64_t block)
-        : input_(input), block_(block), count_(input.reader.frame_count()),
-          raw_{buffer<uint8_t>(block * input.reader.block_align()), buffer<uint8_t>(block * input.reader.block_align())} {
-        request();
-    }
-    BlockPrefetch(const BlockPrefetch&) = delete;
-    BlockPrefetch& operator=(const BlockPrefetch&) = delete;
-    ~BlockPrefetch() {
-        if (pending_.valid()) pending_.wait();  // the buffers must outlive the read
-    }
-
-    bool at_end() const { return delivered_ == count_; }
-
-    // The next block and its frame count; the buffer stays valid until the call after next.
-    // Throws when the file ends before its data chunk does.
-    const uint8_t* next(uint64_t& frames) {
-        frames = pending_.get();
-        delivered_ += frames;
-        const uint8_t* ready = raw_[slot_].get();
-        slot_ ^= 1;
-        request();
-        return ready;
-    }
-
-private:
-    void request() {
-        if (requested_ == count_) return;
-        const uint64_t wanted = std::min(block_, count_ - requested_);
-        requested_ += wanted;
-        pending_ = std::async(std::launch::async, [&input = input_, into = raw_[slot_].get(), wanted] {
-            const uint64_t got = input.reader.read_pcm(into, wanted);
-            if (got != wanted)
-                throw MuxError("\"" + input.path + "\" ends at frame " + std::to_string(input.reader.frame_position()) +
-                               " of the " + std::to_string(input.reader.frame_count()) + " its data chunk declares");
-            return got;
-        });
-    }
-
-    Input& input_;
-    const uint64_t block_;
-    const uint64_t count_;
-    std::unique_ptr<uint8_t[]> raw_[2];
-    int slot_ = 0;
-    uint64_t requested_ = 0;
-    uint64_t delivered_ = 0;
-    std::future<uint64_t> pending_;
-};
-
 // Moves the audio block by block: the WAV file's channels over the master's first channels,
-// then the master alone after the WAV file ends. Returns the frames written. Reading the next
-// block and writing the previous one run beside the conversion of the current one.
-template <typename Sample>
-uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t block, int mute_mode) {
-    const uint64_t wav_channels = wav.reader.channels();
-    const uint64_t master_channels = master.reader.channels();
-    const uint16_t wav_bits = wav.reader.bits_per_sample();
-    const uint16_t master_bits = master.reader.bits_per_sample();
-    auto wav_samples = buffer<Sample>(block * wav_channels);
-    auto master_samples = buffer<Sample>(block * master_channels);
-    Sample* const out = master_samples.get();
-    std::unique_ptr<uint8_t[]> out_raw[2] = {buffer<uint8_t>(block * master.reader.block_align()),
-                                             buffer<uint8_t>(block * master.reader.block_align())};
-    int slot = 0;
-    uint64_t total = 0;
-    // Declared after the buffers they fill or drain, so they are waited for before those go.
-    BlockPrefetch wav_blocks(wav, block);
-    BlockPrefetch master_blocks(master, block);
-    std::future<void> writing;
-    auto finish_writing = [&writing] {
-        if (writing.valid()) writing.get();  // rethrows the write's failure
-    };
-
-    auto write_block = [&](uint64_t frames) {
-        uint8_t* const raw = out_raw[slot].get();
-        float_to_pcm(out, raw, frames * master_channels, master_bits);
-        finish_writing();
-        writing = std::async(std::launch::async, [&writer, raw, frames] {
-            if (writer.write_pcm(raw, frames) != frames) throw MuxError("the output file was written short");
-        });
-        slot ^= 1;
-        total += frames;
-    };
-    // Frames [from, to) lie after the WAV file's end.
-    auto mute = [&](uint64_t from, uint64_t to) {
-        if (mute_mode == MuteReplaced) {
-            for (uint64_t f = from; f < to; ++f) std::fill_n(out + f * master_channels, wav_channels, Sample(0));
-        } else if (mute_mode == MuteAll) {
-            std::fill(out + from * master_channels, out + to * master_channels, Sample(0));
+// then the master alone after the WAV file ends. Returns the frames written. Each progress line
+// goes out once its block is written.
+uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t block_frames, int mute_mode) {
+    ChannelOverlay overlay(wav.reader.format(), master.reader.format(), block_frames, mute_mode);
+    BlockPipeline pipeline(wav, master, writer, block_frames);
+    const uint64_t master_frames = master.reader.frame_count();
+    const uint64_t wav_frames = wav.reader.frame_count();
+    uint64_t logged = 0;
+    // Blocks of the main loop are those that began while both inputs had frames left.
+    auto log_written = [&](uint64_t written) {
+        for (; logged < written; ++logged) {
+            if (logged * block_frames >= wav_frames) continue;
+            log_printf("%lld\n", static_cast<long long>(std::min((logged + 1) * block_frames, master_frames)));
         }
     };
 
-    while (!wav_blocks.at_end() && !master_blocks.at_end()) {
-        uint64_t wav_frames = 0;
-        uint64_t master_frames = 0;
-        const uint8_t* const wav_raw = wav_blocks.next(wav_frames);
-        const uint8_t* const master_raw = master_blocks.next(master_frames);
-        pcm_to_float(wav_raw, wav_samples.get(), wav_frames * wav_channels, wav_bits);
-        pcm_to_float(master_raw, out, master_frames * master_channels, master_bits);
-        const Sample* const in = wav_samples.get();
-        parallel_indices(std::min(wav_frames, master_frames), [=](uint64_t begin, uint64_t end) {
-            for (uint64_t f = begin; f < end; ++f)
-                std::copy_n(in + f * wav_channels, wav_channels, out + f * master_channels);
-        });
-        if (wav_frames < master_frames) mute(wav_frames, master_frames);
-        write_block(master_frames);
-        log_printf("%lld\n", static_cast<long long>(total));
-        std::this_thread::yield();
+    pipeline.start();
+    while (Block* block = pipeline.next()) {
+        if (block->with_wav)
+            overlay.overlay(block->wav.get(), block->wav_frames, block->master.get(), block->master_frames);
+        else
+            overlay.mute(block->master.get(), 0, block->master_frames);
+        pipeline.submit(block);
+        log_written(pipeline.blocks_written());
     }
-    while (!master_blocks.at_end()) {
-        uint64_t master_frames = 0;
-        const uint8_t* const master_raw = master_blocks.next(master_frames);
-        pcm_to_float(master_raw, out, master_frames * master_channels, master_bits);
-        mute(0, master_frames);
-        write_block(master_frames);
-    }
-    finish_writing();
-    return total;
+    pipeline.finish();
+    log_written(pipeline.block_count());
+    return master_frames;
 }
 
 bool is_carried(const bw64::ChunkId& id) {
@@ -188,14 +86,16 @@ bool is_carried(const bw64::ChunkId& id) {
 
 // Hands every metadata chunk of the master to the writer, in file order, each from its own
 // position; the first chna and axml go through their parsed form.
-void carry_chunks(const bw64::Reader& master, bw64::Writer& writer) {
+std::vector<bw64::ChunkHeader> carry_chunks(const bw64::Reader& master, bw64::Writer& writer) {
     log_printf("\nChunks:\n");
+    std::vector<bw64::ChunkHeader> carried;
     bool axml_done = false;
     bool chna_done = false;
     for (const auto& header : master.chunks()) {
         if (!is_carried(header.id)) continue;
-        log_printf("%c%c%c%c:0x%04llX->0x%04llX\n", header.id[0], header.id[1], header.id[2], header.id[3],
+        log_printf("%s:0x%04llX->0x%04llX\n", bw64::printable_id_text(header.id).c_str(),
                    static_cast<unsigned long long>(header.position), static_cast<unsigned long long>(header.size));
+        carried.push_back(header);
         if (bw64::id_is(header.id, "axml") && !axml_done && master.axml()) {
             writer.add_chunk(*master.axml());
             axml_done = true;
@@ -206,6 +106,13 @@ void carry_chunks(const bw64::Reader& master, bw64::Writer& writer) {
             writer.add_chunk(header.id, master.read_chunk_data(header));
         }
     }
+    return carried;
+}
+
+void refuse_output_over_inputs(const std::string& output, const std::string& wav, const std::string& master) {
+    for (const std::string* input : {&wav, &master})
+        if (output_commit::same_file(output, *input))
+            throw MuxError("output file \"" + output + "\" is the same file as input \"" + *input + "\"");
 }
 
 int mux(const MuxOptions& options) {
@@ -229,21 +136,22 @@ int mux(const MuxOptions& options) {
         result = MuxFramesDiffer;
     }
 
-    StagedOutput staged(options.out_path);
-    bw64::Writer writer(staged.temporary_path(), master.reader.format(), bw64::WriterOptions{rf64_threshold.load()});
-    const uint64_t block = std::max<uint64_t>(1, report_memory_status() / 48 / master.reader.channels());
+    output_commit::OutputSet outputs;
+    if (outputs.add(options.out_path) < 0)
+        throw MuxError("cannot create \"" + options.out_path + "\": " + outputs.error());
+    bw64::Writer writer(bw64::FileDescriptor(outputs.take_fd(0)), options.out_path, master.reader.format(),
+                        bw64::WriterOptions{rf64_threshold.load()});
+    const uint64_t block = plan_block_frames(report_memory_status(), wav.reader.format(), master.reader.format(),
+                                             master.reader.frame_count());
+    const uint64_t total = mux_audio(wav, master, writer, block, options.mute_mode);
 
-    // 32-bit samples survive the round trip only in double.
-    const bool wide = wav.reader.bits_per_sample() == 32 || master.reader.bits_per_sample() == 32;
-    const uint64_t total = wide ? mux_audio<double>(wav, master, writer, block, options.mute_mode)
-                                : mux_audio<float>(wav, master, writer, block, options.mute_mode);
-
-    carry_chunks(master.reader, writer);
+    ExpectedOutput expected{master.reader.format(), total, carry_chunks(master.reader, writer)};
     log_printf("\n");
     log_printf("Total frames: %lld\n", static_cast<long long>(total));
-    // The file counts as done only once it is complete and in place.
+    // The file counts as done only once it is complete, reads back as written and is in place.
     writer.close();
-    staged.commit();
+    check_output(outputs.temporary_path(0), options.out_path, expected);
+    if (!outputs.commit()) throw MuxError("cannot replace \"" + options.out_path + "\": " + outputs.error());
     log_printf("Done...");
     return result;
 }

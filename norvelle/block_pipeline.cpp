@@ -1,0 +1,154 @@
+#include "block_pipeline.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "mux_error.h"
+
+namespace norvelle {
+namespace {
+
+// One block being read, one being rewritten, one being written.
+constexpr std::size_t kBlocksInFlight = 3;
+
+uint64_t blocks_for(uint64_t frames, uint64_t block_frames) { return (frames + block_frames - 1) / block_frames; }
+
+}  // namespace
+
+BlockPipeline::BlockPipeline(Input& wav, Input& master, bw64::Writer& writer, uint64_t block_frames)
+    : wav_(wav), master_(master), writer_(writer), block_frames_(std::max<uint64_t>(1, block_frames)),
+      block_count_(blocks_for(master.reader.frame_count(), block_frames_)) {
+    // Never more room than the files can fill.
+    const uint64_t master_room = std::min(block_frames_, master.reader.frame_count());
+    const uint64_t wav_room = std::min(block_frames_, wav.reader.frame_count());
+    slots_.resize(static_cast<std::size_t>(std::min<uint64_t>(kBlocksInFlight, std::max<uint64_t>(1, block_count_))));
+    for (auto& slot : slots_) {
+        slot.master = std::make_unique_for_overwrite<uint8_t[]>(master_room * master.reader.block_align());
+        slot.wav = std::make_unique_for_overwrite<uint8_t[]>(wav_room * wav.reader.block_align());
+    }
+}
+
+BlockPipeline::~BlockPipeline() { stop_and_join(); }
+
+void BlockPipeline::start() {
+    if (block_count_ == 0) return;
+    try {
+        reader_thread_ = std::thread([this] { read_loop(); });
+        writer_thread_ = std::thread([this] { write_loop(); });
+    } catch (const std::system_error& e) {
+        throw MuxError(std::string("cannot start a thread: ") + e.what());
+    }
+}
+
+void BlockPipeline::stop_and_join() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (reader_thread_.joinable()) reader_thread_.join();
+    if (writer_thread_.joinable()) writer_thread_.join();
+}
+
+void BlockPipeline::fail(std::exception_ptr error) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!error_) error_ = error;
+        stopping_ = true;
+    }
+    changed_.notify_all();
+}
+
+void BlockPipeline::read_block(Block& block) {
+    const uint64_t first = block.index * block_frames_;
+    auto read = [](Input& input, uint8_t* into, uint64_t wanted) {
+        const uint64_t got = input.reader.read_pcm(into, wanted);
+        if (got != wanted)
+            throw MuxError("\"" + input.path + "\" ends at frame " + std::to_string(input.reader.frame_position()) +
+                           " of the " + std::to_string(input.reader.frame_count()) + " its data chunk declares");
+    };
+    const uint64_t wav_count = wav_.reader.frame_count();
+    block.with_wav = first < wav_count;
+    block.wav_frames = block.with_wav ? std::min(block_frames_, wav_count - first) : 0;
+    block.master_frames = std::min(block_frames_, master_.reader.frame_count() - first);
+    if (block.with_wav) read(wav_, block.wav.get(), block.wav_frames);
+    read(master_, block.master.get(), block.master_frames);
+}
+
+void BlockPipeline::read_loop() {
+    try {
+        for (uint64_t index = 0; index < block_count_; ++index) {
+            Block* slot = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || index - written_ < slots_.size(); });
+                if (stopping_) return;
+                slot = &slots_[index % slots_.size()];
+            }
+            slot->index = index;
+            read_block(*slot);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                read_ = index + 1;
+            }
+            changed_.notify_all();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+void BlockPipeline::write_loop() {
+    try {
+        for (uint64_t index = 0; index < block_count_; ++index) {
+            Block* slot = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || index < submitted_; });
+                if (stopping_) return;
+                slot = &slots_[index % slots_.size()];
+            }
+            if (writer_.write_pcm(slot->master.get(), slot->master_frames) != slot->master_frames)
+                throw MuxError("the output file was written short");
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                written_ = index + 1;
+            }
+            changed_.notify_all();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+Block* BlockPipeline::next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (taken_ == block_count_) return nullptr;
+    changed_.wait(lock, [&] { return error_ || taken_ < read_; });
+    if (error_) std::rethrow_exception(error_);
+    return &slots_[taken_++ % slots_.size()];
+}
+
+void BlockPipeline::submit(Block* block) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        submitted_ = block->index + 1;
+    }
+    changed_.notify_all();
+}
+
+uint64_t BlockPipeline::blocks_written() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
+}
+
+void BlockPipeline::finish() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return error_ || written_ == block_count_; });
+        if (error_) std::rethrow_exception(error_);
+    }
+    stop_and_join();
+}
+
+}  // namespace norvelle

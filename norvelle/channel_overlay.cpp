@@ -1,0 +1,83 @@
+#include "channel_overlay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "norvelle.h"
+#include "pcm_convert.h"
+
+namespace norvelle {
+namespace {
+
+bool needs_double(const bw64::PcmFormat& wav, const bw64::PcmFormat& master) {
+    return wav.bits_per_sample == 32 || master.bits_per_sample == 32;
+}
+
+}  // namespace
+
+uint64_t ChannelOverlay::conversion_bytes_per_frame(const bw64::PcmFormat& wav, const bw64::PcmFormat& master) {
+    if (wav.bits_per_sample == master.bits_per_sample) return 0;
+    const uint64_t sample = needs_double(wav, master) ? sizeof(double) : sizeof(float);
+    return uint64_t{wav.channels} * (sample + master.bytes_per_sample());
+}
+
+ChannelOverlay::ChannelOverlay(const bw64::PcmFormat& wav, const bw64::PcmFormat& master, uint64_t block_frames,
+                               int mute_mode)
+    : wav_(wav), master_(master), mute_mode_(mute_mode), wide_(needs_double(wav, master)) {
+    if (wav.bits_per_sample == master.bits_per_sample) return;
+    const std::size_t samples = static_cast<std::size_t>(block_frames * wav.channels);
+    if (wide_)
+        wide_samples_ = std::make_unique_for_overwrite<double[]>(samples);
+    else
+        narrow_samples_ = std::make_unique_for_overwrite<float[]>(samples);
+    packed_ = std::make_unique_for_overwrite<uint8_t[]>(samples * master.bytes_per_sample());
+}
+
+void ChannelOverlay::overlay(const uint8_t* wav, uint64_t wav_frames, uint8_t* master, uint64_t master_frames) {
+    const uint64_t frames = std::min(wav_frames, master_frames);
+    if (wav_.bits_per_sample == master_.bits_per_sample)
+        copy_raw(wav, master, frames);
+    else
+        convert(wav, master, frames);
+    if (wav_frames < master_frames) mute(master, wav_frames, master_frames);
+}
+
+// At equal depth decoding and encoding give back the same bytes, so the bytes are moved as they
+// are: a few bytes per frame, cheaper on one thread than waking a pool for.
+void ChannelOverlay::copy_raw(const uint8_t* wav, uint8_t* master, uint64_t frames) const {
+    const std::size_t wav_align = wav_.block_align();
+    const std::size_t master_align = master_.block_align();
+    if (wav_align == master_align) {
+        std::memcpy(master, wav, frames * wav_align);
+        return;
+    }
+    for (uint64_t f = 0; f < frames; ++f) std::memcpy(master + f * master_align, wav + f * wav_align, wav_align);
+}
+
+// Another depth goes through the parallel sample conversion, then lands in place frame by frame.
+void ChannelOverlay::convert(const uint8_t* wav, uint8_t* master, uint64_t frames) {
+    const uint64_t samples = frames * wav_.channels;
+    if (wide_) {
+        pcm_to_float(wav, wide_samples_.get(), samples, wav_.bits_per_sample);
+        float_to_pcm(wide_samples_.get(), packed_.get(), samples, master_.bits_per_sample);
+    } else {
+        pcm_to_float(wav, narrow_samples_.get(), samples, wav_.bits_per_sample);
+        float_to_pcm(narrow_samples_.get(), packed_.get(), samples, master_.bits_per_sample);
+    }
+    const std::size_t packed_align = std::size_t{wav_.channels} * master_.bytes_per_sample();
+    const std::size_t master_align = master_.block_align();
+    for (uint64_t f = 0; f < frames; ++f)
+        std::memcpy(master + f * master_align, packed_.get() + f * packed_align, packed_align);
+}
+
+void ChannelOverlay::mute(uint8_t* master, uint64_t from, uint64_t to) const {
+    const std::size_t master_align = master_.block_align();
+    if (mute_mode_ == MuteAll) {
+        std::memset(master + from * master_align, 0, (to - from) * master_align);
+    } else if (mute_mode_ == MuteReplaced) {
+        const std::size_t replaced = std::size_t{wav_.channels} * master_.bytes_per_sample();
+        for (uint64_t f = from; f < to; ++f) std::memset(master + f * master_align, 0, replaced);
+    }
+}
+
+}  // namespace norvelle
