@@ -27,9 +27,23 @@ private slots:
         QCOMPARE(box.ApplicationName->text(), QStringLiteral("Vantrel"));
         QCOMPARE(box.Version->text(), QStringLiteral("Version 2.10"));
         QVERIFY(box.Copyright->text().contains(QString::number(QDate::currentDate().year())));
-        QVERIFY(box.Disclaimer->text().startsWith("INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, "
-                                                  "FITNESS FOR A PARTICULAR PURPOSE, IN NO EVENT SHALL"));
+        QVERIFY(box.Disclaimer->text().startsWith("THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, "));
         QVERIFY(box.Disclaimer->text().endsWith("OR OTHER DEALINGS IN THE SOFTWARE."));
+    }
+
+    // Whole sentences: each begins with a capital after a full stop and two blanks, and none is
+    // cut (the text begins with the subject, not mid-clause).
+    void disclaimerIsWholeSentences() {
+        const QString text = aboutDisclaimer();
+        const QStringList sentences = text.split(QStringLiteral(".  "));
+        QCOMPARE(sentences.size(), 2);
+        QVERIFY(sentences.last().endsWith(u'.'));
+        for (const QString& sentence : sentences) {
+            QVERIFY2(sentence.startsWith(QStringLiteral("THIS SOFTWARE ")) || sentence.startsWith(QStringLiteral("IN NO EVENT ")),
+                     qPrintable(sentence));
+            QVERIFY(!sentence.contains(QStringLiteral("  ")));
+        }
+        QVERIFY(!text.startsWith(QStringLiteral("INCLUDING")));
     }
 
     void keys_data() {

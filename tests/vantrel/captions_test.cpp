@@ -244,10 +244,12 @@ private slots:
         QCOMPARE(folder->toolTip(), QStringLiteral("Enter a valid folder name"));
     }
 
-    // The disclaimer is the four given pieces joined with nothing between them.
+    // The disclaimer: our own opening sentence around the given pieces, joined with nothing between them.
     void aboutDisclaimer() {
         QCOMPARE(::aboutDisclaimer(),
-                 QStringLiteral("INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE, ") +
+                 QStringLiteral("THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, ") +
+                     QStringLiteral("INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE, ") +
+                     QStringLiteral("ACCURACY OF ITS RESULTS AND NONINFRINGEMENT.  ") +
                      QStringLiteral("IN NO EVENT SHALL THE COPYRIGHT HOLDERS OR ANYONE DISTRIBUTING THE ") +
                      QStringLiteral("SOFTWARE BE LIABLE FOR ANY DAMAGES OR OTHER LIABILITY, WHETHER IN CONTRACT, TORT OR OTHERWISE, ") +
                      QStringLiteral("ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OF OR OTHER DEALINGS IN THE SOFTWARE."));
