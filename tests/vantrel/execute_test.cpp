@@ -217,6 +217,7 @@ private slots:
             {"no folder, button shown", adm, wav, "", "", false, "You haven't specified a folder for the output.", spec, nullptr, 2},
             {"no folder, button hidden", adm, wav, "", "x", true, "You haven't specified a folder for the output.", spec, &MainWindow::OutputFolderText, -1},
             {"no name", adm, wav, dir.path(), "", false, "You haven't specified an output file name.", spec, &MainWindow::OutputFileText, -1},
+            {"blank name", adm, wav, dir.path(), "   ", false, "You haven't specified an output file name.", spec, &MainWindow::OutputFileText, -1},
             {"pasted slash", adm, wav, dir.path(), " ../up ", false, unsafe, spec, &MainWindow::OutputFileText, -1},
             {"pasted dot", adm, wav, dir.path(), " . ", false, unsafe, spec, &MainWindow::OutputFileText, -1},
             {"pasted dot dot", adm, wav, dir.path(), "..", false, unsafe, spec, &MainWindow::OutputFileText, -1},
@@ -311,16 +312,17 @@ private slots:
         QCOMPARE(h.window.BWFADMSelectedFileText->text(), admFolder + "/master.wav");
     }
 
-    void atmosBlankNameGivesExtensionOnly() {
+    // Blanks around a name are dropped: the output is the trimmed name and ".wav".
+    void atmosNameIsTrimmed() {
         Harness h(2);
         h.scriptMux(0);
         h.window.BWFADMSelectedFileText->setText("/m/a.wav");
         h.window.StandardSelectedFileText->setText("/m/b.wav");
         h.window.OutputFolderText->setText(dir.path() + "/");
-        h.window.OutputFileText->setText("   ");
+        h.window.OutputFileText->setText("  mix 2 ");
         h.window.ExecuteButton_Click();
         QCOMPARE(h.muxCalls.size(), size_t(1));
-        QCOMPARE(h.muxCalls[0].out, dir.path() + "/.wav");
+        QCOMPARE(h.muxCalls[0].out, dir.path() + "/mix 2.wav");
     }
 
     void atmosOverwriteQuestion() {

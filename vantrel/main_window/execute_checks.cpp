@@ -64,7 +64,8 @@ std::optional<ExecuteRefusal> checkAtmosExecute(const AtmosExecuteState& state) 
         // The folder button is hidden while a source folder serves as output folder.
         return ExecuteRefusal{QStringLiteral("You haven't specified a folder for the output."), kFolderSpecificationError,
                               state.folderButtonVisible ? FocusTarget::OutputFolderButton : FocusTarget::OutputFolderText};
-    if (state.outputName.isEmpty())
+    // A name of blanks would give the hidden file ".wav".
+    if (trimBlanks(state.outputName).isEmpty())
         return ExecuteRefusal{QStringLiteral("You haven't specified an output file name."), kFolderSpecificationError,
                               FocusTarget::OutputFileText};
     // A pasted name is not filtered: keep the output inside the chosen folder.
