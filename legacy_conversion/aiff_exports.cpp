@@ -7,7 +7,7 @@
 #include "bext_chunk.h"
 #include "byte_stream.h"
 #include "exports.h"
-#include "output_file.h"
+#include "output_files.h"
 
 namespace vantrel::legacy {
 namespace {
@@ -49,9 +49,9 @@ int32_t ConvertAIFF2WAVE(const char* inPath, const char* outPath) {
     if (!in || !AiffWaveFits(in->source, in->source.common.channels, kBextMinimumSize)) return 0;
     BextPtr bext = StampBextChunk(kAiff2WavStamp);
     if (!bext) return 0;
-    OutputFile out(outPath);
-    if (!out.Create() || !WriteAiffAsWave(*in->stream, in->source, *bext, out.Stream())) return 0;
-    return out.Commit() ? 1 : 0;
+    OutputFiles outs(OutputForm::Riff);
+    if (!outs.Add(outPath) || !WriteAiffAsWave(*in->stream, in->source, *bext, outs.Stream(0))) return 0;
+    return outs.Commit() ? 1 : 0;
 }
 
 int32_t SplitAIFF2WAVE(const char* inPath, const char* outLeftPath, const char* outRightPath) {
@@ -61,11 +61,10 @@ int32_t SplitAIFF2WAVE(const char* inPath, const char* outLeftPath, const char* 
     if (!in || in->source.common.channels != 2 || !AiffWaveFits(in->source, 1, kBextMinimumSize)) return 0;
     BextPtr bext = StampBextChunk(kSplitAiffStamp);
     if (!bext) return 0;
-    OutputFile left(outLeftPath);
-    OutputFile right(outRightPath);
-    if (!left.Create() || !right.Create()) return 0;
-    if (!SplitAiffToWaves(*in->stream, in->source, *bext, left.Stream(), right.Stream())) return 0;
-    return CommitOutputs({&left, &right}) ? 1 : 0;
+    OutputFiles outs(OutputForm::Riff);
+    if (!outs.Add(outLeftPath) || !outs.Add(outRightPath)) return 0;
+    if (!SplitAiffToWaves(*in->stream, in->source, *bext, outs.Stream(0), outs.Stream(1))) return 0;
+    return outs.Commit() ? 1 : 0;
 }
 
 int32_t SplitAIFF2AIFF(const char* inPath, const char* outLeftPath, const char* outRightPath) {
@@ -73,9 +72,8 @@ int32_t SplitAIFF2AIFF(const char* inPath, const char* outLeftPath, const char* 
         return 0;
     auto in = OpenAiff(inPath);
     if (!in || !CanSplitToAiff(in->source)) return 0;
-    OutputFile left(outLeftPath);
-    OutputFile right(outRightPath);
-    if (!left.Create() || !right.Create()) return 0;
-    if (!SplitAiffToAiffs(*in->stream, in->source, left.Stream(), right.Stream())) return 0;
-    return CommitOutputs({&left, &right}) ? 1 : 0;
+    OutputFiles outs(OutputForm::Aiff);
+    if (!outs.Add(outLeftPath) || !outs.Add(outRightPath)) return 0;
+    if (!SplitAiffToAiffs(*in->stream, in->source, outs.Stream(0), outs.Stream(1))) return 0;
+    return outs.Commit() ? 1 : 0;
 }

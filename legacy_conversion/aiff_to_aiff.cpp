@@ -6,13 +6,13 @@
 #include <new>
 
 #include "aiff_samples.h"
+#include "block_size.h"
 #include "byte_order.h"
 #include "byte_stream.h"
 
 namespace vantrel::legacy {
 namespace {
 
-constexpr uint64_t kBlockFrames = 262144;
 constexpr uint64_t kSizeLimit = 0xFFFFFFFFull;
 constexpr uint64_t kHeaderBytes = 12 + 8 + kAiffCommonSize + 8 + 8;  // FORM, COMM, SSND header
 
@@ -56,13 +56,13 @@ bool SplitAiffToAiffs(ByteStream& in, const AiffSource& source, ByteStream& left
     if (!WriteAiffHeaders(left, source, perChannel) || !WriteAiffHeaders(right, source, perChannel))
         return false;
 
-    const uint64_t blockFrames = std::min(source.frames, kBlockFrames);
+    const uint64_t blockFrames = std::min(source.frames, BlockFrames(2 * width));
     std::unique_ptr<uint8_t[]> frames(new (std::nothrow) uint8_t[blockFrames * 2 * width + 1]);
     std::unique_ptr<uint8_t[]> channel(new (std::nothrow) uint8_t[blockFrames * width + 1]);
     if (!frames || !channel) return false;
     ByteStream* outputs[2] = {&left, &right};
     for (uint64_t done = 0; done < source.frames;) {
-        const uint64_t count = std::min(source.frames - done, kBlockFrames);
+        const uint64_t count = std::min(source.frames - done, blockFrames);
         if (!in.ReadExact(frames.get(), static_cast<size_t>(count * 2 * width))) return false;
         AiffSamplesToBigEndian(frames.get(), static_cast<size_t>(count * 2), width, source.common.coding);
         for (unsigned j = 0; j < 2; ++j) {

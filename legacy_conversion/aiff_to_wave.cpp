@@ -8,22 +8,18 @@
 #include "aiff_samples.h"
 #include "bext_chunk.h"
 #include "byte_order.h"
+#include "block_size.h"
 #include "byte_stream.h"
+#include "wave_format.h"
 
 namespace vantrel::legacy {
 namespace {
 
-constexpr uint64_t kBlockFrames = 262144;
-constexpr uint64_t kBlockSamples = 262144;
-constexpr uint64_t kRiffLimit = 0xFFFFFFFFull;
-constexpr uint16_t kWavePcm = 1;
-constexpr uint16_t kWaveFloat = 3;
-
-uint64_t PaddedBext(uint32_t size) { return 8ull + size + (size & 1u); }
+uint64_t PaddedBext(uint32_t size) { return ChunkLength(size); }
 
 // RIFF header, bext, fmt and data header in front of `dataBytes` of samples (and their pad).
 uint64_t WaveLength(uint32_t bextSize, uint64_t dataBytes) {
-    return 12 + PaddedBext(bextSize) + 8 + 16 + 8 + dataBytes + (dataBytes & 1u);
+    return 12 + PaddedBext(bextSize) + ChunkLength(kWaveFormatSize) + ChunkLength(dataBytes);
 }
 
 std::unique_ptr<uint8_t[]> Allocate(uint64_t bytes) {
@@ -32,35 +28,11 @@ std::unique_ptr<uint8_t[]> Allocate(uint64_t bytes) {
 
 bool WriteWaveHeaders(ByteStream& out, const AiffSource& source, unsigned channels, const BextChunk& bext,
                       uint64_t dataBytes) {
-    uint8_t riff[12];
-    std::memcpy(riff, "RIFF", 4);
-    WriteUInt32LE(0, riff + 4);  // completed once the length is known
-    std::memcpy(riff + 8, "WAVE", 4);
-    if (!out.Write(riff, sizeof riff) || WriteBextChunk(&bext, out) == 0) return false;
-
-    const uint32_t blockAlign = channels * source.bytesPerSample;
-    uint8_t fmt[8 + 16 + 8];
-    std::memcpy(fmt, "fmt ", 4);
-    WriteUInt32LE(16, fmt + 4);
-    WriteUInt16LE(source.common.coding == AiffCoding::BigEndianFloat ? kWaveFloat : kWavePcm, fmt + 8);
-    WriteUInt16LE(static_cast<uint16_t>(channels), fmt + 10);
-    WriteUInt32LE(source.sampleRate, fmt + 12);
-    WriteUInt32LE(static_cast<uint32_t>(uint64_t{blockAlign} * source.sampleRate), fmt + 16);
-    WriteUInt16LE(static_cast<uint16_t>(blockAlign), fmt + 20);
-    WriteUInt16LE(source.common.sampleSize, fmt + 22);
-    std::memcpy(fmt + 24, "data", 4);
-    WriteUInt32LE(static_cast<uint32_t>(dataBytes), fmt + 28);
-    return out.Write(fmt, sizeof fmt);
-}
-
-// Pads the data chunk, then fills in the RIFF size from the stream's length.
-bool FinishWave(ByteStream& out, uint64_t dataBytes) {
-    if ((dataBytes & 1u) && !out.WriteZeros(1)) return false;
-    const uint64_t length = out.Length();
-    if (length < 8 || length - 8 > kRiffLimit) return false;
-    uint8_t size[4];
-    WriteUInt32LE(static_cast<uint32_t>(length - 8), size);
-    return out.Seek(4) && out.Write(size, sizeof size) && out.Flush();
+    const uint16_t tag = source.common.coding == AiffCoding::BigEndianFloat ? kWaveFormatFloat : kWaveFormatPcm;
+    const WaveFormatChunk format = InterleavedFormat(tag, static_cast<uint16_t>(channels), source.sampleRate,
+                                                     source.bytesPerSample, source.common.sampleSize);
+    return WriteRiffHeader(out, 0) && WriteBextChunk(&bext, out) != 0 && WriteFormatChunk(out, format) &&
+           WriteChunkHeader(out, "data", static_cast<uint32_t>(dataBytes));
 }
 
 }  // namespace
@@ -68,9 +40,8 @@ bool FinishWave(ByteStream& out, uint64_t dataBytes) {
 bool AiffWaveFits(const AiffSource& source, unsigned channels, uint32_t bextSize) {
     const uint64_t blockAlign = uint64_t{channels} * source.bytesPerSample;
     if (channels == 0 || blockAlign == 0 || blockAlign > 0xFFFF) return false;
-    if (blockAlign * source.sampleRate > kRiffLimit) return false;
-    const uint64_t dataBytes = source.frames * blockAlign;
-    return dataBytes <= kRiffLimit && WaveLength(bextSize, dataBytes) - 8 <= kRiffLimit;
+    if (blockAlign * source.sampleRate > UINT32_MAX) return false;
+    return WaveLength(bextSize, source.frames * blockAlign) <= kMaxRiffLength;
 }
 
 bool WriteAiffAsWave(ByteStream& in, const AiffSource& source, const BextChunk& bext, ByteStream& out) {
@@ -81,17 +52,18 @@ bool WriteAiffAsWave(ByteStream& in, const AiffSource& source, const BextChunk& 
 
     const unsigned width = source.bytesPerSample;
     const uint64_t samples = dataBytes / width;
-    auto buffer = Allocate(std::min(samples, kBlockSamples) * width + 1);
+    const uint64_t blockSamples = BlockFrames(width);
+    auto buffer = Allocate(std::min(samples, blockSamples) * width + 1);
     if (!buffer) return false;
     for (uint64_t done = 0; done < samples;) {
-        const uint64_t count = std::min(samples - done, kBlockSamples);
+        const uint64_t count = std::min(samples - done, blockSamples);
         const size_t bytes = static_cast<size_t>(count * width);
         if (!in.ReadExact(buffer.get(), bytes)) return false;
         AiffSamplesToWav(buffer.get(), static_cast<size_t>(count), width, source.common.coding);
         if (!out.Write(buffer.get(), bytes)) return false;
         done += count;
     }
-    return FinishWave(out, dataBytes);
+    return FinishRiff(out, dataBytes);
 }
 
 bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext, ByteStream& left,
@@ -103,13 +75,13 @@ bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext,
     RedrawStampDigits(bext);
     if (!WriteWaveHeaders(right, source, 1, bext, perChannel)) return false;
 
-    const uint64_t blockFrames = std::min(source.frames, kBlockFrames);
+    const uint64_t blockFrames = std::min(source.frames, BlockFrames(2 * width));
     auto frames = Allocate(blockFrames * 2 * width + 1);
     auto leftBlock = Allocate(blockFrames * width + 1);
     auto rightBlock = Allocate(blockFrames * width + 1);
     if (!frames || !leftBlock || !rightBlock) return false;
     for (uint64_t done = 0; done < source.frames;) {
-        const uint64_t count = std::min(source.frames - done, kBlockFrames);
+        const uint64_t count = std::min(source.frames - done, blockFrames);
         const auto bytes = static_cast<size_t>(count * width);
         if (!in.ReadExact(frames.get(), 2 * bytes)) return false;
         SplitStereoToWav(frames.get(), static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
@@ -117,7 +89,7 @@ bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext,
         if (!left.Write(leftBlock.get(), bytes) || !right.Write(rightBlock.get(), bytes)) return false;
         done += count;
     }
-    return FinishWave(left, perChannel) && FinishWave(right, perChannel);
+    return FinishRiff(left, perChannel) && FinishRiff(right, perChannel);
 }
 
 }  // namespace vantrel::legacy

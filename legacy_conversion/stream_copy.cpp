@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "block_size.h"
 #include "byte_stream.h"
 #include "wave_format.h"
 

@@ -2,7 +2,7 @@
 #include "byte_stream.h"
 #include "exports.h"
 #include "message_box.h"
-#include "output_file.h"
+#include "output_files.h"
 #include "triple_dat.h"
 
 using namespace vantrel::legacy;
@@ -30,9 +30,9 @@ int32_t ConvertTDMtoWave(const char* inPath, const char* outPath, int32_t tdmSam
     if (outPath == nullptr || *outPath == '\0' || IsSameFile(inPath, outPath)) return CannotSave();
     if (tdmSampleRate <= 0 || !TdmWaveFits(frames, static_cast<uint32_t>(tdmSampleRate), stereo)) return 0;
 
-    OutputFile out(outPath);
-    if (!out.Create()) return CannotSave();
-    if (!WriteTdmWave(*in, out.Stream(), static_cast<uint32_t>(tdmSampleRate), frames, stereo) || !out.Commit())
+    OutputFiles outs(OutputForm::Riff);
+    if (!outs.Add(outPath)) return CannotSave();
+    if (!WriteTdmWave(*in, outs.Stream(0), static_cast<uint32_t>(tdmSampleRate), frames, stereo) || !outs.Commit())
         return CannotSave();
     return 1;
 }

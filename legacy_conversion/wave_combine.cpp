@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "block_size.h"
 #include "byte_stream.h"
 #include "wave_samples.h"
 
@@ -13,7 +14,14 @@ namespace {
 
 uint64_t OutputLength(const WaveScan& left, const WaveScan& right, uint32_t bext_size) {
     const uint64_t frames = std::max(left.Frames(), right.Frames());
-    return 12 + 8 + bext_size + (bext_size & 1u) + 8 + kWaveFormatSize + 8 + 2 * frames * left.bytesPerSample;
+    return 12 + ChunkLength(bext_size) + ChunkLength(kWaveFormatSize) + ChunkLength(2 * frames * left.bytesPerSample);
+}
+
+// The input whose bext chunk the output carries first, then the other.
+const BextChunk* PreferredBext(const WaveScan& left, const WaveScan& right, int32_t prefer_right) {
+    const BextChunk* first = prefer_right == 1 ? right.bext.get() : left.bext.get();
+    const BextChunk* second = prefer_right == 1 ? left.bext.get() : right.bext.get();
+    return first ? first : second;
 }
 
 // Reads up to `wanted` samples of one input that are still inside its data chunk, then silence.
@@ -39,7 +47,7 @@ uint8_t SilenceByte(uint16_t plain_tag, unsigned width) {
 
 }  // namespace
 
-CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right) {
+CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right, int32_t prefer_right) {
     if (!left.Ok() || !right.Ok()) return CombineRefusal::BadWave;
     if (left.format.channels != 1 || right.format.channels != 1) return CombineRefusal::NotMono;
     // The output's fmt chunk has 16 bytes, so an extensible input must name its plain coding.
@@ -47,17 +55,14 @@ CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right) {
     if (left.format.formatTag != right.format.formatTag || left.format.sampleRate != right.format.sampleRate ||
         left.format.bitsPerSample != right.format.bitsPerSample || left.plainFormatTag != right.plainFormatTag)
         return CombineRefusal::FormatsDiffer;
-    const uint32_t largest_bext = std::max({kBextMinimumSize, left.bext ? left.bext->size() : 0u,
-                                            right.bext ? right.bext->size() : 0u});
-    if (OutputLength(left, right, largest_bext) > kMaxRiffLength) return CombineRefusal::TooLarge;
+    const BextChunk* carried = PreferredBext(left, right, prefer_right);
+    if (OutputLength(left, right, carried ? carried->size() : kBextMinimumSize) > kMaxRiffLength)
+        return CombineRefusal::TooLarge;
     return CombineRefusal::None;
 }
 
 const BextChunk* ChooseBext(const WaveScan& left, const WaveScan& right, int32_t prefer_right, BextPtr& stamped) {
-    const BextChunk* first = prefer_right == 1 ? right.bext.get() : left.bext.get();
-    const BextChunk* second = prefer_right == 1 ? left.bext.get() : right.bext.get();
-    if (first) return first;
-    if (second) return second;
+    if (const BextChunk* carried = PreferredBext(left, right, prefer_right)) return carried;
     stamped = StampBextChunk(kCombineWavStamp);
     return stamped.get();
 }
@@ -72,22 +77,13 @@ bool WriteWaveCombine(ByteStream& left_in, const WaveScan& left, ByteStream& rig
     if (OutputLength(left, right, bext.size()) > kMaxRiffLength) return false;
 
     // An extensible input becomes the plain tag of its sub-format: the output's fmt chunk has 16 bytes.
-    WaveFormatChunk format;
-    format.formatTag = left.plainFormatTag;
-    format.channels = 2;
-    format.sampleRate = left.format.sampleRate;
-    format.blockAlign = static_cast<uint16_t>(2 * width);
-    format.byteRate = format.blockAlign * format.sampleRate;
-    format.bitsPerSample = left.format.bitsPerSample;
-    uint8_t fmt_body[kWaveFormatSize];
-    EncodeWaveFormat(format, fmt_body);
-
-    if (!WriteRiffHeader(out, 0) || WriteBextChunk(&bext, out) == 0 ||
-        !WriteChunkHeader(out, "fmt ", kWaveFormatSize) || !out.Write(fmt_body, sizeof fmt_body) ||
+    const WaveFormatChunk format =
+        InterleavedFormat(left.plainFormatTag, 2, left.format.sampleRate, width, left.format.bitsPerSample);
+    if (!WriteRiffHeader(out, 0) || WriteBextChunk(&bext, out) == 0 || !WriteFormatChunk(out, format) ||
         !WriteChunkHeader(out, "data", static_cast<uint32_t>(data_size)))
         return false;
 
-    const size_t block = static_cast<size_t>(std::min(frames, kBlockFrames));
+    const size_t block = static_cast<size_t>(std::min(frames, BlockFrames(2 * width)));
     std::vector<uint8_t> left_buffer, right_buffer, frame_buffer;
     try {
         left_buffer.resize(block * width);

@@ -9,7 +9,9 @@ namespace vantrel::legacy {
 class ByteStream;
 
 enum class CombineRefusal { None, BadWave, NotMono, FormatsDiffer, TooLarge };
-CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right);
+// Inputs that cannot be combined, and an output (with the bext chunk it would carry) too long for
+// 32-bit RIFF sizes.
+CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right, int32_t prefer_right);
 
 // The record the output carries: the preferred input's bext (the right one when prefer_right is
 // exactly 1), else the other input's, else a newly stamped one. nullptr when stamping fails.

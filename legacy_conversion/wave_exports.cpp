@@ -5,7 +5,7 @@
 #include "byte_stream.h"
 #include "exports.h"
 #include "message_box.h"
-#include "output_file.h"
+#include "output_files.h"
 #include "wave_combine.h"
 #include "wave_split.h"
 #include "wave_to_bwf.h"
@@ -25,13 +25,13 @@ extern "C" int32_t SplitWave(const char* inPath, const char* outLeftPath, const 
     auto in = FileStream::OpenForReading(inPath);
     if (!in) return 0;
     const WaveScan scan = ScanWave(*in);
-    if (CheckSplit(scan, in->Length()) != SplitRefusal::None) return 0;
+    if (CheckSplit(*in, scan) != SplitRefusal::None) return 0;
 
-    OutputFile left(outLeftPath), right(outRightPath);
-    if (!left.Create() || !right.Create()) return 0;
-    if (!WriteWaveSplit(*in, scan, left.Stream(), right.Stream())) return 0;
+    OutputFiles outs(OutputForm::Riff);
+    if (!outs.Add(outLeftPath) || !outs.Add(outRightPath)) return 0;
+    if (!WriteWaveSplit(*in, scan, outs.Stream(0), outs.Stream(1))) return 0;
     if (!in->Close()) return 0;
-    return CommitOutputs({&left, &right}) ? 1 : 0;
+    return outs.Commit() ? 1 : 0;
 }
 
 extern "C" int32_t ConvertWAV2BWF(const char* inPath, const char* outPath) {
@@ -39,13 +39,13 @@ extern "C" int32_t ConvertWAV2BWF(const char* inPath, const char* outPath) {
     auto in = FileStream::OpenForReading(inPath);
     if (!in) return 0;
     const WaveScan scan = ScanWave(*in);
-    if (CheckWaveToBwf(scan, in->Length()) != BwfRefusal::None) return 0;
+    if (CheckWaveToBwf(*in, scan) != BwfRefusal::None) return 0;
 
-    OutputFile out(outPath);
-    if (!out.Create()) return 0;
-    const int result = WriteWaveAsBwf(*in, scan, out.Stream());
+    OutputFiles outs(OutputForm::Riff);
+    if (!outs.Add(outPath)) return 0;
+    const int result = WriteWaveAsBwf(*in, scan, outs.Stream(0));
     if (result == 0 || !in->Close()) return 0;
-    return out.Commit() ? result : 0;
+    return outs.Commit() ? result : 0;
 }
 
 namespace {
@@ -94,20 +94,21 @@ extern "C" int32_t CombineWave(const char* outPath, int32_t preferRightBext, con
     if (!AcceptCombineInput(left, kLeftSide)) return 0;
     const WaveScan right = ScanWave(*right_in);
     if (!AcceptCombineInput(right, kRightSide)) return 0;
-    if (CheckCombine(left, right) != CombineRefusal::None) return 0;
+    if (CheckCombine(left, right, preferRightBext) != CombineRefusal::None) return 0;
 
     if (!Given(outPath) || IsSameFile(outPath, inLeftPath) || IsSameFile(outPath, inRightPath)) {
         ShowMessage("", kCannotSave);
         return 0;
     }
-    OutputFile out(outPath);
-    if (!out.Create()) {
+    // A target the caller may not write, a folder or a device is one that cannot be created.
+    OutputFiles outs(OutputForm::Riff);
+    if (!outs.Add(outPath)) {
         ShowMessage("", kCannotSave);
         return 0;
     }
     BextPtr stamped;
     const BextChunk* bext = ChooseBext(left, right, preferRightBext, stamped);
-    if (bext == nullptr || !WriteWaveCombine(*left_in, left, *right_in, right, *bext, out.Stream())) return 0;
+    if (bext == nullptr || !WriteWaveCombine(*left_in, left, *right_in, right, *bext, outs.Stream(0))) return 0;
     if (!left_in->Close() || !right_in->Close()) return 0;
-    return out.Commit() ? 1 : 0;
+    return outs.Commit() ? 1 : 0;
 }

@@ -27,6 +27,18 @@ void EncodeWaveFormat(const WaveFormatChunk& f, uint8_t* b) {
     WriteUInt16LE(f.bitsPerSample, b + 14);
 }
 
+WaveFormatChunk InterleavedFormat(uint16_t formatTag, uint16_t channels, uint32_t sampleRate, unsigned bytesPerSample,
+                                  uint16_t bitsPerSample) {
+    WaveFormatChunk f;
+    f.formatTag = formatTag;
+    f.channels = channels;
+    f.sampleRate = sampleRate;
+    f.blockAlign = static_cast<uint16_t>(channels * bytesPerSample);
+    f.byteRate = static_cast<uint32_t>(uint64_t{f.blockAlign} * sampleRate);
+    f.bitsPerSample = bitsPerSample;
+    return f;
+}
+
 bool WriteRiffHeader(ByteStream& out, uint32_t riff_size) {
     uint8_t header[12] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     WriteUInt32LE(riff_size, header + 4);
@@ -40,10 +52,21 @@ bool WriteChunkHeader(ByteStream& out, const char* id, uint32_t size) {
     return out.Write(header, sizeof header);
 }
 
+bool WriteFormatChunk(ByteStream& out, const WaveFormatChunk& format) {
+    uint8_t body[kWaveFormatSize];
+    EncodeWaveFormat(format, body);
+    return WriteChunkHeader(out, "fmt ", kWaveFormatSize) && out.Write(body, sizeof body);
+}
+
 bool FinishRiffHeader(ByteStream& out) {
     const uint64_t length = out.Length();
     if (length < 12 || length > kMaxRiffLength) return false;
     return out.Seek(0) && WriteRiffHeader(out, static_cast<uint32_t>(length - 8));
+}
+
+bool FinishRiff(ByteStream& out, uint64_t data_size) {
+    if ((data_size & 1u) && !out.WriteZeros(1)) return false;
+    return FinishRiffHeader(out);
 }
 
 }  // namespace vantrel::legacy

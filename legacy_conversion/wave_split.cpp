@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "block_size.h"
 #include "byte_order.h"
 #include "byte_stream.h"
 #include "stream_copy.h"
@@ -69,7 +70,7 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
     for (int i = 0; i < 2; ++i)
         if (!WriteChunkHeader(*outs[i], "data", static_cast<uint32_t>(per_channel))) return false;
 
-    const uint64_t block = std::min(frames, kBlockFrames);
+    const uint64_t block = std::min(frames, BlockFrames(scan.FrameBytes()));
     std::vector<uint8_t> frames_buffer, channel_buffer;
     try {
         frames_buffer.resize(static_cast<size_t>(block * scan.FrameBytes()));
@@ -95,13 +96,24 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
 
 }  // namespace
 
-SplitRefusal CheckSplit(const WaveScan& scan, uint64_t input_length) {
+uint64_t SplitOutputLength(ByteStream& in, const WaveScan& scan) {
+    const uint64_t bext = ChunkLength(scan.bext ? scan.bext->size() : kBextMinimumSize);
+    uint64_t length = 12;
+    ChunkWalker walker(in, 12);
+    ChunkHeader chunk;
+    while (walker.Next(chunk)) {
+        if (chunk.Is("fmt ")) length += bext + ChunkLength(chunk.size);
+        else if (chunk.Is("data")) length += ChunkLength(scan.Frames() * scan.bytesPerSample);
+        else if (IsKeptChunk(chunk)) length += ChunkLength(chunk.size);
+    }
+    return walker.Failed() ? UINT64_MAX : length;
+}
+
+SplitRefusal CheckSplit(ByteStream& in, const WaveScan& scan) {
     if (!scan.Ok()) return SplitRefusal::BadWave;
     if (scan.format.channels != 2) return SplitRefusal::NotStereo;
     if (scan.truncatedChunk && IsKeptChunk(scan.truncated)) return SplitRefusal::TruncatedChunk;
-    // Each output holds at most the input's bytes plus one bext chunk of its own.
-    const uint64_t bext_bytes = 8 + (scan.bext ? scan.bext->size() + 1 : kBextMinimumSize);
-    if (input_length + bext_bytes > kMaxRiffLength) return SplitRefusal::TooLarge;
+    if (SplitOutputLength(in, scan) > kMaxRiffLength) return SplitRefusal::TooLarge;
     return SplitRefusal::None;
 }
 

@@ -12,7 +12,10 @@ class ByteStream;
 // Why a scanned input cannot be split (WaveProblem::None when it can): the scan's own problem, or
 // a channel count other than 2, a kept chunk cut short, or outputs too long for 32-bit sizes.
 enum class SplitRefusal { None, BadWave, NotStereo, TruncatedChunk, TooLarge };
-SplitRefusal CheckSplit(const WaveScan& scan, uint64_t input_length);
+SplitRefusal CheckSplit(ByteStream& in, const WaveScan& scan);
+
+// The length of each output (both have the same), from a walk over the input's chunks.
+uint64_t SplitOutputLength(ByteStream& in, const WaveScan& scan);
 
 // Writes both outputs completely (RIFF sizes included). The scan must have passed CheckSplit.
 // False on any read, write or seek failure.

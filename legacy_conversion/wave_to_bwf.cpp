@@ -5,14 +5,28 @@
 
 namespace vantrel::legacy {
 
-BwfRefusal CheckWaveToBwf(const WaveScan& scan, uint64_t input_length) {
+namespace {
+bool IsBext(const ChunkHeader& chunk) { return chunk.Is("bext") || chunk.Is("BEXT"); }
+}  // namespace
+
+uint64_t BwfOutputLength(ByteStream& in, const WaveScan& scan) {
+    const uint64_t bext = ChunkLength(scan.bext ? scan.bext->size() : kBextMinimumSize);
+    uint64_t length = 12;
+    ChunkWalker walker(in, 12);
+    ChunkHeader chunk;
+    while (walker.Next(chunk)) {
+        if (IsBext(chunk)) continue;
+        if (chunk.Is("fmt ")) length += bext;
+        length += ChunkLength(chunk.size);
+    }
+    return walker.Failed() ? UINT64_MAX : length;
+}
+
+BwfRefusal CheckWaveToBwf(ByteStream& in, const WaveScan& scan) {
     if (!scan.Ok()) return BwfRefusal::BadWave;
     // Every chunk but bext is copied whole, so none may be cut short (a short bext is clamped).
-    if (scan.truncatedChunk && !scan.truncated.Is("bext") && !scan.truncated.Is("BEXT"))
-        return BwfRefusal::TruncatedChunk;
-    // The output is the input plus one bext chunk and the pad bytes a last chunk may lack.
-    const uint64_t bext_bytes = 8 + (scan.bext ? scan.bext->size() + 1 : kBextMinimumSize) + 1;
-    if (input_length + bext_bytes > kMaxRiffLength) return BwfRefusal::TooLarge;
+    if (scan.truncatedChunk && !IsBext(scan.truncated)) return BwfRefusal::TruncatedChunk;
+    if (BwfOutputLength(in, scan) > kMaxRiffLength) return BwfRefusal::TooLarge;
     return BwfRefusal::None;
 }
 
@@ -29,7 +43,7 @@ int WriteWaveAsBwf(ByteStream& in, const WaveScan& scan, ByteStream& out) {
     ChunkWalker walker(in, 12);
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
-        if (chunk.Is("bext") || chunk.Is("BEXT")) continue;
+        if (IsBext(chunk)) continue;
         if (chunk.Is("fmt ") && WriteBextChunk(bext, out) == 0) return 0;
         if (!CopyChunk(in, chunk, outs)) return 0;
     }

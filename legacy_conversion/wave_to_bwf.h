@@ -9,7 +9,10 @@ namespace vantrel::legacy {
 class ByteStream;
 
 enum class BwfRefusal { None, BadWave, TruncatedChunk, TooLarge };
-BwfRefusal CheckWaveToBwf(const WaveScan& scan, uint64_t input_length);
+BwfRefusal CheckWaveToBwf(ByteStream& in, const WaveScan& scan);
+
+// The output's length, from a walk over the input's chunks.
+uint64_t BwfOutputLength(ByteStream& in, const WaveScan& scan);
 
 // Writes the whole output. Returns 2 when the input's bext chunk was carried, 1 when a stamped one
 // was written, 0 on any read, write or seek failure.

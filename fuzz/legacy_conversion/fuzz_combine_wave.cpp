@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto right_in = MemoryStream::Reader({rest + left_size, rest_size - left_size});
     const WaveScan left = ScanWave(*left_in);
     const WaveScan right = ScanWave(*right_in);
-    if (CheckCombine(left, right) != CombineRefusal::None) return 0;
+    if (CheckCombine(left, right, prefer_right) != CombineRefusal::None) return 0;
     BextPtr stamped;
     const BextChunk* bext = ChooseBext(left, right, prefer_right, stamped);
     if (bext == nullptr) return 0;

@@ -6,7 +6,7 @@
 
 #include "byte_stream.h"
 #include "legacy_test_support.h"
-#include "output_file.h"
+#include "output_files.h"
 
 using namespace vantrel::legacy;
 using legacy_test::ScratchDir;
@@ -78,65 +78,67 @@ TEST(FileStream, OpensRegularFilesReadOnly) {
     EXPECT_EQ(FileStream::OpenForReading(fifo), nullptr);  // refused at once, no waiting for a writer
 }
 
-TEST(OutputFile, AppearsOnlyOnCommit) {
+// A minimal WAV file, so that the read-back before the commit accepts it.
+const fixture::Bytes kTinyWave = fixture::wav(1, 8000, 16, fixture::Bytes(4, 7));
+
+bool WriteAll(ByteStream& out, const fixture::Bytes& bytes) { return out.Write(bytes.data(), bytes.size()); }
+
+TEST(OutputFiles, AppearOnlyOnCommit) {
     ScratchDir dir;
     const std::string target = dir / "out.wav";
     {
-        OutputFile out(target);
-        ASSERT_TRUE(out.Create());
-        ASSERT_TRUE(out.Stream().Write("abc", 3));
+        OutputFiles out(OutputForm::Riff);
+        ASSERT_TRUE(out.Add(target));
+        ASSERT_TRUE(WriteAll(out.Stream(0), kTinyWave));
         EXPECT_FALSE(std::filesystem::exists(target));
         EXPECT_TRUE(out.Commit());
     }
-    EXPECT_EQ(fixture::read_file(target), (fixture::Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(fixture::read_file(target), kTinyWave);
     EXPECT_EQ(dir.entries().size(), 1u);
 
     {
-        OutputFile again(target);
-        ASSERT_TRUE(again.Create());
-        ASSERT_TRUE(again.Stream().Write("zz", 2));
+        OutputFiles again(OutputForm::Riff);
+        ASSERT_TRUE(again.Add(target));
+        ASSERT_TRUE(again.Stream(0).Write("zz", 2));
     }  // dropped: the earlier file stays as it was and no temporary is left
-    EXPECT_EQ(fixture::read_file(target), (fixture::Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(fixture::read_file(target), kTinyWave);
     EXPECT_EQ(dir.entries().size(), 1u);
 
-    OutputFile nowhere(dir / "no-such-folder/out.wav");
-    EXPECT_FALSE(nowhere.Create());
+    OutputFiles nowhere(OutputForm::Riff);
+    EXPECT_FALSE(nowhere.Add(dir / "no-such-folder/out.wav"));
 }
 
-TEST(OutputFile, GroupCommitIsAllOrNothing) {
+// A target that is a folder is refused before anything is written, so the set never starts.
+TEST(OutputFiles, GroupIsAllOrNothing) {
     ScratchDir dir;
     std::filesystem::create_directory(dir / "taken");
-    OutputFile a(dir / "a.wav"), b(dir / "taken");  // b's target is a folder: its rename fails
-    ASSERT_TRUE(a.Create());
-    ASSERT_TRUE(b.Create());
-    EXPECT_FALSE(CommitOutputs({&a, &b}));
+    OutputFiles outs(OutputForm::Riff);
+    ASSERT_TRUE(outs.Add(dir / "a.wav"));
+    EXPECT_FALSE(outs.Add(dir / "taken"));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.wav"));
 }
 
-TEST(OutputFile, GroupCommitKeepsAnEarlierFileWhenAnotherTargetIsAFolder) {
+TEST(OutputFiles, GroupKeepsAnEarlierFileWhenAnotherTargetIsAFolder) {
     ScratchDir dir;
     fixture::write_file(dir / "a.wav", {'o', 'l', 'd'});
     std::filesystem::create_directory(dir / "taken");
     {
-        OutputFile a(dir / "a.wav"), b(dir / "taken");
-        ASSERT_TRUE(a.Create());
-        ASSERT_TRUE(a.Stream().Write("new", 3));
-        ASSERT_TRUE(b.Create());
-        EXPECT_FALSE(CommitOutputs({&a, &b}));
+        OutputFiles outs(OutputForm::Riff);
+        ASSERT_TRUE(outs.Add(dir / "a.wav"));
+        ASSERT_TRUE(WriteAll(outs.Stream(0), kTinyWave));
+        EXPECT_FALSE(outs.Add(dir / "taken"));
     }
     EXPECT_EQ(fixture::read_file(dir / "a.wav"), (fixture::Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(dir.entries().size(), 2u);  // a.wav and the folder, no temporary left
 }
 
-TEST(OutputFile, AFifoAtTheTargetIsNeverReplaced) {
+TEST(OutputFiles, AFifoAtTheTargetIsNeverReplaced) {
     ScratchDir dir;
     const std::string fifo = dir / "out.wav";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     {
-        OutputFile out(fifo);
-        ASSERT_TRUE(out.Create());
-        ASSERT_TRUE(out.Stream().Write("abc", 3));
-        EXPECT_FALSE(out.Commit());
+        OutputFiles out(OutputForm::Riff);
+        EXPECT_FALSE(out.Add(fifo));
     }
     struct stat st {};
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);

@@ -1,0 +1,38 @@
+#include "output_check.h"
+
+#include <cstring>
+
+#include "byte_order.h"
+#include "byte_stream.h"
+#include "chunk_walker.h"
+#include "output_files.h"
+
+namespace vantrel::legacy {
+
+bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, OutputForm form) {
+    auto in = FileStream::OpenForReading(path);
+    if (!in || in->Length() != written_length || written_length < 12) return false;
+    const bool aiff = form == OutputForm::Aiff;
+    uint8_t header[12];
+    if (!in->ReadExact(header, sizeof header)) return false;
+    const uint32_t declared = aiff ? ReadUInt32BE(header + 4) : ReadUInt32LE(header + 4);
+    if (std::memcmp(header, aiff ? "FORM" : "RIFF", 4) != 0 || std::memcmp(header + 8, aiff ? "AIFF" : "WAVE", 4) != 0 ||
+        declared != written_length - 8)
+        return false;
+
+    const char* format_id = aiff ? "COMM" : "fmt ";
+    const char* samples_id = aiff ? "SSND" : "data";
+    bool has_format = false, has_samples = false;
+    uint64_t end = sizeof header;
+    ChunkWalker walker(*in, sizeof header, aiff);
+    ChunkHeader chunk;
+    while (walker.Next(chunk)) {
+        if (chunk.End() > written_length) return false;
+        has_format = has_format || chunk.Is(format_id);
+        has_samples = has_samples || chunk.Is(samples_id);
+        end = chunk.End();
+    }
+    return !walker.Failed() && end == written_length && has_format && has_samples && in->Close();
+}
+
+}  // namespace vantrel::legacy

@@ -1,0 +1,16 @@
+// Reading a finished output back before it replaces anything: the file on disk must have exactly
+// the length written, a header that declares that length, and chunks that tile it to the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vantrel::legacy {
+
+enum class OutputForm;
+
+// RIFF/WAVE with "fmt " and "data", or FORM/AIFF with "COMM" and "SSND"; every chunk whole and
+// padded, the last ending at the end of the file.
+bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, OutputForm form);
+
+}  // namespace vantrel::legacy

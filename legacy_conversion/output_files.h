@@ -1,0 +1,43 @@
+// The outputs of one export, written through the shared commit layer: each output is a byte stream
+// on a hidden temporary file beside its target. Commit closes them, reads every header back and
+// puts them in place together; any other ending leaves every target as it was and no temporary.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "byte_stream.h"
+#include "output_set.h"
+
+namespace vantrel::legacy {
+
+// True when the two paths name one file (links followed), also for files that do not exist yet.
+// An output that is an input must be refused before writing.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// The container the outputs hold, which decides how their headers are read back.
+enum class OutputForm { Riff, Aiff };
+
+class OutputFiles {
+public:
+    explicit OutputFiles(OutputForm form) : form_(form) {}
+
+    // Checks the target and creates its temporary file. False, with nothing created for it, for
+    // what an open for writing would refuse or what must not be replaced: a folder, a file the
+    // caller may not write, a device or FIFO, or a target an earlier output of the set names.
+    bool Add(const std::string& target);
+    ByteStream& Stream(std::size_t i) { return *streams_[i]; }
+
+    // Closes every output (checked), reads back each file's header and chunk layout against the
+    // bytes written, then commits the set: all targets replaced, or none.
+    bool Commit();
+
+private:
+    OutputForm form_;
+    output_commit::OutputSet set_;
+    std::vector<std::unique_ptr<FileStream>> streams_;
+};
+
+}  // namespace vantrel::legacy
