@@ -1,4 +1,5 @@
-// One libsoxr stream resampler for 32-bit float audio, and the loop that drives it to the end of its input.
+// libsoxr stream resampling of 32-bit float audio, one resampler per channel, and the loop that drives
+// it to the end of its input with the channels resampled side by side.
 #pragma once
 
 #include <soxr.h>
@@ -6,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dsp {
 
@@ -13,22 +15,27 @@ class resampler {
 public:
     enum class output_layout { interleaved, planar };
 
-    // High-quality recipe, one thread, interleaved float in. On failure the object is empty and `error`
-    // holds libsoxr's text.
+    // High-quality recipe, one libsoxr resampler per channel (libsoxr keeps channels independent, so
+    // the samples are those one multi-channel resampler would give). On failure the object is empty
+    // and `error` holds libsoxr's text.
     resampler(double in_rate, double out_rate, unsigned channels, output_layout layout, std::string& error);
     ~resampler();
     resampler(const resampler&) = delete;
     resampler& operator=(const resampler&) = delete;
 
-    explicit operator bool() const { return soxr_ != nullptr; }
+    explicit operator bool() const { return !channels_.empty(); }
+    unsigned channels() const { return static_cast<unsigned>(channels_.size()); }
+    output_layout layout() const { return layout_; }
 
-    // `in` null means the input has ended: libsoxr then returns what it still holds.
-    // Returns libsoxr's error text, or null.
-    const char* process(const float* in, std::size_t in_frames, soxr_out_t out, std::size_t out_capacity,
-                        std::size_t& out_done);
+    // Resamples one channel: `in` holds in_frames of that channel's samples side by side, `out` has room
+    // for out_capacity. `in` null means the input has ended: libsoxr then returns what it still holds.
+    // Different channels may run on different threads at once. Returns libsoxr's error text, or null.
+    const char* process(unsigned channel, const float* in, std::size_t in_frames, float* out,
+                        std::size_t out_capacity, std::size_t& out_done);
 
 private:
-    soxr_t soxr_ = nullptr;
+    std::vector<soxr_t> channels_;
+    output_layout layout_;
 };
 
 // Reads up to `frames` interleaved frames into `buffer`; returns the frames read (fewer means the end).
@@ -43,7 +50,9 @@ struct resample_outcome {
 };
 
 // Feeds the whole input through the resampler in blocks of in_block_frames, then keeps flushing until
-// libsoxr gives nothing more, so the tail of the audio is never lost.
+// libsoxr gives nothing more, so the tail of the audio is never lost. Reading, resampling and writing
+// overlap, and the channels of a block are resampled in parallel; `read` and `write` are each called
+// in block order and never concurrently with themselves, though possibly from other threads.
 resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in_block_frames,
                               std::size_t out_block_frames, resampler::output_layout layout,
                               const float_frame_reader& read, const float_frame_writer& write);
