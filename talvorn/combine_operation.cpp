@@ -4,6 +4,7 @@
 
 #include "dsp_context.h"
 #include "output_channel_map.h"
+#include "output_job.h"
 #include "sample_io.h"
 
 namespace dsp {
@@ -126,10 +127,16 @@ bool dsp_context::do_combine()
     }
     if (!outputs_clear_of_inputs(*this, output_role::combine))
         return false;
+    output_job job(*this, output_role::combine);
+    if (!job.add({0}))
+        return false;
 
-    if (!set_up_output(0, total_channels, default_descriptor, output_role::combine)) {
-        append_library_error("do_combine(): Could not open output file \"" + output_paths[0] + "\".", "libsndfile",
-                             open_outputs[0] ? open_outputs[0]->strerror() : std::string(), false);
+    // Inputs are written at the output's rate unconverted: the output is as long as the longest.
+    uint64_t longest = 0;
+    for (const input_file& input : inputs)
+        longest = std::max(longest, static_cast<uint64_t>(input.file->frames_left()));
+    if (!set_up_output(0, total_channels, default_descriptor, output_role::combine, {{longest, 0}})) {
+        report_open_failure(0, output_role::combine);
         return false;
     }
     if (wants_copied_channel_map(*this, 0)) {
@@ -144,14 +151,15 @@ bool dsp_context::do_combine()
             }
             map.insert(map.end(), input_map.begin(), input_map.end());
         }
-        if (every_input_has_one)
+        // Inputs that claim one position twice (two mono files both labelled centre) describe no
+        // layout: the output keeps its container's own.
+        if (every_input_has_one && !names_a_position_twice(map))
             write_channel_map(*this, 0, map, output_role::combine);
     }
 
     bool result = write_output_metadata(0, read_strings(inputs.front().file));
-    if (!combine_blocks(*this, total_channels))
-        result = false;
-    return result;
+    // A refused piece of metadata leaves the audio complete: the output still stands.
+    return combine_blocks(*this, total_channels) && job.finish() && result;
 }
 
 }  // namespace dsp

@@ -5,6 +5,7 @@
 
 #include "dsp_context.h"
 #include "output_channel_map.h"
+#include "output_job.h"
 #include "resampler.h"
 #include "sample_io.h"
 
@@ -120,8 +121,15 @@ void report_unopened_input(dsp_context& context, const input_file& input)
 
 bool is_open(const input_file& input) { return input.file && input.file->is_open(); }
 
+planned_part planned_from(const input_file& input)
+{
+    return {static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()};
+}
+
 }  // namespace
 
+// The outputs are one set: a failure in any input's conversion leaves every target as it was, so
+// the conversion stops at the first one.
 bool dsp_context::do_convert()
 {
     append_error("\ndo_convert():\n");
@@ -136,6 +144,15 @@ bool dsp_context::do_convert()
     if (!outputs_clear_of_inputs(*this, output_role::convert))
         return false;
 
+    output_job job(*this, output_role::convert);
+    std::vector<int> written;
+    for (std::size_t n = 0; n < inputs.size(); ++n) {
+        if (is_open(inputs[n]))
+            written.push_back(static_cast<int>(n));
+    }
+    if (!job.add(written))
+        return false;
+
     bool result = true;
     for (std::size_t n = 0; n < inputs.size(); ++n) {
         const input_file& input = inputs[n];
@@ -145,11 +162,10 @@ bool dsp_context::do_convert()
             continue;
         }
         const string_list strings = read_strings(input.file);
-        if (!set_up_output(i, input.file->channels(), input.file->make_audio_format(), output_role::convert)) {
-            append_library_error("Could not open output file \"" + output_paths[n] + "\".", "libsndfile",
-                                 open_outputs[i] ? open_outputs[i]->strerror() : std::string());
-            result = false;
-            continue;
+        if (!set_up_output(i, input.file->channels(), input.file->make_audio_format(), output_role::convert,
+                           {planned_from(input)})) {
+            report_open_failure(i, output_role::convert);
+            return false;
         }
         if (wants_copied_channel_map(*this, i)) {
             const std::vector<int> map = read_channel_map(*input.file);
@@ -157,11 +173,10 @@ bool dsp_context::do_convert()
                 write_channel_map(*this, i, map, output_role::convert);
         }
         write_output_metadata(i, strings);
-        const copy_status status = copy_input(*this, input, i, result);
-        if (status != copy_status::done)
+        if (copy_input(*this, input, i, result) != copy_status::done || !result)
             return false;
     }
-    return result;
+    return job.finish() && result;
 }
 
 bool dsp_context::do_inline()
@@ -176,11 +191,14 @@ bool dsp_context::do_inline()
         return false;
     }
     string_list strings;
+    planned_length length;
     for (const input_file& input : inputs) {
-        if (!is_open(input))
+        if (!is_open(input)) {
             report_unopened_input(*this, input);
-        else
+        } else {
             strings = read_strings(input.file);
+            length.push_back(planned_from(input));
+        }
     }
     const int channels = inputs.front().descriptor.channels;
     for (const input_file& input : inputs) {
@@ -191,12 +209,14 @@ bool dsp_context::do_inline()
     }
     if (!outputs_clear_of_inputs(*this, output_role::inline_join))
         return false;
+    output_job job(*this, output_role::inline_join);
+    if (!job.add({0}))
+        return false;
 
     const input_file& first = inputs.front();
     const audio_format source = is_open(first) ? first.file->make_audio_format() : first.descriptor;
-    if (!set_up_output(0, channels, source, output_role::inline_join)) {
-        append_library_error("Could not open output file \"" + output_paths[0] + "\".", "libsndfile",
-                             open_outputs[0] ? open_outputs[0]->strerror() : std::string());
+    if (!set_up_output(0, channels, source, output_role::inline_join, length)) {
+        report_open_failure(0, output_role::inline_join);
         return false;
     }
     if (wants_copied_channel_map(*this, 0) && is_open(first)) {
@@ -210,10 +230,10 @@ bool dsp_context::do_inline()
     for (const input_file& input : inputs) {
         if (!is_open(input))
             continue;
-        if (copy_input(*this, input, 0, result) != copy_status::done)
+        if (copy_input(*this, input, 0, result) != copy_status::done || !result)
             return false;
     }
-    return result;
+    return job.finish() && result;
 }
 
 }  // namespace dsp

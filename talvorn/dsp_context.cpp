@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "output_format.h"
+#include "output_set.h"
 
 namespace dsp {
 
@@ -32,6 +33,9 @@ bool dsp_context::close_all_outputs() {
 }
 
 void dsp_context::reset() {
+    job_set.reset();
+    job_members.clear();
+    unwritten_outputs.clear();
     default_descriptor = audio_format{};
     default_sf_format = default_container_format;
     inputs.clear();
@@ -51,6 +55,12 @@ void dsp_context::reset() {
 bool dsp_context::clear() {
     std::string before = error_text;
     bool ok = close_all_outputs();
+    // Outputs that an operation opened and then could not complete were never put in place.
+    for (const std::string& path : unwritten_outputs) {
+        append_library_error("Error: Could not complete output file \"" + path + "\".", "libsndfile",
+                             "Its operation failed; the file was not written.");
+        ok = false;
+    }
     // Keep only why an output could not be completed, so that the caller can still read it.
     std::string reasons = error_text.substr(std::min(before.size(), error_text.size()));
     reset();
@@ -172,8 +182,23 @@ dspfile::SNDFILE_handle& dsp_context::open_output(int index, int format, int cha
     close_output(index);
     auto& holder = open_outputs[index];
     std::string path = has_output(index) ? output_paths[static_cast<size_t>(index)] : std::string();
-    holder = dspfile::SNDFILE_ref::open_write(path, format, channels, samplerate);
+    auto member = job_members.find(index);
+    if (job_set && member != job_members.end())
+        holder = dspfile::SNDFILE_ref::open_write_member(*job_set, member->second, format, channels, samplerate);
+    else
+        holder = dspfile::SNDFILE_ref::open_write(path, format, channels, samplerate);
     return holder;
+}
+
+void dsp_context::report_open_failure(int index, output_role role, const std::string& text) {
+    const auto holder = open_outputs.find(index);
+    const std::string library_text = !text.empty()                                       ? text
+                                     : holder != open_outputs.end() && holder->second ? holder->second->strerror()
+                                                                                      : std::string();
+    const bool own_line = role == output_role::convert || role == output_role::inline_join;
+    const std::string prefix = own_line ? "" : (role == output_role::split ? "do_split(): " : "do_combine(): ");
+    append_library_error(prefix + "Could not open output file \"" + output_paths[static_cast<size_t>(index)] + "\".",
+                         "libsndfile", library_text, own_line);
 }
 
 }  // namespace dsp

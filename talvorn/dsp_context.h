@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "audio_format.h"
 #include "sndfile_ref.h"
 #include "talvorn/dsp_sc.h"
+
+namespace output_commit {
+class OutputSet;
+}
 
 namespace dsp {
 
@@ -36,6 +41,18 @@ using string_list = std::vector<string_entry>;
 
 // Which operation runs the output set-up; the steps differ a little between them.
 enum class output_role { split, combine, convert, inline_join };
+
+// How long an output will be, known before it is written: the frames of each source in order at
+// that source's rate (0: written at the output's rate unchanged).
+struct planned_part {
+    uint64_t frames = 0;
+    int rate = 0;
+};
+using planned_length = std::vector<planned_part>;
+
+// Sample data a RIFF output may hold: the 32-bit RIFF size also counts the header and metadata
+// chunks, for which this leaves room. Larger outputs are written as RF64.
+inline constexpr uint64_t default_riff_data_limit = 0xFFFFFFFFull - 0x10000;
 
 class dsp_context {
 public:
@@ -75,7 +92,10 @@ public:
     // ---- output set-up and metadata, shared by the operations (output_setup.cpp, metadata.cpp) -
     // Descriptor, format choice, open (through open_output), compression level and the channel
     // map from a stored mask. False when the output could not be opened (the caller reports it).
-    bool set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role);
+    // length decides a container that can hold the output: RF64 for a WAVE file past the RIFF limit;
+    // a container that cannot hold it is refused before anything is written.
+    bool set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role,
+                       const planned_length& length);
     // Broadcast record, strings and "umid" chunk as the output's info_level allows. False when
     // libsndfile refused any of them (each refusal is appended to the error text).
     bool write_output_metadata(int index, const string_list& strings);
@@ -91,6 +111,9 @@ public:
     // Closes the output at index; false (with the reason appended) when it could not be completed.
     bool close_output(int index);
     void append_error(std::string_view text) { error_text.append(text); }
+    // The operation's message for an output that could not be opened, with the holder's text
+    // (or `text` when given).
+    void report_open_failure(int index, output_role role, const std::string& text = std::string());
     // Appends text + "\n[" + library + "]:" + library_text, then "\n" when line_feed is set.
     // library is "libsndfile" or "libsoxr".
     void append_library_error(std::string_view text, std::string_view library, std::string_view library_text,
@@ -115,6 +138,15 @@ public:
     std::map<int, int> output_info_levels;
     std::map<int, SF_CHUNK_INFO> output_chunks;      // outlives the sf_set_chunk call
     std::string error_text;
+
+    // The running operation's outputs (output_job): the set, and each output index's member in it.
+    std::unique_ptr<output_commit::OutputSet> job_set;
+    std::map<int, std::size_t> job_members;
+    // Targets that an operation opened and then left unwritten because it failed; clear() and the
+    // end of the context report them.
+    std::vector<std::string> unwritten_outputs;
+    // Sample data above this goes into RF64 instead of RIFF (settable for tests).
+    uint64_t riff_data_limit = default_riff_data_limit;
 
 private:
     bool probe(const char* path, int& channels, int& bits, int& block_align, int& samplerate, int& is_float,

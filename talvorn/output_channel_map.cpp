@@ -30,7 +30,7 @@ std::vector<int> read_channel_map(dspfile::SNDFILE_ref& file)
     return map;
 }
 
-void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role)
+void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role, bool quiet)
 {
     auto found = context.open_outputs.find(index);
     if (found == context.open_outputs.end() || !found->second || !found->second->is_open())
@@ -42,9 +42,20 @@ void write_channel_map(dsp_context& context, int index, const std::vector<int>& 
     if (!sized.empty() &&
         output.command(SFC_SET_CHANNEL_MAP_INFO, sized.data(), static_cast<int>(sized.size() * sizeof(int))) == SF_TRUE)
         return;
+    if (quiet)
+        return;
     context.append_library_error(std::string(operation_prefix(role)) + "Could not set channel mask \"" +
                                      context.output_paths[static_cast<size_t>(index)] + "\".",
                                  "libsndfile", output.strerror(), false);
+}
+
+bool names_a_position_twice(const std::vector<int>& map)
+{
+    for (size_t k = 0; k < map.size(); ++k)
+        for (size_t m = k + 1; m < map.size(); ++m)
+            if (map[k] != SF_CHANNEL_MAP_INVALID && map[k] == map[m])
+                return true;
+    return false;
 }
 
 bool wants_copied_channel_map(const dsp_context& context, int index)
@@ -70,7 +81,7 @@ bool outputs_clear_of_inputs(dsp_context& context, output_role role)
 void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input, const char* prefix)
 {
     context.append_library_error(std::string(prefix) + "Could not read input file \"" + input.path() + "\".",
-                                 "libsndfile", input.strerror());
+                                 "libsndfile", input.read_error_text());
 }
 
 void report_write_failure(dsp_context& context, int index, const char* prefix)

@@ -16,8 +16,13 @@ const char* operation_prefix(output_role role);
 std::vector<int> read_channel_map(dspfile::SNDFILE_ref& file);
 
 // Writes map (one entry per channel of the open output) into output index. A refusal appends the
-// operation's channel-mask message; the operation's result does not change.
-void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role);
+// operation's channel-mask message unless quiet (a map the inputs did not state, offered only where
+// the container holds one); the operation's result does not change.
+void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role,
+                       bool quiet = false);
+
+// True when the map gives one speaker position (other than "invalid") to two channels.
+bool names_a_position_twice(const std::vector<int>& map);
 
 // True when the output's settings ask for a channel map copied from the inputs: info_level 4 or
 // more and no mask stored for it.

@@ -6,6 +6,7 @@
 #include "dsp_context.h"
 #include "output_channel_map.h"
 #include "output_format.h"
+#include "output_size.h"
 
 namespace dsp {
 
@@ -19,7 +20,8 @@ bool is_compressing_container(int format)
 
 }  // namespace
 
-bool dsp_context::set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role)
+bool dsp_context::set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role,
+                                const planned_length& length)
 {
     const bool has_sub_format = output_subformats.count(index) != 0;
     const bool keeps_own_descriptor = role == output_role::split || role == output_role::combine;
@@ -40,7 +42,23 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
     } else if (output_sf_formats.count(index) == 0) {
         output_sf_formats[index] = choose_output_format(extension_of(path), descriptor, -1, -1);
     }
-    const int format = output_sf_formats[index];
+    const int chosen = output_sf_formats[index];
+
+    // Sound Designer 2 keeps a resource fork in a second file beside the one written, which the
+    // set would leave under the temporary name.
+    if ((chosen & SF_FORMAT_TYPEMASK) == SF_FORMAT_SD2) {
+        open_outputs[index] = dspfile::SNDFILE_ref::refused("Sound Designer 2 files cannot be written.");
+        return false;
+    }
+    const uint64_t data_bytes =
+        planned_data_bytes(chosen, channels, planned_frames(length, descriptor.samplerate));
+    const int format = format_for_size(chosen, data_bytes, riff_data_limit);
+    if (format == 0) {
+        open_outputs[index] = dspfile::SNDFILE_ref::refused(
+            "The output would hold " + std::to_string(data_bytes) +
+            " bytes of sample data, more than its container can hold; use .wav, .rf64, .w64, .caf or .flac.");
+        return false;
+    }
 
     dspfile::SNDFILE_handle& output = open_output(index, format, channels, descriptor.samplerate);
     if (!output || !output->is_open())

@@ -169,7 +169,10 @@ std::size_t read_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout,
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool read_failed(const dspfile::SNDFILE_ref& file) { return file.is_open() && file.error() != SF_ERR_NO_ERROR; }
+bool read_failed(const dspfile::SNDFILE_ref& file)
+{
+    return file.is_open() && (file.error() != SF_ERR_NO_ERROR || file.ended_early());
+}
 
 std::size_t write_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, const void* buffer,
                          std::size_t frames)

@@ -38,8 +38,9 @@ void clip_float_writes(dspfile::SNDFILE_ref& output);
 // Reads up to `frames` frames; returns the frames read.
 std::size_t read_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, void* buffer,
                         std::size_t frames);
-// True when the last read of `file` stopped at an error (a damaged or unreadable file) rather than
-// at the end of its samples; libsndfile clears the error at the start of every read.
+// True when the last read of `file` stopped at an error (a damaged or unreadable file) or before
+// the frames the file held when it was opened (it shrank meanwhile), rather than at the end of its
+// samples; libsndfile clears the error at the start of every read.
 bool read_failed(const dspfile::SNDFILE_ref& file);
 // Writes `frames` frames; returns the frames written.
 std::size_t write_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, const void* buffer,

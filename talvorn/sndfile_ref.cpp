@@ -1,52 +1,36 @@
 #include "sndfile_ref.h"
 
+#include "header_walker.h"
+#include "output_set.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <random>
 
 namespace dsp::dspfile {
 
 namespace {
 
-constexpr std::size_t kNameMax = 255;  // bytes in one file name on the usual Linux file systems
+std::string system_error_text(const std::string& text) { return "System error : " + text + "."; }
 
-std::string system_error_text(int error) { return std::string("System error : ") + std::strerror(error) + "."; }
-
-// A name beside target that no other file has: created empty and exclusively, so that nothing
-// else is ever overwritten by it. The file stays open in fd for writing.
-bool reserve_temp_name(const std::filesystem::path& target, std::string& temp, int& fd_out, std::string& error) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device device;
-    auto folder = target.parent_path();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld-%u-%08x.part", static_cast<long>(getpid()), counter++, device());
-        // The target's name is cut so that the temporary name stays within the file-name limit.
-        std::string stem = target.filename().string();
-        stem.resize(std::min(stem.size(), kNameMax - 1 - std::strlen(suffix)));
-        auto candidate = folder / ("." + stem + suffix);
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            fd_out = fd;
-            temp = candidate.string();
-            return true;
-        }
-        if (errno != EEXIST) {
-            error = system_error_text(errno);
-            return false;
-        }
+// Bytes one sample takes in the plain encodings, 0 for the others.
+int plain_sample_bytes(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: return 1;
+        case SF_FORMAT_PCM_16: return 2;
+        case SF_FORMAT_PCM_24: return 3;
+        case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: return 4;
+        case SF_FORMAT_DOUBLE: return 8;
+        default: return 0;
     }
-    error = system_error_text(EEXIST);
-    return false;
 }
+
+// The container and encoding, without the byte-order flag (libsndfile reports it on reading).
+int kind_of(int format) { return format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK); }
 
 }  // namespace
 
@@ -95,6 +79,14 @@ std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_read(const std::string& path) {
         ref->open_error_ = sf_strerror(nullptr);
         if (ref->open_bw64_as_rf64(path)) ref->open_error_.clear();
     }
+    // libsndfile goes on after a failed read of the header and describes what it did not read.
+    if (ref->sndfile && sf_error(ref->sndfile) == SF_ERR_SYSTEM) {
+        ref->open_error_ = sf_strerror(ref->sndfile);
+        sf_close(ref->sndfile);
+        ref->sndfile = nullptr;
+        ref->renamed_.reset();
+        ref->info = SF_INFO{};
+    }
     return ref;
 }
 
@@ -125,49 +117,45 @@ std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write(const std::string& path, in
     ref->path_ = path;
     ref->info = SF_INFO{0, samplerate, channels, format, 0, 0};
 
-    // Only a regular file (or nothing) at the target is replaced through a temporary file; a
-    // device or pipe is written in place, as renaming over it would replace the node itself.
-    std::error_code ec;
-    std::filesystem::path target = path;
-    auto status = std::filesystem::status(target, ec);
-    bool exists = !ec && std::filesystem::exists(status);
-    if (exists && !std::filesystem::is_regular_file(status)) {
+    // A device or pipe is written in place: renaming over it would replace the node itself.
+    struct stat status {};
+    if (!path.empty() && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         ref->sndfile = sf_open(path.c_str(), SFM_WRITE, &ref->info);
         if (!ref->sndfile) ref->open_error_ = sf_strerror(nullptr);
         return ref;
     }
-    if (exists && std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
-        // Replace the file the link names, not the link.
-        auto resolved = std::filesystem::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    if (target.filename().empty()) {
-        ref->open_error_ = system_error_text(EISDIR);
+    auto set = std::make_unique<output_commit::OutputSet>();
+    if (set->add(path) < 0) {
+        ref->open_error_ = system_error_text(set->error());
         return ref;
     }
-    std::string temp;
-    int fd = -1;
-    if (!reserve_temp_name(target, temp, fd, ref->open_error_)) return ref;
-    // A replaced file keeps its permissions.
-    struct stat existing {};
-    if (exists && ::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-    // The new empty file is written through its descriptor: reopening it by name would truncate it,
-    // and ext4 answers a truncated file by flushing all of it when it closes. Sound Designer 2
-    // needs the name for its resource fork.
-    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SD2) {
-        ::close(fd);
-        ref->sndfile = sf_open(temp.c_str(), SFM_WRITE, &ref->info);
-    } else {
-        ref->sndfile = sf_open_fd(fd, SFM_WRITE, &ref->info, SF_TRUE);  // closes fd on failure too
-    }
-    if (!ref->sndfile) {
-        ref->open_error_ = sf_strerror(nullptr);
-        ::unlink(temp.c_str());
-        return ref;
-    }
-    ref->temp_path_ = temp;
-    ref->path_ = target.string();
+    ref->written_path_ = set->temporary_path(0);
+    ref->open_fd(set->take_fd(0));
+    if (ref->sndfile) ref->own_set_ = std::move(set);
     return ref;
+}
+
+std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write_member(output_commit::OutputSet& set, std::size_t member,
+                                                            int format, int channels, int samplerate) {
+    auto ref = std::make_shared<SNDFILE_ref>();
+    ref->path_ = set.target(member);
+    ref->info = SF_INFO{0, samplerate, channels, format, 0, 0};
+    ref->written_path_ = set.temporary_path(member);
+    ref->open_fd(set.take_fd(member));
+    return ref;
+}
+
+std::shared_ptr<SNDFILE_ref> SNDFILE_ref::refused(const std::string& why) {
+    auto ref = std::make_shared<SNDFILE_ref>();
+    ref->open_error_ = why;
+    return ref;
+}
+
+void SNDFILE_ref::open_fd(int fd) {
+    // The new empty file is written through its descriptor: reopening it by name would truncate it,
+    // and ext4 answers a truncated file by flushing all of it when it closes.
+    sndfile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);  // closes fd on failure too
+    if (!sndfile) open_error_ = sf_strerror(nullptr);
 }
 
 bool SNDFILE_ref::close() {
@@ -183,15 +171,79 @@ bool SNDFILE_ref::close() {
         ok = false;
         close_error_ = "Not all samples could be written.";
     }
-    if (!temp_path_.empty()) {
-        if (ok && ::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-            ok = false;
-            close_error_ = system_error_text(errno);
-        }
-        if (!ok) ::unlink(temp_path_.c_str());
-        temp_path_.clear();
+    if (own_set_) {
+        if (ok) ok = finish_own_set();
+        own_set_.reset();  // removes the temporary file unless it was committed
     }
     return ok;
+}
+
+bool SNDFILE_ref::finish_own_set() {
+    if (!check_written(close_error_)) return false;
+    if (own_set_->commit()) return true;
+    close_error_ = system_error_text(own_set_->error());
+    return false;
+}
+
+sf_count_t SNDFILE_ref::frames_written() const {
+    sf_count_t frames = frames_written_;
+    if (info.channels > 0) {
+        frames += items_written_ / info.channels;
+        const int width = plain_sample_bytes(info.format);
+        if (width > 0) frames += raw_bytes_written_ / (static_cast<sf_count_t>(width) * info.channels);
+    }
+    return frames;
+}
+
+bool SNDFILE_ref::check_written(std::string& error) const {
+    if (written_path_.empty()) return true;
+    SF_INFO back{};
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) back = SF_INFO{0, info.samplerate, info.channels, info.format, 0, 0};
+    SNDFILE* file = sf_open(written_path_.c_str(), SFM_READ, &back);
+    if (!file) {
+        error = std::string("The written file cannot be read back: ") + sf_strerror(nullptr);
+        return false;
+    }
+    const int opened_error = sf_error(file);
+    sf_close(file);
+    const sf_count_t written = frames_written();
+    if (opened_error != SF_ERR_NO_ERROR) {
+        error = std::string("The written file cannot be read back: ") + sf_error_number(opened_error);
+        return false;
+    }
+    // Block codecs round the length up to their block; no container may hold fewer frames.
+    if (kind_of(back.format) != kind_of(info.format) || back.channels != info.channels ||
+        back.samplerate != info.samplerate || back.frames < written) {
+        error = "The written file's header does not match what was written (" + std::to_string(back.frames) +
+                " frames of " + std::to_string(written) + ").";
+        return false;
+    }
+    // Where the container states the size of its sample data, it must be the size written.
+    const int width = plain_sample_bytes(info.format);
+    if (width == 0) return true;
+    int fd = ::open(written_path_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        if (fd >= 0) ::close(fd);
+        error = system_error_text(std::strerror(errno));
+        return false;
+    }
+    byte_reader reader = [fd](uint64_t offset, void* buffer, size_t size) -> size_t {
+        ssize_t n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    };
+    const auto extent = find_sample_data(reader, static_cast<uint64_t>(status.st_size));
+    ::close(fd);
+    const uint64_t expected = static_cast<uint64_t>(written) * static_cast<uint64_t>(info.channels) *
+                              static_cast<uint64_t>(width);
+    // IFF chunks (AIFF) count the pad byte that keeps an odd-sized chunk at an even length.
+    const bool padded = expected % 2 == 1 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
+    if (extent && extent->length != expected && !(padded && extent->length == expected + 1)) {
+        error = "The written file's sample data holds " + std::to_string(extent->length) + " bytes of " +
+                std::to_string(expected) + ".";
+        return false;
+    }
+    return true;
 }
 
 bool SNDFILE_ref::rewind() { return sndfile && sf_seek(sndfile, 0, SEEK_SET) == 0; }
@@ -218,28 +270,29 @@ sf_count_t SNDFILE_ref::read_raw(void* buffer, sf_count_t bytes) {
     return sndfile ? sf_read_raw(sndfile, buffer, bytes) : 0;
 }
 
-sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done) {
+sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done, sf_count_t& total) {
     if (done < asked) write_fell_short_ = true;
+    if (done > 0) total += done;
     return done;
 }
 
 sf_count_t SNDFILE_ref::write_float(const float* buffer, sf_count_t items) {
-    return note_write(items, sndfile ? sf_write_float(sndfile, buffer, items) : 0);
+    return note_write(items, sndfile ? sf_write_float(sndfile, buffer, items) : 0, items_written_);
 }
 sf_count_t SNDFILE_ref::writef_short(const short* buffer, sf_count_t frames) {
-    return note_write(frames, sndfile ? sf_writef_short(sndfile, buffer, frames) : 0);
+    return note_write(frames, sndfile ? sf_writef_short(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_int(const int* buffer, sf_count_t frames) {
-    return note_write(frames, sndfile ? sf_writef_int(sndfile, buffer, frames) : 0);
+    return note_write(frames, sndfile ? sf_writef_int(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_float(const float* buffer, sf_count_t frames) {
-    return note_write(frames, sndfile ? sf_writef_float(sndfile, buffer, frames) : 0);
+    return note_write(frames, sndfile ? sf_writef_float(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_double(const double* buffer, sf_count_t frames) {
-    return note_write(frames, sndfile ? sf_writef_double(sndfile, buffer, frames) : 0);
+    return note_write(frames, sndfile ? sf_writef_double(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::write_raw(const void* buffer, sf_count_t bytes) {
-    return note_write(bytes, sndfile ? sf_write_raw(sndfile, buffer, bytes) : 0);
+    return note_write(bytes, sndfile ? sf_write_raw(sndfile, buffer, bytes) : 0, raw_bytes_written_);
 }
 
 int SNDFILE_ref::command(int cmd, void* data, int datasize) { return sf_command(sndfile, cmd, data, datasize); }
@@ -259,6 +312,26 @@ std::string SNDFILE_ref::strerror() const {
 }
 
 int SNDFILE_ref::error() const { return sf_error(sndfile); }
+
+sf_count_t SNDFILE_ref::frames_left() const {
+    if (!sndfile || info.frames <= 0) return 0;
+    const sf_count_t position = sf_seek(sndfile, 0, SEEK_CUR);
+    return position >= 0 && position < info.frames ? info.frames - position : (position < 0 ? info.frames : 0);
+}
+
+bool SNDFILE_ref::ended_early() const {
+    if (!sndfile || info.frames <= 0 || info.frames == SF_COUNT_MAX) return false;
+    const sf_count_t position = sf_seek(sndfile, 0, SEEK_CUR);
+    return position >= 0 && position < info.frames;
+}
+
+std::string SNDFILE_ref::read_error_text() const {
+    if (sndfile && error() != SF_ERR_NO_ERROR) return strerror();
+    if (ended_early())
+        return "The file ended after " + std::to_string(sf_seek(sndfile, 0, SEEK_CUR)) + " of its " +
+               std::to_string(info.frames) + " frames.";
+    return strerror();
+}
 
 audio_format SNDFILE_ref::make_audio_format() const {
     audio_format format;

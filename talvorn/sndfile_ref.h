@@ -1,22 +1,28 @@
 // One sound file opened through libsndfile, always held through a shared_ptr; the file is closed
 // when the last holder lets go. Every libsndfile call on an open file goes through this type.
 //
-// A file opened for writing is written under a hidden temporary name in the target's folder and
-// renamed over the target only by a clean close(), so an existing file at the target (possibly one
-// of the inputs) is never truncated and a failed job never leaves a half-written file under the
-// target's name. Every write that falls short is remembered; close() then fails and discards the
-// temporary file. Callers that must report a failing close call close() themselves: the
-// destructor closes too, but can only discard a failure.
+// A file opened for writing is written under a hidden temporary name in the target's folder
+// (output_commit::OutputSet), so an existing file at the target (possibly one of the inputs) is never
+// truncated and a failed job never leaves a half-written file under the target's name. A member of
+// a job's set stays under its temporary name until the job commits the whole set; a file opened on
+// its own is read back and put in place by a clean close(). Every write that falls short is
+// remembered; close() then fails. Callers that must report a failing close call close()
+// themselves: the destructor closes too, but can only discard a failure.
 #pragma once
 
 #include <sndfile.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio_format.h"
+
+namespace output_commit {
+class OutputSet;
+}
 
 namespace dsp::dspfile {
 
@@ -35,6 +41,13 @@ public:
     // the channel count and the format code. Never null; is_open() tells whether it worked.
     static std::shared_ptr<SNDFILE_ref> open_write(const std::string& path, int format, int channels,
                                                    int samplerate);
+    // Opens member `member` of a job's set for writing through its temporary file. close() then
+    // only closes it: the job reads it back (check_written) and commits the set.
+    static std::shared_ptr<SNDFILE_ref> open_write_member(output_commit::OutputSet& set, std::size_t member,
+                                                          int format, int channels, int samplerate);
+    // A holder that opened nothing, because the output was refused before any open: strerror()
+    // gives why.
+    static std::shared_ptr<SNDFILE_ref> refused(const std::string& why);
 
     bool is_open() const { return sndfile != nullptr; }
     // Closes the file. For a written file, true only when libsndfile closed it cleanly, no write
@@ -44,6 +57,20 @@ public:
     const std::string& close_error() const { return close_error_; }
     // The path the file was opened with (the target's path for a written file).
     const std::string& path() const { return path_; }
+    // Frames handed to libsndfile and accepted by it.
+    sf_count_t frames_written() const;
+    // After a clean close of a written file: reads the finished file back with libsndfile and
+    // checks that it holds what was written (format, channels, rate, frames, and the size of the
+    // sample data where the container says it). False with error telling what differs.
+    bool check_written(std::string& error) const;
+
+    // Frames of an input not read yet (from the frames it held when opened).
+    sf_count_t frames_left() const;
+    // True when the last read came short without an error although the file held more frames when
+    // it was opened: it shrank while being read.
+    bool ended_early() const;
+    // Why the last read stopped: libsndfile's text, or that the file ended early.
+    std::string read_error_text() const;
 
     bool rewind();
     // sf_read_float for as many samples as the buffer holds; returns the samples read.
@@ -84,16 +111,22 @@ public:
     struct renamed_source;   // a file read with its first four bytes replaced
 
 private:
-    sf_count_t note_write(sf_count_t asked, sf_count_t done);  // returns done
+    sf_count_t note_write(sf_count_t asked, sf_count_t done, sf_count_t& total);  // returns done
     bool open_bw64_as_rf64(const std::string& path);
+    void open_fd(int fd);   // sf_open_fd for writing; takes fd in every case
+    bool finish_own_set();  // check and commit a file opened on its own
 
     std::unique_ptr<renamed_source> renamed_;   // outlives sndfile, which reads through it
 
     std::string path_;
-    std::string temp_path_;     // non-empty while a written file sits under its temporary name
+    std::string written_path_;  // where a written file's bytes go until its set is committed
+    std::unique_ptr<output_commit::OutputSet> own_set_;   // for a file opened on its own
     std::string open_error_;    // why the open failed, kept as libsndfile said it then
     std::string close_error_;
     bool write_fell_short_ = false;
+    sf_count_t frames_written_ = 0;      // by the frame calls
+    sf_count_t items_written_ = 0;       // by the sample calls
+    sf_count_t raw_bytes_written_ = 0;   // by write_raw
 };
 
 using SNDFILE_handle = std::shared_ptr<SNDFILE_ref>;

@@ -4,6 +4,7 @@
 
 #include "dsp_context.h"
 #include "output_channel_map.h"
+#include "output_job.h"
 #include "resampler.h"
 #include "sample_io.h"
 #include "split_output_name.h"
@@ -164,10 +165,22 @@ bool dsp_context::do_split()
     }
     if (!outputs_clear_of_inputs(*this, output_role::split))
         return false;
+    output_job job(*this, output_role::split);
+    std::vector<int> indexes;
+    for (int j = 0; j < channels; ++j)
+        indexes.push_back(j);
+    if (!job.add(indexes))
+        return false;
 
     // Every output is opened at output 0's rate, the rate all of them receive.
     int out_rate = 0;
-    const std::vector<int> input_map = read_channel_map(*input.file);
+    std::vector<int> input_map = read_channel_map(*input.file);
+    // A stereo file without a map of its own is front left and front right; without this a mono
+    // WAVE extensible output would say front centre.
+    const bool stereo_default = input_map.empty() && channels == 2;
+    if (stereo_default)
+        input_map = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
+    const planned_length length = {{static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()}};
     std::vector<dspfile::SNDFILE_ref*> outputs;
     for (int j = 0; j < channels; ++j) {
         if (j > 0) {
@@ -175,16 +188,14 @@ bool dsp_context::do_split()
                 output_descriptors[j] = default_descriptor;
             output_descriptors[j].samplerate = out_rate;
         }
-        if (!set_up_output(j, 1, default_descriptor, output_role::split)) {
-            append_library_error("do_split(): Could not open output file \"" + output_paths[static_cast<size_t>(j)] +
-                                     "\".",
-                                 "libsndfile", open_outputs[j] ? open_outputs[j]->strerror() : std::string(), false);
+        if (!set_up_output(j, 1, default_descriptor, output_role::split, length)) {
+            report_open_failure(j, output_role::split);
             return false;
         }
         if (j == 0)
             out_rate = open_outputs[0]->samplerate();
         if (wants_copied_channel_map(*this, j) && static_cast<int>(input_map.size()) > j)
-            write_channel_map(*this, j, {input_map[static_cast<size_t>(j)]}, output_role::split);
+            write_channel_map(*this, j, {input_map[static_cast<size_t>(j)]}, output_role::split, stereo_default);
         outputs.push_back(open_outputs[j].get());
     }
 
@@ -197,7 +208,8 @@ bool dsp_context::do_split()
     const bool moved = out_rate == input.file->samplerate()
                            ? split_unchanged(*this, *input.file, input.descriptor, outputs)
                            : split_resampled(*this, input, out_rate, outputs);
-    return moved && result;
+    // A refused piece of metadata leaves the audio complete: the outputs still stand.
+    return moved && job.finish() && result;
 }
 
 }  // namespace dsp

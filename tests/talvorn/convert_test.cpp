@@ -100,7 +100,8 @@ TEST(Convert, NeedsAsManyOutputsAsInputs)
     EXPECT_EQ(ctx.error(), "\ndo_convert():\nError: Not enough output files for input files.\n");
 }
 
-TEST(Convert, AnOutputThatCannotOpenFailsButTheNextInputIsConverted)
+// The outputs are one set: one that cannot be opened leaves every other target unwritten too.
+TEST(Convert, AnOutputThatCannotOpenFailsEveryOutput)
 {
     scratch_dir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
@@ -116,9 +117,8 @@ TEST(Convert, AnOutputThatCannotOpenFailsButTheNextInputIsConverted)
               std::string::npos)
         << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
-    const sound y = read_sound(dir.file("y.aif"));
-    EXPECT_EQ(y.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AIFF);
-    EXPECT_EQ(y.samples, read_sound(b).samples);
+    EXPECT_FALSE(fs::exists(dir.file("y.aif")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 2) << "temporary file left";
 }
 
 TEST(Convert, RefusesAnOutputThatIsAnInput)
@@ -197,8 +197,8 @@ TEST(Inline, RefusesInputsWithDifferentChannelCounts)
     EXPECT_FALSE(fs::exists(out));
 }
 
-// A damaged input fails the convert, at the input's rate or resampled, and the next input is
-// still converted.
+// A damaged input fails the convert, at the input's rate or resampled, and no output of the set
+// is put in place.
 TEST(Convert, DamagedInputIsAFailure)
 {
     scratch_dir dir;
@@ -218,8 +218,7 @@ TEST(Convert, DamagedInputIsAFailure)
             << ctx.error();
         EXPECT_EQ(ctx.end(), 0) << "the short output is not completed";
         EXPECT_FALSE(fs::exists(out)) << rate;
-        EXPECT_EQ(read_sound(next).frames(), 4800) << rate;
-        fs::remove(next);
+        EXPECT_FALSE(fs::exists(next)) << rate;
     }
 }
 
