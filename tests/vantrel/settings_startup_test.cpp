@@ -208,9 +208,9 @@ private slots:
         QVERIFY(!w.UseForOutputCheck[1]->isChecked());
         QVERIFY(w.TetherCheck->isChecked());
         QCOMPARE(w.SplitFileTypesBox->currentIndex(), 2);
-        QCOMPARE(w.SplitFileBox->pattern(), QStringLiteral("*.wav;*.aif"));
+        QCOMPARE(w.SplitFileBox->pattern(), QStringLiteral("*.wav;*.aif;*.aiff"));
         QCOMPARE(w.JoinFileTypesBox->currentIndex(), 1);
-        QCOMPARE(w.JoinFileBox->pattern(), QStringLiteral("*.aif"));
+        QCOMPARE(w.JoinFileBox->pattern(), QStringLiteral("*.aif;*.aiff"));
         QCOMPARE(w.SplitSeparatorListBox->currentRow(), 2);
         QCOMPARE(w.OutputFileExample->text(),
                  QStringLiteral("Examples---- Left: wavefile-L.wav ---- Right: wavefile-R.wav"));

@@ -10,9 +10,9 @@ namespace vantrel {
 
 inline const QString ApplicationTitle = QStringLiteral("Vantrel");
 
-// Index = selected entry of the Split and Join file-type lists.
-inline const std::array<QString, 3> FilePatterns = {QStringLiteral("*.wav"), QStringLiteral("*.aif"),
-                                                    QStringLiteral("*.wav;*.aif")};
+// Index = selected entry of the Split and Join file-type lists. AIFF files are named .aif or .aiff.
+inline const std::array<QString, 3> FilePatterns = {QStringLiteral("*.wav"), QStringLiteral("*.aif;*.aiff"),
+                                                    QStringLiteral("*.wav;*.aif;*.aiff")};
 
 // Filled by every probe; the Split batch hands the broadcast record on to its outputs.
 extern SF_BROADCAST_INFO BroadcastInfo;
