@@ -1,0 +1,88 @@
+// The read-back before a commit: a finished output must be exactly the bytes written, with a
+// header that declares its length and chunks that tile it; anything else is never put in place.
+#include <gtest/gtest.h>
+
+#include "byte_stream.h"
+#include "legacy_test_support.h"
+#include "output_check.h"
+#include "output_files.h"
+
+using namespace fixture;
+using namespace legacy_test;
+using vantrel::legacy::OutputForm;
+
+namespace {
+
+struct CheckCase {
+    std::string name;
+    Bytes file;
+    OutputForm form;
+    bool whole;
+    int64_t written_delta = 0;  // the length the writer claims, against the file's
+};
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<CheckCase> Cases() {
+    const Bytes good = wav(1, 8000, 8, Bytes(5, 1), {chunk("DISP", text("abc"))});
+    Bytes size_off = good;
+    size_off[4] += 2;
+    Bytes trailing = good;
+    append(trailing, Bytes(3, 0));
+    Bytes no_pad = riff({chunk("fmt ", fmt_body(1, 8000, 8)), Chunk{"data", Bytes(5, 1), {}, false}});
+    Bytes cut = good;
+    cut.resize(cut.size() - 2);
+    cut[4] -= 2;
+    const Bytes good_aiff = aiff({chunk("COMM", comm_body(1, 3, 8, 8000)), chunk("SSND", ssnd_body(Bytes(3, 1)))});
+    return {
+        {"Wave", good, OutputForm::Riff, true},
+        {"Aiff", good_aiff, OutputForm::Aiff, true},
+        {"ShorterThanWritten", good, OutputForm::Riff, false, 2},
+        {"LongerThanWritten", good, OutputForm::Riff, false, -2},
+        {"RiffSizeOff", size_off, OutputForm::Riff, false},
+        {"TrailingBytes", trailing, OutputForm::Riff, false},
+        {"OddChunkWithoutPad", no_pad, OutputForm::Riff, false},
+        {"LastChunkCut", cut, OutputForm::Riff, false},
+        {"NoData", riff({chunk("fmt ", fmt_body(1, 8000, 8))}), OutputForm::Riff, false},
+        {"NoFormat", riff({chunk("data", Bytes(4))}), OutputForm::Riff, false},
+        {"AiffReadAsWave", good_aiff, OutputForm::Riff, false},
+        {"WaveReadAsAiff", good, OutputForm::Aiff, false},
+        {"AiffWithoutSsnd", aiff({chunk("COMM", comm_body(1, 3, 8, 8000))}), OutputForm::Aiff, false},
+        {"HeaderOnly", riff({}), OutputForm::Riff, false},
+        {"Empty", {}, OutputForm::Riff, false},
+    };
+}
+
+class ReadBack : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ReadBack, WholeFilesOnly) {
+    const CheckCase& c = GetParam();
+    ScratchDir dir;
+    write_file(dir / "out", c.file);
+    EXPECT_EQ(vantrel::legacy::WrittenFileIsWhole(dir / "out", c.file.size() + c.written_delta, c.form), c.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadBack, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+// A set whose second output does not read back whole is not committed: both targets stay.
+TEST(ReadBack, ASetWithOneBrokenOutputReplacesNothing) {
+    ScratchDir dir;
+    write_file(dir / "a.wav", text("older a"));
+    write_file(dir / "b.wav", text("older b"));
+    const Bytes good = wav(1, 8000, 8, Bytes(4, 1));
+    Bytes broken = good;
+    broken[4] += 2;  // the RIFF size promises more than was written
+    {
+        vantrel::legacy::OutputFiles outs(OutputForm::Riff);
+        ASSERT_TRUE(outs.Add(dir / "a.wav"));
+        ASSERT_TRUE(outs.Add(dir / "b.wav"));
+        ASSERT_TRUE(outs.Stream(0).Write(good.data(), good.size()));
+        ASSERT_TRUE(outs.Stream(1).Write(broken.data(), broken.size()));
+        EXPECT_FALSE(outs.Commit());
+    }
+    EXPECT_EQ(read_file(dir / "a.wav"), text("older a"));
+    EXPECT_EQ(read_file(dir / "b.wav"), text("older b"));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wav", "b.wav"}));
+}
+
+}  // namespace
