@@ -8,8 +8,9 @@ namespace norvelle {
 namespace {
 
 // Large enough that a read or a write costs little more per byte than a copy, small enough that
-// muxes side by side and the threads' stacks find room.
-constexpr uint64_t kBufferCeiling = 4ull << 20;
+// a block stays in the processor's cache between its read and its write (larger blocks measured
+// slower) and that muxes side by side and the threads' stacks find room.
+constexpr uint64_t kBufferCeiling = 1ull << 20;
 
 }  // namespace
 

@@ -13,6 +13,30 @@ bool needs_double(const bw64::PcmFormat& wav, const bw64::PcmFormat& master) {
     return wav.bits_per_sample == 32 || master.bits_per_sample == 32;
 }
 
+template <std::size_t Bytes>
+void copy_frames(const uint8_t* from, std::size_t from_align, uint8_t* to, std::size_t to_align, uint64_t frames) {
+    for (uint64_t f = 0; f < frames; ++f) std::memcpy(to + f * to_align, from + f * from_align, Bytes);
+}
+
+// Copies `bytes` from every frame of `from` to the start of every frame of `to`. The usual widths
+// get a copy of fixed size, which the compiler inlines; a call per frame would cost more than
+// the copy itself.
+void copy_frame_starts(const uint8_t* from, std::size_t from_align, uint8_t* to, std::size_t to_align, uint64_t frames,
+                       std::size_t bytes) {
+    switch (bytes) {
+        case 2: return copy_frames<2>(from, from_align, to, to_align, frames);
+        case 3: return copy_frames<3>(from, from_align, to, to_align, frames);
+        case 4: return copy_frames<4>(from, from_align, to, to_align, frames);
+        case 6: return copy_frames<6>(from, from_align, to, to_align, frames);
+        case 8: return copy_frames<8>(from, from_align, to, to_align, frames);
+        case 9: return copy_frames<9>(from, from_align, to, to_align, frames);
+        case 12: return copy_frames<12>(from, from_align, to, to_align, frames);
+        case 16: return copy_frames<16>(from, from_align, to, to_align, frames);
+        default:
+            for (uint64_t f = 0; f < frames; ++f) std::memcpy(to + f * to_align, from + f * from_align, bytes);
+    }
+}
+
 }  // namespace
 
 uint64_t ChannelOverlay::conversion_bytes_per_frame(const bw64::PcmFormat& wav, const bw64::PcmFormat& master) {
@@ -47,11 +71,10 @@ void ChannelOverlay::overlay(const uint8_t* wav, uint64_t wav_frames, uint8_t* m
 void ChannelOverlay::copy_raw(const uint8_t* wav, uint8_t* master, uint64_t frames) const {
     const std::size_t wav_align = wav_.block_align();
     const std::size_t master_align = master_.block_align();
-    if (wav_align == master_align) {
+    if (wav_align == master_align)
         std::memcpy(master, wav, frames * wav_align);
-        return;
-    }
-    for (uint64_t f = 0; f < frames; ++f) std::memcpy(master + f * master_align, wav + f * wav_align, wav_align);
+    else
+        copy_frame_starts(wav, wav_align, master, master_align, frames, wav_align);
 }
 
 // Another depth goes through the parallel sample conversion, then lands in place frame by frame.
@@ -65,9 +88,7 @@ void ChannelOverlay::convert(const uint8_t* wav, uint8_t* master, uint64_t frame
         float_to_pcm(narrow_samples_.get(), packed_.get(), samples, master_.bits_per_sample);
     }
     const std::size_t packed_align = std::size_t{wav_.channels} * master_.bytes_per_sample();
-    const std::size_t master_align = master_.block_align();
-    for (uint64_t f = 0; f < frames; ++f)
-        std::memcpy(master + f * master_align, packed_.get() + f * packed_align, packed_align);
+    copy_frame_starts(packed_.get(), packed_align, master, master_.block_align(), frames, packed_align);
 }
 
 void ChannelOverlay::mute(uint8_t* master, uint64_t from, uint64_t to) const {

@@ -1,9 +1,11 @@
 // The reader on hand-built files: chunk walking, RF64 sizes, chna/axml, sample reads and refusals.
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,75 @@ TEST(Reader, IgnoresBytesAfterTheDeclaredRiffEnd) {
     EXPECT_EQ(ids_of(r), (std::vector<std::string>{"fmt ", "data"}));
 }
 
+// A chna of n tracks, one 40-byte record each.
+Bytes chna_with(uint16_t n) {
+    Bytes b = fixture::cat(fixture::le16(n), fixture::le16(n));
+    for (uint16_t t = 1; t <= n; ++t) {
+        char uid[13], track[15], pack[12];
+        std::snprintf(uid, sizeof uid, "ATU_%08X", t);
+        std::snprintf(track, sizeof track, "AT_%08X_01", 0x00031000u + t);
+        std::snprintf(pack, sizeof pack, "AP_%08X", 0x00031000u + t);
+        fixture::append(b, audio_id(t, uid, track, pack));
+    }
+    return b;
+}
+
+// As written by tools that append chunks without updating the RIFF size: the size covers fmt and
+// an odd data chunk (75 bytes), and a chna of 79 tracks follows the pad byte at offset 84.
+Bytes appended_chna_master() {
+    return fixture::riff({chunk("fmt ", fixture::fmt_body(1, 48000, 24)), chunk("data", counting_bytes(39)),
+                          chunk("chna", chna_with(79))},
+                         75u);
+}
+
+TEST(Reader, FindsChunksAppendedAfterTheDeclaredRiffEnd) {
+    auto r = read_bytes(appended_chna_master());
+    EXPECT_EQ(ids_of(r), (std::vector<std::string>{"fmt ", "data", "chna"}));
+    EXPECT_EQ(r.chunks()[2].position, 84u);
+    EXPECT_EQ(r.chunks()[2].size, 4u + 79u * 40u);
+    ASSERT_TRUE(r.chna());
+    EXPECT_EQ(r.chna()->num_uids, 79);
+    EXPECT_EQ(std::string(r.chna()->audio_ids[78].uid.data(), 12), "ATU_0000004F");
+    EXPECT_EQ(r.frame_count(), 13u);
+}
+
+// After the declared end the walk stops at the first bytes that do not form a chunk, keeping the
+// chunks before them.
+TEST(Reader, StopsQuietlyAtBytesAfterTheEndThatAreNoChunk) {
+    struct Tail {
+        const char* name;
+        Bytes bytes;
+    };
+    const Tail tails[] = {
+        {"SevenBytes", Bytes(7, 'x')},
+        {"IdWithAControlByte", fixture::cat(fixture::text("ab\ncd"), fixture::le32(2), Bytes(2, 0))},
+        {"IdWithANul", fixture::cat(Bytes{'a', 0, 'c', 'd'}, fixture::le32(0))},
+        {"SizePastTheFile", fixture::cat(fixture::text("LIST"), fixture::le32(100), Bytes(20, 1))},
+        {"Zeros", Bytes(64, 0)},
+    };
+    for (const auto& tail : tails) {
+        SCOPED_TRACE(tail.name);
+        Bytes file = appended_chna_master();
+        fixture::append(file, fixture::cat(fixture::text("iXML"), fixture::le32(3), fixture::text("<a/"), Bytes{0}));
+        fixture::append(file, tail.bytes);
+        auto r = read_bytes(file);
+        EXPECT_EQ(ids_of(r), (std::vector<std::string>{"fmt ", "data", "chna", "iXML"}));
+    }
+}
+
+// A NUL in an id would cut the message short where it is printed.
+TEST(Reader, MessagesShowUnprintableIdBytesEscaped) {
+    Bytes file = fixture::riff({chunk("fmt ", fixture::fmt_body(1, 48000, 16)), chunk("data", counting_bytes(4))});
+    fixture::append(file, fixture::cat(Bytes{0, 'a', 0xFF, '\\'}, fixture::le32(1000)));
+    file[4] = static_cast<uint8_t>(file.size() - 8);  // the broken chunk lies inside the declared form
+    try {
+        read_bytes(file);
+        ADD_FAILURE() << "no error";
+    } catch (const bw64::Bw64Error& e) {
+        EXPECT_EQ(std::string(e.what()), "chunk \"\\x00a\\xFF\\x5C\" at 0x30 runs past the end of the file");
+    }
+}
+
 TEST(Reader, ToleratesARiffSizeBeyondTheFile) {
     Bytes file = fixture::riff({chunk("fmt ", fixture::fmt_body(1, 48000, 16)), chunk("data", counting_bytes(4))},
                                0x7FFFFFF0u);
@@ -246,6 +317,21 @@ TEST(Reader, NamesTheMissingFile) {
 TEST(Reader, RefusesADirectory) {
     TempDir dir;
     EXPECT_THROW(bw64::Reader r(dir.path().string()), bw64::Bw64Error);
+}
+
+// A FIFO with no writer would block an ordinary open for ever.
+TEST(Reader, RefusesAFifoAtOnce) {
+    TempDir dir;
+    const std::string path = dir.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ::alarm(20);  // a blocking open ends the test program instead of hanging it
+    try {
+        bw64::Reader r(path);
+        ADD_FAILURE() << "no error";
+    } catch (const bw64::Bw64Error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot open \"" + path + "\": not a regular file");
+    }
+    ::alarm(0);
 }
 
 TEST(Reader, ReportsFewerFramesWhenTheFileShrinksAfterOpening) {

@@ -172,4 +172,26 @@ TEST(ChunkCarrying, AMasterWithoutMetadataWritesOnlyTheHeading) {
     EXPECT_TRUE(after_data(walk(fixture::read_file(dir.file("out.wav")))).empty());
 }
 
+// Tools that append chunks without updating the RIFF size leave them after the declared end: here
+// the size covers fmt and an odd data chunk (75 bytes) and a chna of 79 tracks follows at 84.
+TEST(ChunkCarrying, ChunksAfterTheDeclaredRiffEndAreCarried) {
+    TempDir dir;
+    const Bytes chna = chna_with(79);
+    const Bytes master = fixture::riff(
+        {chunk("fmt ", fixture::fmt_body(1, 48000, 24)), chunk("data", pcm(13, 1, 24, 2)), chunk("chna", chna)}, 75u);
+    fixture::write_file(dir.file("master.wav"), master);
+    ASSERT_EQ(chunk_via_libsndfile(dir.file("master.wav"), "chna"), chna) << "libsndfile sees the appended chna";
+    fixture::write_file(dir.file("in.wav"), fixture::wav(1, 48000, 24, pcm(13, 1, 24, 1)));
+    LogCapture log;
+    ASSERT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
+              MuxDone)
+        << log.all();
+    EXPECT_TRUE(log.contains("chna:0x0054->0x0C5C\r\n")) << log.all();
+    const auto after = after_data(walk(fixture::read_file(dir.file("out.wav"))));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].id, "chna");
+    EXPECT_EQ(after[0].body, chna);
+    EXPECT_EQ(chunk_via_libsndfile(dir.file("out.wav"), "chna"), chna);
+}
+
 }  // namespace

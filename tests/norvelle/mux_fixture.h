@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,6 +79,42 @@ inline Bytes pcm(uint64_t frames, uint64_t channels, int bits, unsigned seed) {
 // Sample value as libsndfile's int reads report it: left-justified in 32 bits.
 inline int left_justified(int64_t value, int bits) {
     return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(value) << (32 - bits)));
+}
+
+// A chna of n tracks, one 40-byte record each.
+inline Bytes chna_with(uint16_t n) {
+    Bytes b = fixture::cat(fixture::le16(n), fixture::le16(n));
+    for (uint16_t t = 1; t <= n; ++t) {
+        char record[41];
+        std::snprintf(record, sizeof record, "xxATU_%08XAT_%08X_01AP_%08X", t, 0x00031000u + t, 0x00031000u + t);
+        Bytes r(record, record + 40);
+        r[0] = static_cast<uint8_t>(t);
+        r[1] = static_cast<uint8_t>(t >> 8);
+        r[39] = 0;
+        fixture::append(b, r);
+    }
+    return b;
+}
+
+// The body of the first chunk `id` as libsndfile finds it, empty when it finds none.
+inline Bytes chunk_via_libsndfile(const std::string& path, const char* id) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    SF_CHUNK_INFO wanted{};
+    std::snprintf(wanted.id, sizeof wanted.id, "%s", id);
+    wanted.id_size = 4;
+    Bytes body;
+    if (SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(f, &wanted)) {
+        SF_CHUNK_INFO found = wanted;
+        if (sf_get_chunk_size(it, &found) == SF_ERR_NO_ERROR) {
+            body.resize(found.datalen);
+            found.data = body.data();
+            if (sf_get_chunk_data(it, &found) != SF_ERR_NO_ERROR) body.clear();
+        }
+    }
+    sf_close(f);
+    return body;
 }
 
 inline std::vector<int> read_ints(const std::string& path, SF_INFO& info) {

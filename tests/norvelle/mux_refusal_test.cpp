@@ -1,6 +1,7 @@
 // Refused and failing runs: result code, log line, no output left behind, and an earlier file at
 // the output path untouched. Successful runs replace that file and leave nothing else.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mux_fixture.h"
@@ -69,6 +71,12 @@ std::vector<Refusal> refusals() {
         {"GarbageMaster", both(fixture::text("this is not a wave file at all"), wav_bytes()), MuxFailed,
          "Error: not a RIFF, RF64 or BW64 file\r\n"},
         {"GarbageWav", both(master_bytes(), Bytes(7, 0xFF)), MuxFailed, "Error: file is too short for a RIFF header\r\n"},
+        {"NulInAChunkId",
+         both(fixture::riff({fixture::chunk("fmt ", fixture::fmt_body(4, 48000, 24)),
+                             fixture::chunk_lying(std::string("\0ab\0", 4), Bytes(4, 0), 4000),
+                             fixture::chunk("data", four_frames)}),
+              wav_bytes()),
+         MuxFailed, "Error: chunk \"\\x00ab\\x00\" at 0x24 runs past the end of the file\r\n"},
     };
 }
 
@@ -201,6 +209,40 @@ TEST(Refusals, AnOutputPathThatIsAFolderOrInAMissingFolder) {
     }
 }
 
+TEST(Refusals, AnOutputThatCannotBeCreatedIsNamedAsTheUserGaveIt) {
+    TempDir dir;
+    fixture::write_file(dir.file("master.wav"), master_bytes());
+    fixture::write_file(dir.file("in.wav"), wav_bytes());
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::pair<std::string, std::string> cases[] = {{dir.file("folder"), "Is a directory"},
+                                                         {dir.file("missing/out.wav"), "No such file or directory"}};
+    for (const auto& [out, reason] : cases) {
+        LogCapture log;
+        EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), out.c_str(), 0), MuxFailed);
+        EXPECT_TRUE(log.contains("Error: cannot create \"" + out + "\": " + reason + "\r\n")) << log.all();
+    }
+}
+
+// A FIFO has no end and an open of one waits for a writer: it is refused at once, as master or WAV.
+TEST(Refusals, AFifoAsMasterOrWavIsRefusedAtOnce) {
+    for (const char* fifo : {"master.wav", "in.wav"}) {
+        SCOPED_TRACE(fifo);
+        TempDir dir;
+        fixture::write_file(dir.file("master.wav"), master_bytes());
+        fixture::write_file(dir.file("in.wav"), wav_bytes());
+        fixture::write_file(dir.file("out.wav"), kEarlier);
+        ASSERT_EQ(::unlink(dir.file(fifo).c_str()), 0);
+        ASSERT_EQ(::mkfifo(dir.file(fifo).c_str(), 0600), 0);
+        LogCapture log;
+        ::alarm(20);  // a blocking open ends the test program instead of hanging it
+        EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
+                  MuxFailed);
+        ::alarm(0);
+        EXPECT_TRUE(log.contains("Error: cannot open \"" + dir.file(fifo) + "\": not a regular file\r\n")) << log.all();
+        expect_no_output(dir, {"in.wav", "master.wav"});
+    }
+}
+
 // The memory query runs after the output is created and before the first read, so it can
 // shorten the master under the muxer's feet.
 TEST(Failures, AMasterThatEndsEarlyFailsInsteadOfLooping) {
@@ -244,6 +286,8 @@ TEST(Failures, AShortWriteFailsAndLeavesNoOutput) {
     std::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(result, MuxFailed);
     EXPECT_NE(log.all().find("Error: cannot write \""), std::string::npos) << log.all();
+    // The user's path, not the hidden file the output is written to first.
+    EXPECT_TRUE(log.contains("Error: cannot write \"" + dir.file("out.wav") + "\": File too large\r\n")) << log.all();
     EXPECT_FALSE(log.contains("Done...\r\n"));
     expect_no_output(dir, {"in.wav", "master.wav"});
 }
