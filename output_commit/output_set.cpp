@@ -130,7 +130,7 @@ bool OutputSet::fail(int member, std::string text) {
     return false;
 }
 
-int OutputSet::add(const std::string& target) {
+int OutputSet::add(const std::string& target, const char* suffix) {
     const int index = static_cast<int>(members_.size());
     if (target.empty()) return fail(index, text_of(ENOENT)), -1;
     Member member;
@@ -153,7 +153,7 @@ int OutputSet::add(const std::string& target) {
             return fail(index, "The same file is named as two outputs"), -1;
 
     for (int attempt = 0; attempt < 16; ++attempt) {
-        member.temporary = hidden_name_beside(member.final_path, "part");
+        member.temporary = hidden_name_beside(member.final_path, suffix);
         member.fd = create_exclusive(member.temporary);
         if (member.fd >= 0) break;
         if (errno != EEXIST) return fail(index, text_of(errno)), -1;

@@ -28,8 +28,9 @@ public:
 
     // Checks target and creates its temporary file. Returns the member's index, or -1 with error()
     // telling why (the text an open would give, such as "Permission denied"). A failed add leaves
-    // the members added so far as they were.
-    int add(const std::string& target);
+    // the members added so far as they were. The temporary name ends in `suffix`; a writer that
+    // picks its format from the name's extension passes one that keeps it (e.g. "part.wav").
+    int add(const std::string& target, const char* suffix = "part");
 
     std::size_t size() const { return members_.size(); }
     // Where member i's bytes go until the commit.

@@ -208,6 +208,21 @@ TEST_F(OutputSetTest, TemporaryNamesFitTheFileNameLimitAndKeepWholeCharacters) {
     EXPECT_EQ(set.add(dir / std::string(255, 'n')), 0) << set.error();
 }
 
+// A writer that picks the container from the extension gets a temporary name that keeps it.
+TEST_F(OutputSetTest, TemporaryNamesEndInTheCallersSuffix) {
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "take.l.WAV", "part.WAV"), 0) << set.error();
+    ASSERT_EQ(set.add(dir / std::string(255, 'n'), "part.aiff"), 1) << set.error();
+    const auto short_name = std::filesystem::path(set.temporary_path(0)).filename().string();
+    EXPECT_TRUE(short_name.starts_with(".take.l.WAV.")) << short_name;
+    EXPECT_TRUE(short_name.ends_with(".part.WAV")) << short_name;
+    const auto long_name = std::filesystem::path(set.temporary_path(1)).filename().string();
+    EXPECT_LE(long_name.size(), 255u);
+    EXPECT_TRUE(long_name.ends_with(".part.aiff")) << long_name;
+    set.discard();
+    EXPECT_TRUE(dir.entries().empty());
+}
+
 // Run as an ordinary user in a world-writable folder: files the user may not write are refused
 // although a rename there would replace them.
 TEST_F(OutputSetTest, RefusesFilesTheCallerMayNotWrite) {

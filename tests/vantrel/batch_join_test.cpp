@@ -3,6 +3,8 @@
 #include "batch/batch_run.h"
 #include "batch/join_names.h"
 #include "batch/join_pair_checks.h"
+#include "batch/talvorn_probe.h"
+#include "chunk_builder.h"
 #include "batch_harness.h"
 
 #include <QTemporaryDir>
@@ -108,13 +110,16 @@ private slots:
     }
 
     void pairChecks_data() {
-        QTest::addColumn<QList<int>>("left");   // bits, block_align, data_length, channels, samplerate
+        // bits, block_align, data_length, channels, samplerate[, 4 GiB units the whole data size adds]
+        QTest::addColumn<QList<int>>("left");
         QTest::addColumn<QList<int>>("right");
         QTest::addColumn<QString>("result");
         QTest::newRow("equal") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 48000} << "";
         QTest::newRow("bit depth before everything") << QList<int>{16, 2, 1000, 2, 48000} << QList<int>{24, 3, 1500, 2, 44100} << "Bit depth mismatch";
         QTest::newRow("frame size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 4, 900, 2, 44100} << "Frame size mismatch";
         QTest::newRow("file size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 900, 1, 44100} << "File size mismatch";
+        QTest::newRow("file size 4 GiB apart") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 48000, 1} << "File size mismatch";
+        QTest::newRow("both above 4 GiB") << QList<int>{16, 2, 1000, 1, 48000, 2} << QList<int>{16, 2, 1000, 1, 48000, 2} << "";
         QTest::newRow("left not mono") << QList<int>{16, 4, 1000, 2, 48000} << QList<int>{16, 4, 1000, 2, 44100} << "Left channel file is not mono";
         QTest::newRow("right not mono") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 2, 44100} << "Right channel file is not mono";
         QTest::newRow("sample rate") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 44100} << "Sample rate mismatch";
@@ -129,6 +134,7 @@ private slots:
             r.bits = v[0];
             r.block_align = v[1];
             r.data_length = static_cast<uint32_t>(v[2]);
+            r.data_size = r.data_length + (v.size() > 5 ? uint64_t(v[5]) << 32 : 0);
             r.channels = v[3];
             r.samplerate = v[4];
             return r;
@@ -170,7 +176,7 @@ private slots:
         // The joined file gets no broadcast record of its own.
         QVERIFY(!out.bext);
         QVERIFY(!QFile::exists(path("Kick+Snare_L+R.wav")));
-        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".partial")), QStringList());
+        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".part")), QStringList());
     }
 
     void overwriteFlow_data() {
@@ -276,7 +282,7 @@ private slots:
         }
         if (output != leftPath) QCOMPARE(fileBytes(leftPath), leftBefore);
         if (output != rightPath) QCOMPARE(fileBytes(rightPath), rightBefore);
-        for (const QString& f : {lf, rf, tf}) QCOMPARE(folderEntries(f).filter(".partial"), QStringList());
+        for (const QString& f : {lf, rf, tf}) QCOMPARE(folderEntries(f).filter(".part"), QStringList());
     }
 
     // The job itself fails (the disk fills while the output is written) where the output takes the
@@ -452,6 +458,39 @@ private slots:
         QVERIFY(host.log.contains("Result: Sample rate mismatch\r\n"));
         QCOMPARE(fileBytes(path("A.wav")), before);
         QCOMPARE(folderEntries(folder), (QStringList{"A.wav", "B.wav"}));
+    }
+
+    // Data sizes exactly 4 GiB apart agree in the low 32 bits, all that the probe gives; the whole
+    // sizes decide. The large file is an RF64 file whose data is a hole: only its header takes space.
+    void dataSizesFourGiBApart() {
+        constexpr uint64_t kSmall = 2000;
+        constexpr uint64_t kLarge = kSmall + (uint64_t{1} << 32);
+        const fixture::Bytes header =
+            fixture::rf64({fixture::chunk("ds64", fixture::ds64_body(0, kLarge, kLarge / 2)),
+                           fixture::chunk("fmt ", fixture::fmt_body(1, 48000, 16)),
+                           fixture::chunk_lying("data", {}, 0xFFFFFFFFu)});
+        fixture::Bytes patched = header;
+        const uint64_t riffSize = header.size() - 8 + kLarge;
+        for (int b = 0; b < 8; ++b) patched[20 + b] = static_cast<uint8_t>(riffSize >> (8 * b));  // ds64's RIFF size
+        fixture::write_file(path("Big_L.wav").toStdString(), patched);
+        QCOMPARE(::truncate(path("Big_L.wav").toUtf8().constData(), static_cast<off_t>(header.size() + kLarge)), 0);
+        QVERIFY(writeSound(path("Big_R.wav"), monoWav(static_cast<int>(kSmall / 2), 2)));
+
+        const ProbeRecord large = probeSoundFile(path("Big_L.wav"));
+        const ProbeRecord small = probeSoundFile(path("Big_R.wav"));
+        QVERIFY(large.opened && small.opened);
+        QCOMPARE(large.data_length, small.data_length);
+        QCOMPARE(large.data_size, kLarge);
+        QCOMPARE(small.data_size, kSmall);
+
+        JoinOptions options;
+        options.leftPaths = {path("Big_L.wav")};
+        options.rightPaths = {path("Big_R.wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        runJoinBatch(options, host, prompt, fixedClock());
+        QCOMPARE(host.log, kHeader + block({1, path("Big_L.wav"), path("Big_R.wav"), path("Big_L+R.wav"), "File size mismatch", {}, {}}) + kRuler);
+        QCOMPARE(folderEntries(folder), (QStringList{"Big_L.wav", "Big_R.wav"}));
     }
 
     void cancelTiming_data() {

@@ -221,7 +221,7 @@ private slots:
                 QCOMPARE(fileBytes(path(name + ".l.wav")), old);
         }
         QCOMPARE(host.log, expected + closing(handled));
-        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".partial")), QStringList());
+        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".part")), QStringList());
     }
 
     // Cancel clicked while the item before runs: it registers at the pump after that item's line.
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(outcome.newFolders.isEmpty());
         QCOMPARE(fileBytes(path("f.l.wav")), old);
         QVERIFY(!QFile::exists(path("f.r.wav")));
-        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".partial")), QStringList());
+        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".part")), QStringList());
     }
 
     // Output names close to the longest a folder entry may have (255 bytes) still come out.

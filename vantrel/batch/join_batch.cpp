@@ -5,14 +5,15 @@
 #include "common/file_identity.h"
 #include "batch/join_names.h"
 #include "batch/join_pair_checks.h"
+#include "batch/sound_shape.h"
 #include "batch/staged_file.h"
 #include "batch/talvorn_context.h"
 #include "batch/talvorn_probe.h"
 #include "common/library_binding.h"
+#include "common/worker_call.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 using batch_log::kEndOfLine;
 
@@ -37,9 +38,17 @@ struct JoinInputs {
     QString right;
 };
 
+// True when the finished output reads back as two channels of the inputs' length and rate.
+bool outputReadsBack(const QString& output, const QString& leftInput) {
+    const SoundShape out = readSoundShape(output);
+    SoundShape expected = readSoundShape(leftInput);
+    if (!expected.opened) expected = out;  // a container libsndfile cannot open by name (BW64)
+    return out.opened && out.channels == 2 && out.frames == expected.frames && out.samplerate == expected.samplerate;
+}
+
 // Joins the pair into `names.outputPath`, returning the result text. Nothing the user has is
 // changed unless the job succeeded: the output and the backup are written under temporary names and
-// moved into place at the end.
+// put in place together at the end.
 QString joinOnePair(const QString& leftPath, const QString& rightPath, const JoinNames& names) {
     ProbeRecord left = probeSoundFile(leftPath, 1);
     ProbeRecord right = probeSoundFile(rightPath, 1);
@@ -47,7 +56,9 @@ QString joinOnePair(const QString& leftPath, const QString& rightPath, const Joi
     if (QString mismatch = joinPairMismatch(left, right); !mismatch.isEmpty()) return mismatch;
 
     JoinInputs inputs{leftPath, rightPath};
-    std::optional<StagedFile> backup;
+    // The backup comes first in the set: it is in place before the output replaces an input.
+    StagedFiles staged;
+    int outputIndex = 0;
     if (!names.backupPath.isEmpty()) {
         // Replacing the backup path must not replace an input.
         if (sameFile(names.backupPath, leftPath) || sameFile(names.backupPath, rightPath)) return kFailed;
@@ -57,24 +68,25 @@ QString joinOnePair(const QString& leftPath, const QString& rightPath, const Joi
         const bool rightReplaced = sameFile(names.outputPath, rightPath);
         const bool fromLeft = leftReplaced || (!rightReplaced && names.namedInput == JoinSide::Left);
         const bool fromRight = rightReplaced || (!leftReplaced && names.namedInput == JoinSide::Right);
-        backup.emplace(names.backupPath);
-        if (!backup->valid() || !copyFile(fromLeft ? leftPath : rightPath, backup->stagingPath())) return kFailed;
+        if (!staged.add(names.backupPath) || !copyFile(fromLeft ? leftPath : rightPath, staged.stagingPath(0)))
+            return kFailed;
         // The backed-up input is read from its copy.
-        if (fromLeft) inputs.left = backup->stagingPath();
-        if (fromRight) inputs.right = backup->stagingPath();
+        if (fromLeft) inputs.left = staged.stagingPath(0);
+        if (fromRight) inputs.right = staged.stagingPath(0);
+        outputIndex = 1;
     }
 
     // A combined name keeps no backup: an output that would replace an input (long names cut to
     // their first 120 characters can name one) fails rather than lose that input.
-    if (!backup && (sameFile(names.outputPath, leftPath) || sameFile(names.outputPath, rightPath))) return kFailed;
+    if (names.backupPath.isEmpty() && (sameFile(names.outputPath, leftPath) || sameFile(names.outputPath, rightPath)))
+        return kFailed;
 
-    StagedFile output(names.outputPath);
-    if (!output.valid()) return kFailed;
+    if (!staged.add(names.outputPath)) return kFailed;
     TalvornContext context;
     if (!context.started()) return kFailed;
     const QByteArray leftBytes = inputs.left.toUtf8();
     const QByteArray rightBytes = inputs.right.toUtf8();
-    const QByteArray outBytes = output.stagingPath().toUtf8();
+    const QByteArray outBytes = staged.stagingPath(outputIndex).toUtf8();
     int index = 0;
     if (talvorn::add_input(context.handle(), leftBytes.constData(), left.channels) != 1 ||
         talvorn::add_input(context.handle(), rightBytes.constData(), right.channels) != 1 ||
@@ -84,10 +96,8 @@ QString joinOnePair(const QString& leftPath, const QString& rightPath, const Joi
     // Ending the context writes the output's header; a failure there leaves it unusable.
     const bool ended = context.end();
     if (!combined || !ended) return kFailed;
-    // The backup goes into place first: once the output replaces an input, its copy must exist.
-    if (backup && !backup->commit()) return kFailed;
-    if (!output.commit()) return kFailed;
-    return QStringLiteral("OK");
+    if (!outputReadsBack(staged.stagingPath(outputIndex), inputs.left)) return kFailed;
+    return staged.commit() ? QStringLiteral("OK") : kFailed;
 }
 
 }  // namespace
@@ -119,7 +129,9 @@ BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, Overwrite
             if (answer == OverwriteAnswer::YesToAll) yesToAll = true;
             if (answer == OverwriteAnswer::No) doIt = false;
         }
-        const QString result = doIt ? joinOnePair(leftPath, rightPath, names) : QStringLiteral("Skipped");
+        QString result = QStringLiteral("Skipped");
+        // The pair's library calls run off the GUI thread, which goes on handling events.
+        if (doIt) runWhileHandlingEvents([&] { result = joinOnePair(leftPath, rightPath, names); });
         if (result == QStringLiteral("OK")) {
             if (options.destination == JoinDestination::LeftFolder) recordNewFolder(outcome.newFolders, names.leftFolder);
             if (options.destination == JoinDestination::RightFolder) recordNewFolder(outcome.newFolders, names.rightFolder);

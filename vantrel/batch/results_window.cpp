@@ -38,6 +38,7 @@ ResultsWindow::ResultsWindow(Setup setup, QWidget* parent) : QDialog(parent), se
     ProgBar->setValue(0);
     CancelButton = new QPushButton(QStringLiteral("C&ancel"), StatusFrame);
     auto* statusRow = new QHBoxLayout(StatusFrame);
+    statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->addWidget(ProgBar, 1);
     statusRow->addWidget(CancelButton);
 
@@ -47,20 +48,21 @@ ResultsWindow::ResultsWindow(Setup setup, QWidget* parent) : QDialog(parent), se
     CloseButton = new QPushButton(QStringLiteral("&Close"), ButtonFrame);
     for (QPushButton* b : {CancelButton, ExploreButton, CopyButton, CloseButton}) b->setAutoDefault(false);
     auto* buttonRow = new QHBoxLayout(ButtonFrame);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->addWidget(ExploreButton);
     buttonRow->addStretch(1);
     buttonRow->addWidget(CopyButton);
     buttonRow->addStretch(1);
     buttonRow->addWidget(CloseButton);
 
-    // The two frames take the same place; one of them shows at a time.
-    auto* frames = new QStackedLayout;
-    frames->addWidget(StatusFrame);
-    frames->addWidget(ButtonFrame);
-    frames->setCurrentWidget(ButtonFrame);
+    // The two frames take the same place, the strip below the log; one of them shows at a time.
+    bottomStrip_ = new QStackedLayout;
+    bottomStrip_->addWidget(StatusFrame);
+    bottomStrip_->addWidget(ButtonFrame);
+    bottomStrip_->setCurrentWidget(ButtonFrame);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ResultsBox, 1);
-    layout->addLayout(frames);
+    layout->addLayout(bottomStrip_);
 
     connect(CancelButton, &QPushButton::clicked, this, &ResultsWindow::CancelButton_Click);
     connect(CopyButton, &QPushButton::clicked, this, &ResultsWindow::CopyButton_Click);
@@ -83,16 +85,16 @@ void ResultsWindow::runBatchOnce() {
     newFolders_.clear();
     cancelled_ = false;
     running_ = true;
-    StatusFrame->show();
-    ButtonFrame->hide();
+    // The status frame takes the button frame's place (showing it on its own would leave it at the
+    // window's top left, over the log).
+    bottomStrip_->setCurrentWidget(StatusFrame);
     std::shared_ptr<OverwritePrompt> prompt = setup_.overwritePrompt;
     if (!prompt) prompt = std::make_shared<OverwriteDialogPrompt>(this);
     newFolders_ = runBatch(setup_.snapshot, *this, *prompt, setup_.clock).newFolders;
     if (setup_.afterBatch) setup_.afterBatch();
     running_ = false;
     finished_ = true;
-    StatusFrame->hide();
-    ButtonFrame->show();
+    bottomStrip_->setCurrentWidget(ButtonFrame);
     CloseButton->setFocus();
 }
 

@@ -16,6 +16,7 @@ class QFrame;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QStackedLayout;
 
 // Runs the batch of the main window's current tab in a modal results window.
 void showResultsWindow(MainWindow& owner);
@@ -72,6 +73,7 @@ private:
     void runBatchOnce();
 
     Setup setup_;
+    QStackedLayout* bottomStrip_ = nullptr;
     QString log_;
     QStringList newFolders_;
     bool activated_ = false;

@@ -4,10 +4,12 @@
 #include "batch/batch_run.h"
 #include "common/file_identity.h"
 #include "batch/split_names.h"
+#include "batch/sound_shape.h"
 #include "batch/staged_file.h"
 #include "batch/talvorn_context.h"
 #include "batch/talvorn_probe.h"
 #include "common/library_binding.h"
+#include "common/worker_call.h"
 
 #include <optional>
 
@@ -27,12 +29,25 @@ std::optional<SF_BROADCAST_INFO> sourceBroadcastRecord(const QString& path) {
     return probe.bext;
 }
 
+// True when both finished outputs read back as mono files of the source's length and rate (of one
+// length and rate when libsndfile cannot open the source by its name, as with BW64).
+bool outputsReadBack(const QString& source, const QString& left, const QString& right) {
+    const SoundShape l = readSoundShape(left);
+    const SoundShape r = readSoundShape(right);
+    SoundShape expected = readSoundShape(source);
+    if (!expected.opened) expected = l;
+    for (const SoundShape& out : {l, r})
+        if (!out.opened || out.channels != 1 || out.frames != expected.frames || out.samplerate != expected.samplerate)
+            return false;
+    return true;
+}
+
 // Splits `source` into the two named files; true only when both are complete and in place.
 bool splitOneSource(const QString& source, const SplitNames& names,
                     const std::optional<SF_BROADCAST_INFO>& bext) {
     // Declared before the context, so the context is ended (and has let go of the files) before
     // any staged file is removed.
-    std::optional<StagedFile> left, right;
+    StagedFiles outputs;
     TalvornContext context;
     if (!context.started()) return false;
     int channels = 2;
@@ -40,14 +55,13 @@ bool splitOneSource(const QString& source, const SplitNames& names,
     // A source that can no longer be opened, or that no longer has two channels, gets no outputs.
     if (talvorn::add_input(context.handle(), sourceBytes.constData(), channels) != 1 || channels != 2)
         return false;
-    left.emplace(names.left);
-    right.emplace(names.right);
-    if (!left->valid() || !right->valid()) return false;
-    for (StagedFile* output : {&*left, &*right}) {
+    if (!outputs.add(names.left) || !outputs.add(names.right)) return false;
+    const QString targets[2] = {names.left, names.right};
+    for (int k = 0; k < 2; ++k) {
         int index = 0;
-        const QByteArray outBytes = output->stagingPath().toUtf8();
+        const QByteArray outBytes = outputs.stagingPath(k).toUtf8();
         if (talvorn::add_output(context.handle(), outBytes.constData(), index) != 1) return false;
-        if (bext && batch_paths::isWavExtension(batch_paths::extension(output->target()))) {
+        if (bext && batch_paths::isWavExtension(batch_paths::extension(targets[k]))) {
             SF_BROADCAST_INFO record = *bext;
             talvorn::adj_output_bext(context.handle(), index, record);
         }
@@ -56,7 +70,8 @@ bool splitOneSource(const QString& source, const SplitNames& names,
     // Ending the context writes the outputs' headers; an output whose header failed is not usable.
     const bool ended = context.end();
     if (!split || !ended) return false;
-    return left->commit() && right->commit();
+    // Both outputs must read back whole before either replaces anything.
+    return outputsReadBack(source, outputs.stagingPath(0), outputs.stagingPath(1)) && outputs.commit();
 }
 
 }  // namespace
@@ -90,10 +105,14 @@ BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, Overwri
             }
             QString result = QStringLiteral("Skipped");
             if (doIt) {
-                std::optional<SF_BROADCAST_INFO> bext;
-                if (batch_paths::isWavExtension(batch_paths::extension(row.path)))
-                    bext = sourceBroadcastRecord(row.path);
-                const bool ok = splitOneSource(row.path, applySwap(names, options.swap), bext);
+                bool ok = false;
+                // The row's library calls run off the GUI thread, which goes on handling events.
+                runWhileHandlingEvents([&] {
+                    std::optional<SF_BROADCAST_INFO> bext;
+                    if (batch_paths::isWavExtension(batch_paths::extension(row.path)))
+                        bext = sourceBroadcastRecord(row.path);
+                    ok = splitOneSource(row.path, applySwap(names, options.swap), bext);
+                });
                 result = ok ? QStringLiteral("OK") : QStringLiteral("Failed");
                 if (ok) recordNewFolder(outcome.newFolders, batch_paths::withSeparator(row.folder));
             }

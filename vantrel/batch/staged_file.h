@@ -1,27 +1,30 @@
-// A file written under a hidden temporary name in the target's folder and moved over the target only
-// once it is complete, so a failed job leaves an existing target as it was. The temporary file is
-// removed on every path that does not commit it.
+// The outputs of one batch item, each written under a short hidden temporary name beside its target
+// and put in place together once every one is complete, so a failed item leaves every existing
+// target as it was. The temporary files are removed on every path that does not commit them.
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <output_set.h>
 
-class StagedFile {
+class StagedFiles {
 public:
-    // Reserves a fresh short temporary name beside `target` that keeps its extension (writers choose
-    // the container from it). Check valid() before use.
-    explicit StagedFile(QString target);
-    ~StagedFile();
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
 
-    bool valid() const { return !staging_.isEmpty(); }
-    const QString& stagingPath() const { return staging_; }
-    const QString& target() const { return target_; }
-    // Renames the staged file over the target; false on failure (the destructor then removes it).
+    // Reserves the temporary file of `target`, keeping the target's extension (the writer chooses
+    // the container from it). False when the target is refused (a folder, a file the user may not
+    // write, a second name for an earlier output); nothing is then added.
+    bool add(const QString& target);
+    int size() const { return static_cast<int>(staging_.size()); }
+    const QString& stagingPath(int i) const { return staging_[i]; }
+    // Puts every output in place, or none; false on failure (the temporary files are then gone).
     bool commit();
+    // Why the last add or commit failed.
+    QString error() const { return QString::fromStdString(set_.error()); }
 
 private:
-    QString target_;
-    QString staging_;
-    bool committed_ = false;
+    output_commit::OutputSet set_;
+    QStringList staging_;
 };

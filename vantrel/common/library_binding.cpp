@@ -5,12 +5,19 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+
+#ifndef VANTREL_LIBDIR_FROM_BINDIR
+#define VANTREL_LIBDIR_FROM_BINDIR "../lib"
+#endif
 
 namespace binding {
 namespace {
@@ -22,9 +29,19 @@ std::filesystem::path programFolder() {
 }
 
 [[noreturn]] void installationFault(const QString& what) {
-    prompter().message(nullptr, what + "\n\nThe installation is incomplete; the program will now end.", "Error",
-                       MessageIcon::Critical);
-    std::exit(EXIT_FAILURE);
+    auto report = [what] {
+        prompter().message(nullptr, what + "\n\nThe installation is incomplete; the program will now end.", "Error",
+                           MessageIcon::Critical);
+        std::exit(EXIT_FAILURE);
+    };
+    // A first call can come from a worker thread; the message and the exit belong to the GUI thread,
+    // which handles events while it waits for that worker.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        QMetaObject::invokeMethod(application, report, Qt::BlockingQueuedConnection);
+    else
+        report();
+    std::exit(EXIT_FAILURE);  // not reached: report() ends the process
 }
 
 }  // namespace
@@ -35,10 +52,20 @@ void* resolve(const char* library, const char* symbol) {
     std::lock_guard guard(lock);
     void*& handle = handles[library];
     if (!handle) {
-        const std::string path = (programFolder() / library).string();
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Beside the program (the build folder), then the installed library folder.
+        const std::string beside = (programFolder() / library).string();
+        handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const QString besideError = handle ? QString() : QString::fromLocal8Bit(dlerror());
+        if (!handle) {
+            const std::string installed = (programFolder() / VANTREL_LIBDIR_FROM_BINDIR / library).lexically_normal().string();
+            if (::access(installed.c_str(), F_OK) == 0) {
+                handle = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL);
+                if (!handle)
+                    installationFault(QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(installed), QString::fromLocal8Bit(dlerror())));
+            }
+        }
         if (!handle)
-            installationFault(QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(path), QString::fromLocal8Bit(dlerror())));
+            installationFault(QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(beside), besideError));
     }
     void* address = dlsym(handle, symbol);
     if (!address) installationFault(QString("The library %1 has no entry point %2.").arg(library, symbol));
@@ -48,11 +75,15 @@ void* resolve(const char* library, const char* symbol) {
 }  // namespace binding
 
 namespace {
-// Binds one export on its first call and keeps the address.
+// Binds one export on its first call and keeps the address (calls come from worker threads too).
 template <typename Fn>
-Fn bound(const char* library, const char* name, Fn& slot) {
-    if (!slot) slot = reinterpret_cast<Fn>(binding::resolve(library, name));
-    return slot;
+Fn bound(const char* library, const char* name, std::atomic<Fn>& slot) {
+    Fn fn = slot.load(std::memory_order_acquire);
+    if (!fn) {
+        fn = reinterpret_cast<Fn>(binding::resolve(library, name));
+        slot.store(fn, std::memory_order_release);
+    }
+    return fn;
 }
 constexpr const char* kTalvorn = "libtalvorn.so";
 constexpr const char* kNorvelle = "libnorvelle.so";
@@ -60,7 +91,7 @@ constexpr const char* kNorvelle = "libnorvelle.so";
 
 #define TALVORN_FORWARD(name, params, args)                            \
     int name params {                                                  \
-        static decltype(&::dsp_sc_##name) fn = nullptr;                \
+        static std::atomic<decltype(&::dsp_sc_##name)> fn{nullptr};                \
         return bound(kTalvorn, "dsp_sc_" #name, fn) args;              \
     }
 
@@ -88,7 +119,7 @@ std::function<int(int&)>& endOverride() {
 
 int end(int& handle) {
     if (endOverride()) return endOverride()(handle);
-    static decltype(&::dsp_sc_end) fn = nullptr;
+    static std::atomic<decltype(&::dsp_sc_end)> fn{nullptr};
     return bound(kTalvorn, "dsp_sc_end", fn)(handle);
 }
 
@@ -106,7 +137,7 @@ MuxFunction& muxOverride() {
 int mux_adm(const char* adm_path, const char* wav_path, const char* out_path, int mute_mode) {
     if (muxOverride()) return muxOverride()(adm_path, wav_path, out_path, mute_mode);
     using Fn = int (*)(const char*, const char*, const char*, int);
-    static Fn fn = nullptr;
+    static std::atomic<Fn> fn{nullptr};
     return bound(kNorvelle, "vzk_mux_adm", fn)(adm_path, wav_path, out_path, mute_mode);
 }
 

@@ -1,5 +1,6 @@
-// The program binds libtalvorn.so and libnorvelle.so from its own folder at run time, each export on
-// its first call. A missing library or export is an installation fault: a message naming it, then exit.
+// The program binds libtalvorn.so and libnorvelle.so at run time, each export on its first call,
+// from its own folder or else from the installed library folder (bin/../lib). A missing library or
+// export is an installation fault: a message naming it, then exit.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,8 @@
 
 namespace binding {
 
-// Resolves `symbol` in `library` (a file name beside the executable); never returns null.
+// Resolves `symbol` in `library` (a file name beside the executable or in the installed library
+// folder); never returns null.
 void* resolve(const char* library, const char* symbol);
 
 }  // namespace binding

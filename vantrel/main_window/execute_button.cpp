@@ -4,6 +4,7 @@
 
 #include "common/library_binding.h"
 #include "common/prompter.h"
+#include "common/worker_call.h"
 #include "main_window/execute_busy_cursor.h"
 #include "main_window/execute_checks.h"
 
@@ -98,7 +99,9 @@ void executeAtmos(MainWindow& w) {
         const QByteArray wav = state.standardFile.toUtf8();
         const QByteArray out = output.toUtf8();
         constexpr int kMuteNone = 0;
-        result = norvelle::mux_adm(adm.constData(), wav.constData(), out.constData(), kMuteNone);
+        // The muxer runs off the GUI thread: the windows repaint meanwhile, but take no input.
+        runWhileHandlingEvents([&] { result = norvelle::mux_adm(adm.constData(), wav.constData(), out.constData(), kMuteNone); },
+                               QEventLoop::ExcludeUserInputEvents);
     }
     const MuxReport report = muxReport(result, output);
     prompter().message(&w, report.text, report.title, report.success ? MessageIcon::Information : MessageIcon::Critical);

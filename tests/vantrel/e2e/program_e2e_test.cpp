@@ -183,7 +183,7 @@ private slots:
         QVERIFY2(log.contains("1. " + work + "/st1.wav--->OK\r\n2. " + work + "/st2.wav--->OK\r\n"), qPrintable(log));
         QVERIFY(log.endsWith(QString(40, u'=') + "\r\nFiles processed: 2\r\n"));
         QCOMPARE(readSound(work + "/st2.r.wav").samples, channelOf(ramp(2, 3000, 2), 2, 1));
-        QCOMPARE(folderEntries(work).filter(".partial"), QStringList());
+        QCOMPARE(folderEntries(work).filter(".part"), QStringList());
     }
 
     // File > Exit (Ctrl+X) ends the program normally; the settings are saved.
