@@ -36,7 +36,7 @@ public:
     // The extent [offset, offset + length), cut at the file's end.
     std::optional<data_extent> extent(uint64_t offset, uint64_t length) const {
         if (offset > size_) return std::nullopt;
-        return data_extent{offset, std::min(length, size_ - offset)};
+        return data_extent{offset, std::min(length, size_ - offset), length};
     }
 
 private:
@@ -179,6 +179,24 @@ std::optional<data_extent> find_sample_data(const byte_reader& read, uint64_t fi
     if (is_id(head, "caff")) return walk_caf(in);
     if (is_id(head, ".snd")) return walk_au(in, head);
     return std::nullopt;
+}
+
+bool whole_size_agrees(const byte_reader& read, uint64_t file_size) {
+    source in(read, file_size);
+    unsigned char head[16];
+    if (!in.read(0, head, sizeof head)) return false;
+    if (is_id(head, "RIFF")) return get_le(head + 4, 4) + 8 == file_size;
+    if (is_id(head, "RIFX") || is_id(head, "FORM")) return get_be(head + 4, 4) + 8 == file_size;
+    if (is_id(head, "RF64") || is_id(head, "BW64")) {
+        unsigned char ds64[20];
+        if (!in.read(12, ds64, sizeof ds64) || !is_id(ds64, "ds64")) return false;
+        return get_le(head + 4, 4) == 0xFFFFFFFF && get_le(ds64 + 8, 8) + 8 == file_size;
+    }
+    if (std::memcmp(head, w64_riff.data(), 16) == 0) {
+        unsigned char size[8];
+        return in.read(16, size, sizeof size) && get_le(size, 8) == file_size;
+    }
+    return true;
 }
 
 std::optional<data_extent> find_sample_data(const unsigned char* bytes, size_t size) {

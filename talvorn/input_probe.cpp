@@ -144,6 +144,11 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
 
     read_umid(*file, umid);
     channel_mask = read_channel_mask(*file);
+    // A read of the header that failed leaves libsndfile describing bytes it never read.
+    if (file->error() == SF_ERR_SYSTEM) {
+        append_error("Error: Could not read header from file: " + path + "\n" + file->strerror() + "\n");
+        return false;
+    }
 
     data_offset = 0;
     data_length = 0;

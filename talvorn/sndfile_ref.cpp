@@ -162,11 +162,14 @@ bool SNDFILE_ref::close() {
     if (!sndfile) return true;
     bool ok = true;
     int result = sf_close(sndfile);
+    const int close_errno = errno;
     sndfile = nullptr;
     renamed_.reset();
     if (result != 0) {
         ok = false;
-        close_error_ = sf_error_number(result);
+        // libsndfile passes a failed close() on as -1, which is no error number of its own (and
+        // sf_error_number would print a complaint about it).
+        close_error_ = result > 0 ? sf_error_number(result) : system_error_text(std::strerror(close_errno));
     } else if (write_fell_short_) {
         ok = false;
         close_error_ = "Not all samples could be written.";
@@ -211,16 +214,22 @@ bool SNDFILE_ref::check_written(std::string& error) const {
         error = std::string("The written file cannot be read back: ") + sf_error_number(opened_error);
         return false;
     }
-    // Block codecs round the length up to their block; no container may hold fewer frames.
     if (kind_of(back.format) != kind_of(info.format) || back.channels != info.channels ||
-        back.samplerate != info.samplerate || back.frames < written) {
-        error = "The written file's header does not match what was written (" + std::to_string(back.frames) +
-                " frames of " + std::to_string(written) + ").";
+        back.samplerate != info.samplerate) {
+        error = "The written file's header does not describe what was written.";
         return false;
     }
-    // Where the container states the size of its sample data, it must be the size written.
+    // Block codecs round the length up to their block; no file may hold fewer frames than written.
     const int width = plain_sample_bytes(info.format);
-    if (width == 0) return true;
+    const auto frames_disagree = [&](sf_count_t extra) {
+        if (back.frames >= written && back.frames <= written + extra) return false;
+        error = "The written file's header gives " + std::to_string(back.frames) + " frames of the " +
+                std::to_string(written) + " written.";
+        return true;
+    };
+    if (width == 0) return !frames_disagree(SF_COUNT_MAX - written);
+
+    // Where the container states its sizes, they must be those of what was written.
     int fd = ::open(written_path_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
@@ -232,15 +241,24 @@ bool SNDFILE_ref::check_written(std::string& error) const {
         ssize_t n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
         return n > 0 ? static_cast<size_t>(n) : 0;
     };
-    const auto extent = find_sample_data(reader, static_cast<uint64_t>(status.st_size));
+    const uint64_t file_size = static_cast<uint64_t>(status.st_size);
+    const auto extent = find_sample_data(reader, file_size);
+    const bool whole_agrees = whole_size_agrees(reader, file_size);
     ::close(fd);
+    if (!extent) return !frames_disagree(SF_COUNT_MAX - written);
     const uint64_t expected = static_cast<uint64_t>(written) * static_cast<uint64_t>(info.channels) *
                               static_cast<uint64_t>(width);
-    // IFF chunks (AIFF) count the pad byte that keeps an odd-sized chunk at an even length.
+    // IFF chunks (AIFF) may count the pad byte that keeps an odd-sized chunk at an even length,
+    // which libsndfile then reads as one frame more.
     const bool padded = expected % 2 == 1 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
-    if (extent && extent->length != expected && !(padded && extent->length == expected + 1)) {
-        error = "The written file's sample data holds " + std::to_string(extent->length) + " bytes of " +
-                std::to_string(expected) + ".";
+    if (frames_disagree(padded ? 1 : 0)) return false;
+    if ((extent->stated != expected && !(padded && extent->stated == expected + 1)) || extent->length != extent->stated) {
+        error = "The written file's header gives " + std::to_string(extent->stated) + " bytes of sample data of the " +
+                std::to_string(expected) + " written.";
+        return false;
+    }
+    if (!whole_agrees) {
+        error = "The written file's header gives a size other than the file's.";
         return false;
     }
     return true;
