@@ -259,3 +259,87 @@ TEST(OutputMetadata, EachRefusalHasItsOwnMessage)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> channel_map_of(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    std::vector<int> map(static_cast<size_t>(info.channels));
+    const bool has_one =
+        sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE;
+    sf_close(file);
+    return has_one ? map : std::vector<int>{};
+}
+
+// A stereo source without a map of its own is front left and front right, as a stereo file's
+// default map is; its split outputs say so, and combining them again is quiet.
+TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight)
+{
+    scratch_dir dir;
+    const std::string source = dir.file("plain.wav"), left = dir.file("l.wav"), right = dir.file("r.wav");
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
+    ASSERT_TRUE(channel_map_of(source).empty()) << "the fixture has no map";
+    {
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        ctx.output(left);
+        ctx.output(right);
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        EXPECT_EQ(ctx.error(), "");
+    }
+    EXPECT_EQ(channel_map_of(left), std::vector<int>{SF_CHANNEL_MAP_LEFT});
+    EXPECT_EQ(channel_map_of(right), std::vector<int>{SF_CHANNEL_MAP_RIGHT});
+    // An independent reader agrees: front left, front right.
+    const std::string probe = "mediainfo --Inform='Audio;%ChannelPositions%' " + quoted(left) + " " + quoted(right) +
+                              " > " + quoted(dir.file("positions.txt"));
+    ASSERT_EQ(std::system(probe.c_str()), 0);
+    std::FILE* text = std::fopen(dir.file("positions.txt").c_str(), "r");
+    char positions[64] = {};
+    ASSERT_NE(std::fgets(positions, sizeof positions, text), nullptr);
+    std::fclose(text);
+    EXPECT_STREQ(positions, "Front: LFront: R\n");
+
+    context ctx;
+    ASSERT_EQ(ctx.input(left), 1);
+    ASSERT_EQ(ctx.input(right), 1);
+    ctx.output(dir.file("lr.wav"));
+    ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+    EXPECT_EQ(ctx.error(), "");
+    EXPECT_EQ(ctx.end(), 1);
+    EXPECT_EQ(channel_map_of(dir.file("lr.wav")), (std::vector<int>{SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT}));
+}
+
+// Mono inputs that both say front centre describe no layout: the combined file keeps its
+// container's own and the job says nothing of it. A stored mask that libsndfile refuses is still
+// reported.
+TEST(OutputMetadata, CombiningTwoCentreChannelsIsQuietAndARefusedMaskIsNot)
+{
+    scratch_dir dir;
+    const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
+    for (const std::string& path : {a, b})
+        write_int_file(path, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 1, 480, noise);
+    ASSERT_EQ(channel_map_of(a), std::vector<int>{SF_CHANNEL_MAP_CENTER}) << "mono WAVE extensible says centre";
+    {
+        context ctx;
+        ASSERT_EQ(ctx.input(a), 1);
+        ASSERT_EQ(ctx.input(b), 1);
+        ctx.output(dir.file("ab.wav"));
+        ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+        EXPECT_EQ(ctx.error(), "");
+    }
+    context ctx;
+    ASSERT_EQ(ctx.input(a), 1);
+    ASSERT_EQ(ctx.input(b), 1);
+    const int index = ctx.output(dir.file("masked.wav"));
+    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x4);   // one speaker for two channels
+    ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+    EXPECT_NE(ctx.error().find("do_combine(): Could not set channel mask \"" + dir.file("masked.wav") + "\"."),
+              std::string::npos)
+        << ctx.error();
+}
+
+}  // namespace

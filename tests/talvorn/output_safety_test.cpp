@@ -303,6 +303,58 @@ TEST(OutputSafety, ALinkedTargetIsWrittenThrough)
         ASSERT_EQ(left.at(f, 0), in.at(f, 0)) << f;
 }
 
+// An input that shrinks after it was opened (another process truncates it) fails the job instead
+// of ending it early as a success or padding it with silence.
+class ShrinkingInput : public ::testing::TestWithParam<job> {};
+
+TEST_P(ShrinkingInput, FailsTheJobAndLeavesTheTargets)
+{
+    scene s(GetParam(), 48000);
+    snapshot before;
+    const outcome o = run_job(s, [&](int) {
+        fs::resize_file(s.inputs[0], fs::file_size(s.inputs[0]) / 2);
+        before = take_snapshot(s.dir.path());
+    });
+    EXPECT_EQ(o.result, 0);
+    EXPECT_NE(o.error.find("Could not read input file \"" + s.inputs[0] + "\".\n[libsndfile]:The file ended after "),
+              std::string::npos)
+        << o.error;
+    EXPECT_EQ(take_snapshot(s.dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ShrinkingInput, ::testing::Values(job::split, job::combine, job::convert),
+                         [](const ::testing::TestParamInfo<job>& info) { return std::string(name_of(info.param)); });
+
+// An input already short when it is opened is read as libsndfile reads it: as many frames as the
+// file still holds.
+TEST(ShrinkingInput, AnInputShortAtOpenIsSplitAsLibsndfileReadsIt)
+{
+    scene s(job::split, 4800);
+    fs::resize_file(s.inputs[0], fs::file_size(s.inputs[0]) - 4 * 1000);
+    const sound in = read_sound(s.inputs[0]);
+    ASSERT_EQ(in.frames(), 3800);
+    const outcome o = run_job(s);
+    ASSERT_EQ(o.result, 1) << o.error;
+    EXPECT_EQ(read_sound(s.targets[0]).frames(), 3800);
+    EXPECT_EQ(read_sound(s.targets[1]).frames(), 3800);
+}
+
+// libsndfile keeps a Sound Designer 2 file's resource fork in a second file, which would stay
+// behind under the temporary name: such outputs are refused before anything is written.
+TEST(OutputSafety, SoundDesigner2OutputsAreRefused)
+{
+    scene s(job::split, 4800);
+    s.targets = {s.dir.file("L.sd2"), s.dir.file("R.sd2")};
+    const snapshot before = take_snapshot(s.dir.path());
+    const outcome o = run_job(s);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_NE(o.error.find("do_split(): Could not open output file \"" + s.targets[0] +
+                           "\".\n[libsndfile]:Sound Designer 2 files cannot be written."),
+              std::string::npos)
+        << o.error;
+    EXPECT_EQ(take_snapshot(s.dir.path()), before);
+}
+
 // ---- system calls that fail, injected by strace into a job run in its own process ------------
 
 struct syscall_case {

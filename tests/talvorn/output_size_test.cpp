@@ -1,0 +1,213 @@
+// Containers by the length of what they will hold: a WAVE output past the RIFF size limit is
+// written as RF64 with the same encoding, one under it exactly as before, and a container that
+// cannot hold the size is refused before anything is written. The limit is lowered for the tests;
+// TALVORN_LARGE_TEST=1 also writes a real output above 4 GiB.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "context_registry.h"
+#include "operation_support.h"
+#include "output_size.h"
+
+using namespace ops_test;
+
+namespace {
+
+struct size_case {
+    const char* name;
+    int format;
+    uint64_t bytes;
+    int expected;
+};
+
+class FormatForSize : public ::testing::TestWithParam<size_case> {};
+
+TEST_P(FormatForSize, KeepsSwitchesToRf64OrRefuses)
+{
+    const size_case& c = GetParam();
+    EXPECT_EQ(dsp::format_for_size(c.format, c.bytes, 1000), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit1000, FormatForSize,
+    ::testing::Values(size_case{"WavAtTheLimit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                      size_case{"WavPastIt", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1001, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+                      size_case{"WavexPastIt", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 5000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+                      size_case{"AiffPastIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1001, 0},
+                      size_case{"AuPastIt", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1001, 0},
+                      size_case{"AiffUnderIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 999, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+                      size_case{"W64PastIt", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_W64 | SF_FORMAT_PCM_16},
+                      size_case{"CafPastIt", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
+                      size_case{"FlacPastIt", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                      size_case{"Rf64PastIt", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1 << 30, SF_FORMAT_RF64 | SF_FORMAT_PCM_24}),
+    [](const ::testing::TestParamInfo<size_case>& info) { return std::string(info.param.name); });
+
+TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay)
+{
+    EXPECT_EQ(dsp::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
+    const uint64_t resampled = dsp::planned_frames({{44100, 44100}}, 48000);
+    EXPECT_GE(resampled, 48000u);
+    EXPECT_LE(resampled, 48100u);
+    EXPECT_EQ(dsp::planned_data_bytes(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000), 6000u);
+}
+
+std::string first_four_bytes(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    char magic[5] = {};
+    if (file != nullptr) {
+        [[maybe_unused]] auto n = std::fread(magic, 1, 4, file);
+        std::fclose(file);
+    }
+    return magic;
+}
+
+// Split, combine and convert with the RIFF limit lowered to 1000 bytes of sample data.
+struct job_case {
+    const char* name;
+    const char* extension;
+    bool over_the_limit;
+    bool refused;   // the container cannot hold the output
+};
+
+class LimitedJob : public ::testing::TestWithParam<job_case> {};
+
+TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt)
+{
+    const job_case& c = GetParam();
+    scratch_dir dir;
+    const std::string source = dir.file("source.wav");
+    const long frames = c.over_the_limit ? 4800 : 200;   // 9600 or 400 bytes per mono output
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, frames, noise);
+    const std::string left = dir.file(std::string("l") + c.extension), right = dir.file(std::string("r") + c.extension);
+
+    context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    ctx.output(left);
+    ctx.output(right);
+    dsp::registry::find(ctx.handle)->riff_data_limit = 1000;
+    const int result = dsp_sc_do_split(ctx.handle);
+    const std::string error = ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+
+    if (c.refused) {
+        EXPECT_EQ(result, 0);
+        EXPECT_NE(error.find("more than its container can hold"), std::string::npos) << error;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
+        return;
+    }
+    ASSERT_EQ(result, 1) << error;
+    const sound in = read_sound(source);
+    const std::string outputs[2] = {left, right};
+    for (int channel = 0; channel < 2; ++channel) {
+        const sound out = read_sound(outputs[channel]);
+        ASSERT_EQ(out.frames(), frames);
+        const int container = out.info.format & SF_FORMAT_TYPEMASK;
+        if (std::string(c.extension) == ".wav") {
+            EXPECT_EQ(container, c.over_the_limit ? SF_FORMAT_RF64 : SF_FORMAT_WAVEX) << outputs[channel];
+            EXPECT_EQ(first_four_bytes(outputs[channel]), c.over_the_limit ? "RF64" : "RIFF");
+        }
+        EXPECT_EQ(out.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+        for (long f = 0; f < frames; ++f)
+            ASSERT_EQ(out.at(f, 0), in.at(f, channel)) << f;
+    }
+    // An independent reader sees the same length.
+    const std::string probe = "ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 " + quoted(left) +
+                              " > " + quoted(dir.file("probe.txt"));
+    ASSERT_EQ(std::system(probe.c_str()), 0);
+    std::FILE* text = std::fopen(dir.file("probe.txt").c_str(), "r");
+    long duration = 0;
+    ASSERT_EQ(std::fscanf(text, "%ld", &duration), 1);
+    std::fclose(text);
+    EXPECT_EQ(duration, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, LimitedJob,
+                         ::testing::Values(job_case{"WavUnder", ".wav", false, false}, job_case{"WavOver", ".wav", true, false},
+                                           job_case{"AiffUnder", ".aif", false, false},
+                                           job_case{"AiffOver", ".aif", true, true}, job_case{"AuOver", ".au", true, true},
+                                           job_case{"W64Over", ".w64", true, false}),
+                         [](const ::testing::TestParamInfo<job_case>& info) { return std::string(info.param.name); });
+
+// Combine and convert plan their lengths too: the combined output is as long as its longest input,
+// the converted one as its input at the output's rate.
+TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit)
+{
+    scratch_dir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 300, noise);
+    {
+        context ctx;
+        ASSERT_EQ(ctx.input(left), 1);
+        ASSERT_EQ(ctx.input(right), 1);
+        ctx.output(dir.file("lr.wav"));
+        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;   // 300 frames x 2 x 2 bytes = 1200
+        ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+    }
+    EXPECT_EQ(first_four_bytes(dir.file("lr.wav")), "RF64");
+    EXPECT_EQ(read_sound(dir.file("lr.wav")).frames(), 300);
+    {
+        context ctx;
+        ASSERT_EQ(ctx.input(left), 1);
+        const int index = ctx.output(dir.file("up.wav"));
+        dsp_sc_adj_output_format(ctx.handle, index, 1, 16, 576000, 0);   // 100 frames become 1200: 2400 bytes
+        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    }
+    EXPECT_EQ(first_four_bytes(dir.file("up.wav")), "RF64");
+    EXPECT_NEAR(static_cast<double>(read_sound(dir.file("up.wav")).frames()), 1200.0, 1.0);
+}
+
+// A real output above 4 GiB: two mono inputs of 2^30 + 48000 16-bit frames combined into one
+// stereo file. Needs about 6.5 GB of disk and some minutes, so it runs only when asked for.
+TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole)
+{
+    const char* wanted = std::getenv("TALVORN_LARGE_TEST");
+    if (wanted == nullptr || std::string(wanted) != "1")
+        GTEST_SKIP() << "set TALVORN_LARGE_TEST=1 to write a file above 4 GiB";
+    scratch_dir dir;
+    const std::string mono = dir.file("mono.wav"), out = dir.file("both.wav");
+    const sf_count_t frames = (sf_count_t{1} << 30) + 48000;
+    {
+        SF_INFO info{0, 48000, 1, SF_FORMAT_W64 | SF_FORMAT_PCM_16, 0, 0};
+        SNDFILE* file = sf_open(mono.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<short> block(1 << 20);
+        for (sf_count_t done = 0; done < frames;) {
+            const sf_count_t n = std::min<sf_count_t>(static_cast<sf_count_t>(block.size()), frames - done);
+            for (sf_count_t k = 0; k < n; ++k)
+                block[static_cast<size_t>(k)] = static_cast<short>((done + k) * 7);
+            ASSERT_EQ(sf_writef_short(file, block.data(), n), n);
+            done += n;
+        }
+        ASSERT_EQ(sf_close(file), 0);
+    }
+    context ctx;
+    ASSERT_EQ(ctx.input(mono), 1);
+    ASSERT_EQ(ctx.input(mono), 1);
+    ctx.output(out);
+    ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    fs::remove(mono);
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_RF64);
+    EXPECT_EQ(info.frames, frames);
+    EXPECT_EQ(info.channels, 2);
+    for (sf_count_t at : {sf_count_t{0}, sf_count_t{1} << 29, frames - 5}) {
+        ASSERT_EQ(sf_seek(file, at, SEEK_SET), at);
+        short pair[10];
+        ASSERT_EQ(sf_readf_short(file, pair, 5), 5);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(pair[2 * k], static_cast<short>((at + k) * 7)) << at + k;
+            EXPECT_EQ(pair[2 * k + 1], static_cast<short>((at + k) * 7)) << at + k;
+        }
+    }
+    sf_close(file);
+}
+
+}  // namespace
