@@ -8,7 +8,7 @@ namespace dsp {
 
 namespace {
 
-// Filled with RF64's own 32-bit fields: these containers keep their sizes in 64 bits or keep none.
+// These containers keep their sizes in 64 bits, or keep none.
 bool holds_any_size(int container)
 {
     switch (container) {
