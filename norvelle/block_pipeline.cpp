@@ -23,8 +23,8 @@ BlockPipeline::BlockPipeline(Input& wav, Input& master, bw64::Writer& writer, ui
     const uint64_t wav_room = std::min(block_frames_, wav.reader.frame_count());
     slots_.resize(static_cast<std::size_t>(std::min<uint64_t>(kBlocksInFlight, std::max<uint64_t>(1, block_count_))));
     for (auto& slot : slots_) {
-        slot.master = std::make_unique_for_overwrite<uint8_t[]>(master_room * master.reader.block_align());
-        slot.wav = std::make_unique_for_overwrite<uint8_t[]>(wav_room * wav.reader.block_align());
+        slot.master = PageBuffer(master_room * master.reader.block_align());
+        slot.wav = PageBuffer(wav_room * wav.reader.block_align());
     }
 }
 

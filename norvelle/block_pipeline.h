@@ -15,6 +15,7 @@
 
 #include "bw64/reader.h"
 #include "bw64/writer.h"
+#include "page_buffer.h"
 
 namespace norvelle {
 
@@ -29,8 +30,8 @@ struct Block {
     uint64_t master_frames = 0;
     uint64_t wav_frames = 0;
     bool with_wav = false;  // a block of the main loop: both inputs were short of their end
-    std::unique_ptr<uint8_t[]> master;
-    std::unique_ptr<uint8_t[]> wav;
+    PageBuffer master;
+    PageBuffer wav;
 };
 
 class BlockPipeline {

@@ -10,7 +10,7 @@ namespace {
 // Large enough that a read or a write costs little more per byte than a copy, small enough that
 // a block stays in the processor's cache between its read and its write (larger blocks measured
 // slower) and that muxes side by side and the threads' stacks find room.
-constexpr uint64_t kBufferCeiling = 1ull << 20;
+constexpr uint64_t kBufferCeiling = 512ull << 10;
 
 }  // namespace
 
