@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "sample_shuffle.h"
+
 namespace vantrel::legacy {
 namespace {
 
@@ -80,6 +82,11 @@ void SplitConvertedAs(const uint8_t* in, std::size_t frames, bool reverse, uint8
 void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding,
                       uint8_t* left, uint8_t* right) {
     const bool reverse = coding != AiffCoding::LittleEndianPcm;
+    const std::size_t done = FastDeinterleavePair(interleaved, frames, width, reverse, width == 1, left, right);
+    interleaved += done * 2 * width;
+    left += done * width;
+    right += done * width;
+    frames -= done;
     switch (width) {
         case 1: SplitConverted<1, false, true>(interleaved, frames, left, right); break;
         case 2: SplitConvertedAs<2>(interleaved, frames, reverse, left, right); break;
@@ -91,6 +98,11 @@ void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned w
 }
 
 void AiffSamplesToWav(uint8_t* data, std::size_t count, unsigned width, AiffCoding coding) {
+    if (width == 1 || coding != AiffCoding::LittleEndianPcm) {
+        const std::size_t done = FastReverseSamples(data, count, width, width == 1);
+        data += done * width;
+        count -= done;
+    }
     if (width == 1) {
         // AIFF stores 8-bit samples signed, WAV unsigned: 0x80 becomes 0x00, 0x00 becomes 0x80.
         for (std::size_t i = 0; i < count; ++i) data[i] ^= 0x80;
@@ -101,6 +113,17 @@ void AiffSamplesToWav(uint8_t* data, std::size_t count, unsigned width, AiffCodi
 
 void AiffSamplesToBigEndian(uint8_t* data, std::size_t count, unsigned width, AiffCoding coding) {
     if (coding == AiffCoding::LittleEndianPcm) ReverseEach(data, count, width);
+}
+
+void SplitStereoToAiff(uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding, uint8_t* left,
+                       uint8_t* right) {
+    const std::size_t done = FastDeinterleavePair(interleaved, frames, width, coding == AiffCoding::LittleEndianPcm,
+                                                  false, left, right);
+    interleaved += done * 2 * width;
+    frames -= done;
+    AiffSamplesToBigEndian(interleaved, frames * 2, width, coding);
+    GatherChannel(interleaved, frames, 2, width, 0, left + done * width);
+    GatherChannel(interleaved, frames, 2, width, 1, right + done * width);
 }
 
 void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width,

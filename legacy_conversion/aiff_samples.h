@@ -20,6 +20,11 @@ void AiffSamplesToBigEndian(uint8_t* data, std::size_t count, unsigned width, Ai
 void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding,
                       uint8_t* left, uint8_t* right);
 
+// Splits `frames` two-channel AIFF frames into `left` and `right` in plain AIFF's big-endian
+// order (the AIFF splitter's hot loop). The frames may be changed in place.
+void SplitStereoToAiff(uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding, uint8_t* left,
+                       uint8_t* right);
+
 // Copies sample `channel` of each of `frames` interleaved frames into `out`, in frame order.
 void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width,
                    unsigned channel, uint8_t* out);

@@ -58,17 +58,16 @@ bool SplitAiffToAiffs(ByteStream& in, const AiffSource& source, ByteStream& left
 
     const uint64_t blockFrames = std::min(source.frames, BlockFrames(2 * width));
     std::unique_ptr<uint8_t[]> frames(new (std::nothrow) uint8_t[blockFrames * 2 * width + 1]);
-    std::unique_ptr<uint8_t[]> channel(new (std::nothrow) uint8_t[blockFrames * width + 1]);
-    if (!frames || !channel) return false;
-    ByteStream* outputs[2] = {&left, &right};
+    std::unique_ptr<uint8_t[]> leftBlock(new (std::nothrow) uint8_t[blockFrames * width + 1]);
+    std::unique_ptr<uint8_t[]> rightBlock(new (std::nothrow) uint8_t[blockFrames * width + 1]);
+    if (!frames || !leftBlock || !rightBlock) return false;
     for (uint64_t done = 0; done < source.frames;) {
         const uint64_t count = std::min(source.frames - done, blockFrames);
-        if (!in.ReadExact(frames.get(), static_cast<size_t>(count * 2 * width))) return false;
-        AiffSamplesToBigEndian(frames.get(), static_cast<size_t>(count * 2), width, source.common.coding);
-        for (unsigned j = 0; j < 2; ++j) {
-            GatherChannel(frames.get(), static_cast<size_t>(count), 2, width, j, channel.get());
-            if (!outputs[j]->Write(channel.get(), static_cast<size_t>(count * width))) return false;
-        }
+        const auto bytes = static_cast<size_t>(count * width);
+        if (!in.ReadExact(frames.get(), 2 * bytes)) return false;
+        SplitStereoToAiff(frames.get(), static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
+                          rightBlock.get());
+        if (!left.Write(leftBlock.get(), bytes) || !right.Write(rightBlock.get(), bytes)) return false;
         done += count;
     }
     return FinishAiff(left, perChannel) && FinishAiff(right, perChannel);

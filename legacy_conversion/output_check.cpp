@@ -11,10 +11,14 @@ namespace vantrel::legacy {
 
 bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, OutputForm form) {
     auto in = FileStream::OpenForReading(path);
-    if (!in || in->Length() != written_length || written_length < 12) return false;
+    return in && WrittenStreamIsWhole(*in, written_length, form) && in->Close();
+}
+
+bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm form) {
+    if (in.Length() != written_length || written_length < 12 || !in.Seek(0)) return false;
     const bool aiff = form == OutputForm::Aiff;
     uint8_t header[12];
-    if (!in->ReadExact(header, sizeof header)) return false;
+    if (!in.ReadExact(header, sizeof header)) return false;
     const uint32_t declared = aiff ? ReadUInt32BE(header + 4) : ReadUInt32LE(header + 4);
     if (std::memcmp(header, aiff ? "FORM" : "RIFF", 4) != 0 || std::memcmp(header + 8, aiff ? "AIFF" : "WAVE", 4) != 0 ||
         declared != written_length - 8)
@@ -24,7 +28,7 @@ bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, Output
     const char* samples_id = aiff ? "SSND" : "data";
     bool has_format = false, has_samples = false;
     uint64_t end = sizeof header;
-    ChunkWalker walker(*in, sizeof header, aiff);
+    ChunkWalker walker(in, sizeof header, aiff);
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
         if (chunk.End() > written_length) return false;
@@ -32,7 +36,7 @@ bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, Output
         has_samples = has_samples || chunk.Is(samples_id);
         end = chunk.End();
     }
-    return !walker.Failed() && end == written_length && has_format && has_samples && in->Close();
+    return !walker.Failed() && end == written_length && has_format && has_samples;
 }
 
 }  // namespace vantrel::legacy

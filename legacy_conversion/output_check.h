@@ -13,4 +13,8 @@ enum class OutputForm;
 // padded, the last ending at the end of the file.
 bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, OutputForm form);
 
+class ByteStream;
+// The same check on a stream that holds the finished file.
+bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm form);
+
 }  // namespace vantrel::legacy

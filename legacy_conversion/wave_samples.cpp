@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sample_shuffle.h"
+
 namespace vantrel::legacy {
 namespace {
 
@@ -36,7 +38,18 @@ void GatherSamples(const uint8_t* interleaved, size_t frames, unsigned channels,
     }
 }
 
+void SplitPair(const uint8_t* interleaved, size_t frames, unsigned width, uint8_t* left, uint8_t* right) {
+    const size_t done = FastDeinterleavePair(interleaved, frames, width, false, false, left, right);
+    GatherSamples(interleaved + done * 2 * width, frames - done, 2, width, 0, left + done * width);
+    GatherSamples(interleaved + done * 2 * width, frames - done, 2, width, 1, right + done * width);
+}
+
 void InterleavePair(const uint8_t* left, const uint8_t* right, size_t frames, unsigned width, uint8_t* out) {
+    const size_t done = FastInterleavePair(left, right, frames, width, out);
+    left += done * width;
+    right += done * width;
+    out += done * 2 * width;
+    frames -= done;
     switch (width) {
         case 1: Interleave<1>(left, right, frames, out); return;
         case 2: Interleave<2>(left, right, frames, out); return;

@@ -10,6 +10,9 @@ namespace vantrel::legacy {
 void GatherSamples(const uint8_t* interleaved, size_t frames, unsigned channels, unsigned width,
                    unsigned channel, uint8_t* out);
 
+// Splits `frames` stereo frames into their left and right samples.
+void SplitPair(const uint8_t* interleaved, size_t frames, unsigned width, uint8_t* left, uint8_t* right);
+
 // Writes `frames` frames of (left sample, right sample) into `out`.
 void InterleavePair(const uint8_t* left, const uint8_t* right, size_t frames, unsigned width, uint8_t* out);
 

@@ -71,10 +71,11 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
         if (!WriteChunkHeader(*outs[i], "data", static_cast<uint32_t>(per_channel))) return false;
 
     const uint64_t block = std::min(frames, BlockFrames(scan.FrameBytes()));
-    std::vector<uint8_t> frames_buffer, channel_buffer;
+    std::vector<uint8_t> frames_buffer, left_buffer, right_buffer;
     try {
         frames_buffer.resize(static_cast<size_t>(block * scan.FrameBytes()));
-        channel_buffer.resize(static_cast<size_t>(block * width));
+        left_buffer.resize(static_cast<size_t>(block * width));
+        right_buffer.resize(static_cast<size_t>(block * width));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -82,10 +83,9 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
     for (uint64_t done = 0; done < frames;) {
         const size_t count = static_cast<size_t>(std::min(block, frames - done));
         if (!in.ReadExact(frames_buffer.data(), count * static_cast<size_t>(scan.FrameBytes()))) return false;
-        for (unsigned channel = 0; channel < 2; ++channel) {
-            GatherSamples(frames_buffer.data(), count, 2, width, channel, channel_buffer.data());
-            if (!outs[channel]->Write(channel_buffer.data(), count * width)) return false;
-        }
+        SplitPair(frames_buffer.data(), count, width, left_buffer.data(), right_buffer.data());
+        if (!outs[0]->Write(left_buffer.data(), count * width) || !outs[1]->Write(right_buffer.data(), count * width))
+            return false;
         done += count;
     }
     if (per_channel & 1)

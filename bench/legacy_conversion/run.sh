@@ -67,12 +67,12 @@ python3 - "$json" "$w/sox.json" "$mib" "$kib_split" "$kib_combine" "$kib_aiff_co
 import json, sys
 runs = {}
 for path in sys.argv[1:3]:
-    runs.update({r['command']: r['mean'] for r in json.load(open(path))['results']})
+    runs.update({r['command']: r['median'] for r in json.load(open(path))['results']})
 mib = int(sys.argv[3])
 kib = dict(zip(('split', 'combine', 'aiff_convert', 'aiff_split'), (int(x) for x in sys.argv[4:8])))
 peer = {'split': 'cat_wav', 'combine': 'cat_pair', 'aiff_convert': 'cat_aiff', 'aiff_split': 'cat_aiff'}
 print(f"\n{mib} MiB of 24-bit stereo, warm cache, outputs removed before each run")
-print(f"{'case':<14}{'mean s':>9}{'cat s':>8}{'x cat':>8}{'sox s':>8}{'x sox':>8}{'peak MiB':>10}")
+print(f"{'case':<14}{'median s':>9}{'cat s':>8}{'x cat':>8}{'sox s':>8}{'x sox':>8}{'peak MiB':>10}")
 ok = True
 for name, cat in peer.items():
     t, c, s = runs[name], runs[cat], runs['sox_' + name]
