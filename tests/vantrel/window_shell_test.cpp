@@ -29,8 +29,9 @@ private slots:
             w.MainTab->setCurrentIndex(tab);
             QCOMPARE(w.ExecuteButton->text(), QString::fromLatin1(captions[tab]));
             for (int i = 0; i < 3; ++i) QCOMPARE(w.ActionFrame[i]->isVisible(), i == tab);
-            QCOMPARE(w.ActionFrame[tab]->geometry(),
-                     QRect(w.twipsToPixelsX(300), w.twipsToPixelsY(1000), w.twipsToPixelsX(15200), w.twipsToPixelsY(7245)));
+            // The frame lies over the tab's page area and fills it.
+            QCOMPARE(w.ActionFrame[tab]->parentWidget(), w.MainTab->currentWidget());
+            QCOMPARE(w.ActionFrame[tab]->geometry(), w.MainTab->currentWidget()->rect());
         }
         QCOMPARE(w.ExitButton->text(), QStringLiteral("E&xit"));
         QCOMPARE(script.records.size(), size_t(0));

@@ -1,6 +1,8 @@
 #include "main_window/main_window.h"
 
 #include "batch/about_box.h"
+#include "main_window/least_size_button.h"
+#include "main_window/whole_list_box.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,6 +56,7 @@ QWidget* labelled(const QString& label, QWidget* control, QWidget* parent) {
 QGroupBox* selectFrame(QWidget* parent, QPushButton** out) {
     auto* frame = new QGroupBox(QStringLiteral("Select"), parent);
     auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(6, 6, 6, 6);
     const QStringList captions = {QStringLiteral("&All"), QStringLiteral("&None"), QStringLiteral("In&vert")};
     for (int i = 0; i < 3; ++i) {
         out[i] = button(captions[i], frame);
@@ -62,16 +65,23 @@ QGroupBox* selectFrame(QWidget* parent, QPushButton** out) {
     return frame;
 }
 
-// The drive, folder and file lists of a tab in a column of fixed width, leaving the rest to the lists.
-QWidget* browserColumn(QLayout* browser, QWidget* parent, int width) {
+// The drive, folder and file lists of a tab in a column at least `width` wide; the column gets
+// wider when its buttons need it, and its lists grow with the window.
+QWidget* browserColumn(QBoxLayout* browser, QWidget* parent, int width) {
     auto* column = new QWidget(parent);
     browser->setContentsMargins(0, 0, 0, 0);
+    // A spacer, not a minimum width: a minimum width would also cap what the contents may claim.
+    browser->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     column->setLayout(browser);
-    column->setFixedWidth(width);
     return column;
 }
 
 constexpr double BrowserWidth = 3700;  // twips
+
+// Narrow margins inside nested frames leave the window's starting width to the controls.
+void narrowMargins(std::initializer_list<QLayout*> layouts, int margin) {
+    for (QLayout* layout : layouts) layout->setContentsMargins(margin, margin, margin, margin);
+}
 
 }  // namespace
 
@@ -104,36 +114,50 @@ void MainWindow::buildMenus() {
     connect(mnuHelpAbout, &QAction::triggered, this, &MainWindow::mnuHelpAbout_Click);
 }
 
+// Layouts keep the arrangement of the window's starting size (tab strip, the selected tab's frame
+// over its page area, Execute and Exit centred below) while every control gets the room its text
+// needs at any font; the window's minimum size follows from them.
 void MainWindow::buildShell() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    };
+    auto* clientColumn = new QVBoxLayout(client);
+    clientColumn->setContentsMargins(twipsToPixelsX(60), twipsToPixelsY(90), twipsToPixelsX(60), twipsToPixelsY(90));
 
     MainFrame = new QFrame(client);
     MainFrame->setFrameShape(QFrame::NoFrame);
-    place(MainFrame, 60, 90, 15795, 8745);
-
+    auto* frameColumn = new QVBoxLayout(MainFrame);
+    frameColumn->setContentsMargins(0, twipsToPixelsY(390), 0, 0);
     MainTab = new QTabWidget(MainFrame);
-    for (const char* caption : {"Split", "Join", "Atmos"}) MainTab->addTab(new QWidget, QString::fromLatin1(caption));
-    place(MainTab, 210, 480, 15495, 8055);
+    frameColumn->addWidget(MainTab);
+    clientColumn->addWidget(MainFrame, 1);
 
     const QStringList captions = {QStringLiteral("Split"), QStringLiteral("Join"), QStringLiteral("Atmos")};
     for (int i = 0; i < 3; ++i) {
-        ActionFrame[i] = new QGroupBox(captions[i], MainFrame);
-        place(ActionFrame[i], 300, 1000, 15200, 7245);
+        auto* area = new QWidget;
+        MainTab->addTab(area, captions[i]);
+        auto* areaColumn = new QVBoxLayout(area);
+        areaColumn->setContentsMargins(0, 0, 0, 0);
+        ActionFrame[i] = new QGroupBox(captions[i], area);
+        // A hidden page keeps its claim on the window's size, so switching tabs never resizes it.
+        QSizePolicy policy = ActionFrame[i]->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        ActionFrame[i]->setSizePolicy(policy);
+        areaColumn->addWidget(ActionFrame[i]);
         ActionFrame[i]->setVisible(i == 0);
-        ActionFrame[i]->raise();
     }
     buildSplitTab(ActionFrame[0]);
     buildJoinTab(ActionFrame[1]);
     buildAtmosTab(ActionFrame[2]);
 
-    ExecuteButton = button(QStringLiteral("Execute"), client);
-    place(ExecuteButton, 5550, 8880, 2385, 555);
-    ExitButton = button(QStringLiteral("E&xit"), client);
-    place(ExitButton, 8167, 8880, 2385, 585);
+    ExecuteButton = new LeastSizeButton(QStringLiteral("Execute"), {twipsToPixelsX(2385), twipsToPixelsY(555)}, client);
+    ExitButton = new LeastSizeButton(QStringLiteral("E&xit"), {twipsToPixelsX(2385), twipsToPixelsY(585)}, client);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ExecuteButton);
+    buttonRow->addSpacing(twipsToPixelsX(232));
+    buttonRow->addWidget(ExitButton);
+    buttonRow->addStretch(1);
+    clientColumn->addLayout(buttonRow);
 
     connect(MainTab, &QTabWidget::currentChanged, this, &MainWindow::MainTab_Click);
     connect(ExitButton, &QPushButton::clicked, this, &MainWindow::ExitButton_Click);
@@ -162,7 +186,7 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     middle->addWidget(SplitAddButton);
     middle->addWidget(SplitRemoveButton);
     middle->addStretch();
-    grid->addLayout(middle, 0, 1, 2, 1);
+    grid->addLayout(middle, 0, 1);
 
     SelectedFiles = new SelectedFilesView(page);
     // Column widths are the user's and the settings': the last column does not stretch.
@@ -189,11 +213,11 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     for (auto* option : SplitFileChannelOption) letterColumn->addWidget(option);
     auto* separatorFrame = new QGroupBox(QStringLiteral("Separator"), naming);
     auto* separatorColumn = new QVBoxLayout(separatorFrame);
-    SplitSeparatorListBox = new QListWidget(separatorFrame);
+    SplitSeparatorListBox = new WholeListBox(separatorFrame);
     SplitSeparatorListBox->addItems({QStringLiteral(". (Dot)"), QStringLiteral("_ (Underscore)"), QStringLiteral("- (Hyphen)")});
-    SplitSeparatorListBox->setMaximumHeight(twipsToPixelsY(900));
     SplitSeparatorListBox->setMinimumWidth(twipsToPixelsX(1900));
     separatorColumn->addWidget(SplitSeparatorListBox);
+    separatorColumn->addStretch(1);
     OutputFileExample = new QLabel(naming);
     namingGrid->addWidget(SwapChannelCheck, 0, 0, 1, 2);
     namingGrid->addWidget(letterFrame, 1, 0);
@@ -213,9 +237,12 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     destinationGrid->addWidget(SplitTargetFolderName, 2, 0);
     destinationGrid->addWidget(SplitTargetFolderButton, 2, 1);
     outputRow->addWidget(destination, 2);
-    grid->addWidget(output, 1, 2);
+    narrowMargins({outputRow, namingGrid, letterColumn, separatorColumn, destinationGrid}, twipsToPixelsX(90));
+    // Under the Add and Remove buttons as well: the frames' whole titles need the width.
+    grid->addWidget(output, 1, 1, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 3);
+    grid->setRowStretch(0, 1);
 
     HandIcon = new QLabel(page);
     HandIcon->setVisible(false);
@@ -248,11 +275,13 @@ void MainWindow::buildJoinTab(QGroupBox* page) {
     middle->addWidget(JoinAddButton[1]);
     middle->addWidget(MatchButton);
     middle->addStretch();
-    grid->addLayout(middle, 0, 1, 2, 1);
+    grid->addLayout(middle, 0, 1);
 
+    // Each list over its own Remove, Up and Down; Swap between the two groups.
     auto* lists = new QGridLayout;
     const QString removeCaption[2] = {QStringLiteral("Re&move"), QStringLiteral("Remo&ve")};
     const QString upCaption[2] = {QStringLiteral("&Up"), QStringLiteral("U&p")};
+    std::array<QHBoxLayout*, 2> listButtons{new QHBoxLayout, new QHBoxLayout};
     for (int i = 0; i < 2; ++i) {
         JoinChannelFiles[i] = new JoinListWidget(i, page);
         JoinChannelFiles[i]->header()->setStretchLastSection(false);
@@ -265,26 +294,28 @@ void MainWindow::buildJoinTab(QGroupBox* page) {
     DownLeft = button(QStringLiteral("&Down"), page);
     DownRight = button(QStringLiteral("Do&wn"), page);
     SwapButton = button(QStringLiteral("<< S&wap >>"), page);
-    lists->addWidget(JoinChannelFiles[0], 0, 0, 1, 3);
-    lists->addWidget(JoinChannelFiles[1], 0, 4, 1, 3);
-    lists->addWidget(JoinRemoveButton[0], 1, 0);
-    lists->addWidget(UpButton[0], 1, 1);
-    lists->addWidget(DownLeft, 1, 2);
-    lists->addWidget(SwapButton, 1, 3);
-    lists->addWidget(JoinRemoveButton[1], 1, 4);
-    lists->addWidget(UpButton[1], 1, 5);
-    lists->addWidget(DownRight, 1, 6);
+    const std::array<QPushButton*, 2> downButtons{DownLeft, DownRight};
+    for (int i = 0; i < 2; ++i) {
+        for (QPushButton* b : {JoinRemoveButton[i], UpButton[i], downButtons[i]}) listButtons[i]->addWidget(b);
+        lists->addWidget(JoinChannelFiles[i], 0, 2 * i);
+        lists->addLayout(listButtons[i], 1, 2 * i);
+        lists->setColumnStretch(2 * i, 1);
+    }
+    lists->addWidget(SwapButton, 1, 1);
+    lists->setRowStretch(0, 1);
     grid->addLayout(lists, 0, 2);
 
     auto* output = new QGroupBox(QStringLiteral("Output Settings"), page);
     auto* outputRow = new QHBoxLayout(output);
     auto* timecode = new QGroupBox(QStringLiteral("Keep Timecode Information from..."), output);
-    auto* timecodeColumn = new QVBoxLayout(timecode);
+    // The two option frames stack, their options in a row, so the three frames fit the window's
+    // starting width with their whole titles.
+    auto* timecodeColumn = new QHBoxLayout(timecode);
     TimeCodeOption[0] = new QRadioButton(QStringLiteral("Left Channel"), timecode);
     TimeCodeOption[1] = new QRadioButton(QStringLiteral("Right Channel"), timecode);
     for (auto* option : TimeCodeOption) timecodeColumn->addWidget(option);
     auto* naming = new QGroupBox(QStringLiteral("Use the name from the following as the Output File Name..."), output);
-    auto* namingColumn = new QVBoxLayout(naming);
+    auto* namingColumn = new QHBoxLayout(naming);
     ChannelNameOption[0] = new QRadioButton(QStringLiteral("Left Channel"), naming);
     ChannelNameOption[1] = new QRadioButton(QStringLiteral("Right Channel"), naming);
     ChannelNameOption[2] = new QRadioButton(QStringLiteral("Both (Left+Right)"), naming);
@@ -300,12 +331,18 @@ void MainWindow::buildJoinTab(QGroupBox* page) {
     for (int i = 0; i < 3; ++i) destinationGrid->addWidget(JoinOutputDestOption[i], i, 0, 1, 2);
     destinationGrid->addWidget(JoinTargetFolderName, 3, 0);
     destinationGrid->addWidget(JoinTargetFolderButton, 3, 1);
-    outputRow->addWidget(timecode, 2);
-    outputRow->addWidget(naming, 2);
-    outputRow->addWidget(destination, 3);
-    grid->addWidget(output, 1, 2);
+    for (auto* options : {timecodeColumn, namingColumn}) options->addStretch(1);
+    narrowMargins({outputRow, timecodeColumn, namingColumn, destinationGrid}, twipsToPixelsX(90));
+    auto* optionColumn = new QVBoxLayout;
+    optionColumn->addWidget(timecode);
+    optionColumn->addWidget(naming);
+    outputRow->addLayout(optionColumn, 1);
+    outputRow->addWidget(destination, 1);
+    // Under the Add buttons as well: the frames' whole titles need the width.
+    grid->addWidget(output, 1, 1, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 3);
+    grid->setRowStretch(0, 1);
 }
 
 void MainWindow::buildAtmosTab(QGroupBox* page) {

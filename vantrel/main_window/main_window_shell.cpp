@@ -88,9 +88,8 @@ void MainWindow::SetCaptionAndTabs() {
 
 void MainWindow::ShowSelectedTab() {
     const int selected = MainTab->currentIndex() + 1;
+    // Each frame fills its tab's page area; the page's layout places it.
     for (int i = 1; i <= MainTab->count() && i <= static_cast<int>(ActionFrame.size()); ++i) {
-        ActionFrame[i - 1]->setGeometry(twipsToPixelsX(300), twipsToPixelsY(1000), twipsToPixelsX(15200),
-                                        twipsToPixelsY(7245));
         ActionFrame[i - 1]->setVisible(i == selected);
         QApplication::processEvents();
     }
