@@ -114,7 +114,8 @@ private slots:
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(work);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(VANTREL_PROGRAM_PATH), {});
+        // VANTREL_E2E_PROGRAM names another copy of the program, such as an installed one.
+        program.start(qEnvironmentVariable("VANTREL_E2E_PROGRAM", QStringLiteral(VANTREL_PROGRAM_PATH)), {});
         QVERIFY(program.waitForStarted());
         QVERIFY2(waitShown(kMainTitle), "the main window did not show");
         // The About box shows at every start; Escape closes it.
@@ -146,8 +147,8 @@ private slots:
         const ReadSound joined = readSound(work + "/Vox_L+R.wav");
         QCOMPARE(joined.info.channels, 2);
         QCOMPARE(joined.samples, interleave(ramp(1, 2000, 3), ramp(1, 2000, 4)));
-        QVERIFY2(log.contains("File 1\r\nLeft: " + work + "/Vox_L.wav\r\nRight: " + work + "/Vox_R.wav\r\nJoining as: " +
-                              work + "/Vox_L+R.wav\r\nResult: OK\r\n"),
+        QVERIFY2(log.contains("File 1\nLeft: " + work + "/Vox_L.wav\nRight: " + work + "/Vox_R.wav\nJoining as: " +
+                              work + "/Vox_L+R.wav\nResult: OK\n"),
                  qPrintable(log));
         QVERIFY(log.startsWith("Join Audio Files - "));
     }
@@ -180,8 +181,8 @@ private slots:
         QVERIFY(keyTo("Vantrel", "a", X11Driver::Modifier::Alt));  // Yes to &All
         QString log;
         QVERIFY(finishResults(work + "/st2.r.wav", &log));
-        QVERIFY2(log.contains("1. " + work + "/st1.wav--->OK\r\n2. " + work + "/st2.wav--->OK\r\n"), qPrintable(log));
-        QVERIFY(log.endsWith(QString(40, u'=') + "\r\nFiles processed: 2\r\n"));
+        QVERIFY2(log.contains("1. " + work + "/st1.wav--->OK\n2. " + work + "/st2.wav--->OK\n"), qPrintable(log));
+        QVERIFY(log.endsWith(QString(40, u'=') + "\nFiles processed: 2\n"));
         QCOMPARE(readSound(work + "/st2.r.wav").samples, channelOf(ramp(2, 3000, 2), 2, 1));
         QCOMPARE(folderEntries(work).filter(".part"), QStringList());
     }
