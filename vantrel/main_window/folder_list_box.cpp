@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -86,4 +87,21 @@ void FolderListBox::refresh() {
 QString FolderListBox::entryPath(int row) const {
     const QListWidgetItem* entry = item(row);
     return entry ? entry->data(PathRole).toString() : QString();
+}
+
+void FolderListBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (currentRow() >= 0) emit openRequested(currentRow());
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        // The list's type-ahead would take the blank for the indentation of the entries and move
+        // the highlight away from the folder the files below belong to.
+        event->accept();
+        return;
+    default:
+        QListWidget::keyPressEvent(event);
+    }
 }

@@ -1,5 +1,6 @@
 // The folder list of a file browser: the folders from the root down to the current one, then the
-// current folder's subfolders. A single click opens a folder (the tab connects itemClicked).
+// current folder's subfolders. A single click opens a folder (the tab connects itemClicked); from
+// the keyboard, Up and Down move the highlight and Enter opens the highlighted folder.
 #pragma once
 
 #include <QListWidget>
@@ -23,6 +24,11 @@ public:
 
 signals:
     void pathChanged(const QString& path);
+    // Enter on a highlighted entry: open it as a click does.
+    void openRequested(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool fill(const QString& folder);

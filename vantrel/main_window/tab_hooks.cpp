@@ -26,6 +26,7 @@ void MainWindow::connectTabHandlers() {
     connect(SplitDirBox, &FolderListBox::pathChanged, this, &MainWindow::SplitDirBox_Change);
     connect(SplitDirBox, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { SplitDirBox_Click(SplitDirBox->row(item)); });
+    connect(SplitDirBox, &FolderListBox::openRequested, this, &MainWindow::SplitDirBox_Click);
     acceptFolderDrops(SplitDirBox, [this](const QString& folder) {
         activateWindow();
         SplitDriveBox->setDrive(folder);
@@ -57,6 +58,7 @@ void MainWindow::connectTabHandlers() {
     connect(JoinDirBox, &FolderListBox::pathChanged, this, &MainWindow::JoinDirBox_Change);
     connect(JoinDirBox, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { JoinDirBox_Click(JoinDirBox->row(item)); });
+    connect(JoinDirBox, &FolderListBox::openRequested, this, &MainWindow::JoinDirBox_Click);
     acceptFolderDrops(JoinDirBox, [this](const QString& folder) {
         activateWindow();
         JoinDriveBox->setDrive(folder);
@@ -104,6 +106,8 @@ void MainWindow::connectTabHandlers() {
             [this](QListWidgetItem* item) { BWFADMFolderList_Click(BWFADMFolderList->row(item)); });
     connect(StandardFolderList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { StandardFolderList_Click(StandardFolderList->row(item)); });
+    connect(BWFADMFolderList, &FolderListBox::openRequested, this, &MainWindow::BWFADMFolderList_Click);
+    connect(StandardFolderList, &FolderListBox::openRequested, this, &MainWindow::StandardFolderList_Click);
     connect(BWFADMFolderList, &FolderListBox::pathChanged, this, &MainWindow::BWFADMFolderList_Change);
     connect(StandardFolderList, &FolderListBox::pathChanged, this, &MainWindow::StandardFolderList_Change);
     acceptFolderDrops(BWFADMFolderList, [this](const QString& folder) {

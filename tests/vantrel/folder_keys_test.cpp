@@ -1,0 +1,103 @@
+// The four folder lists from the keyboard: Up and Down move the highlight, Enter (either key) opens
+// the highlighted folder as a click does and the file list follows, Space leaves the highlight and
+// the folder where they are.
+#include "main_window/main_window.h"
+#include "scripted_prompter.h"
+#include "settings_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct Browser {
+    FolderListBox* MainWindow::*folders;
+    FileListBox* MainWindow::*files;
+};
+
+QStringList entries(const FileListBox* files) {
+    QStringList out;
+    for (int i = 0; i < files->count(); ++i) out << files->fileName(i);
+    return out;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Browser)
+
+class FolderKeysTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SettingsSandbox> sandbox;
+    QTemporaryDir root;
+
+    QString path(const QString& name) const { return QDir(root.path()).filePath(name); }
+
+private slots:
+    void initTestCase() {
+        sandbox = std::make_unique<SettingsSandbox>();
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath("alpha/inner"));
+        QVERIFY(QDir(root.path()).mkpath("beta"));
+        for (const char* name : {"alpha/a.wav", "alpha/inner/i.wav", "beta/b.wav", "top.wav"}) {
+            QFile file(path(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    void enterOpensTheHighlightedFolder_data() {
+        QTest::addColumn<Browser>("browser");
+        QTest::newRow("Split") << Browser{&MainWindow::SplitDirBox, &MainWindow::SplitFileBox};
+        QTest::newRow("Join") << Browser{&MainWindow::JoinDirBox, &MainWindow::JoinFileBox};
+        QTest::newRow("BWF-ADM") << Browser{&MainWindow::BWFADMFolderList, &MainWindow::BWFADMFileList};
+        QTest::newRow("Standard") << Browser{&MainWindow::StandardFolderList, &MainWindow::StandardFileList};
+    }
+    void enterOpensTheHighlightedFolder() {
+        QFETCH(Browser, browser);
+        ScriptedPrompter prompts;
+        MainWindow window;
+        window.show();
+        FolderListBox* folders = window.*browser.folders;
+        FileListBox* files = window.*browser.files;
+        QVERIFY(folders->setPath(root.path()));
+        QCOMPARE(files->path(), root.path());
+        folders->setFocus();
+
+        // Down moves the highlight to the first subfolder; nothing opens yet.
+        QTest::keyClick(folders, Qt::Key_Down);
+        const int alpha = folders->currentRow();
+        QCOMPARE(folders->entryPath(alpha), path("alpha"));
+        QCOMPARE(folders->path(), root.path());
+
+        // Space keeps both the highlight and the folder.
+        QTest::keyClick(folders, Qt::Key_Space);
+        QCOMPARE(folders->currentRow(), alpha);
+        QCOMPARE(folders->path(), root.path());
+        QCOMPARE(files->path(), root.path());
+
+        QTest::keyClick(folders, Qt::Key_Return);
+        QCOMPARE(folders->path(), path("alpha"));
+        QCOMPARE(files->path(), path("alpha"));
+        QCOMPARE(entries(files), QStringList{"a.wav"});
+        QCOMPARE(folders->currentRow(), folders->currentFolderRow());
+
+        // The keypad's Enter as well, and Up to the parent.
+        QTest::keyClick(folders, Qt::Key_Down);
+        QCOMPARE(folders->entryPath(folders->currentRow()), path("alpha/inner"));
+        QTest::keyClick(folders, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(folders->path(), path("alpha/inner"));
+        QCOMPARE(entries(files), QStringList{"i.wav"});
+        QTest::keyClick(folders, Qt::Key_Up);
+        QTest::keyClick(folders, Qt::Key_Space);
+        QCOMPARE(folders->entryPath(folders->currentRow()), path("alpha"));
+        QTest::keyClick(folders, Qt::Key_Return);
+        QCOMPARE(folders->path(), path("alpha"));
+        QCOMPARE(files->path(), path("alpha"));
+        QVERIFY(prompts.records.empty());
+    }
+};
+
+QTEST_MAIN(FolderKeysTest)
+#include "folder_keys_test.moc"
