@@ -3,6 +3,7 @@
 
 #include "common/shared_state.h"
 #include "main_window/folder_navigation.h"
+#include "main_window/window_placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +40,8 @@ void MainWindow::Form_Load() {
         QApplication::processEvents();
         resize(twipsToPixelsX(16000), twipsToPixelsY(10500));
         LoadSettings();
+        // A monitor removed since the last run must not leave the window where nobody sees it.
+        keepTitleBarReachable(*this);
         SetCaptionAndTabs();
         SplitFileBox->setPattern(patternAt(SplitFileTypesBox));
         JoinFileBox->setPattern(patternAt(JoinFileTypesBox));
