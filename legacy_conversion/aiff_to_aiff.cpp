@@ -6,6 +6,7 @@
 #include <new>
 
 #include "aiff_samples.h"
+#include "block_reader.h"
 #include "block_size.h"
 #include "byte_order.h"
 #include "byte_stream.h"
@@ -57,15 +58,17 @@ bool SplitAiffToAiffs(ByteStream& in, const AiffSource& source, ByteStream& left
         return false;
 
     const uint64_t blockFrames = std::min(source.frames, BlockFrames(2 * width));
-    std::unique_ptr<uint8_t[]> frames(new (std::nothrow) uint8_t[blockFrames * 2 * width + 1]);
     std::unique_ptr<uint8_t[]> leftBlock(new (std::nothrow) uint8_t[blockFrames * width + 1]);
     std::unique_ptr<uint8_t[]> rightBlock(new (std::nothrow) uint8_t[blockFrames * width + 1]);
-    if (!frames || !leftBlock || !rightBlock) return false;
+    if (!leftBlock || !rightBlock) return false;
+    BlockReader reader(in, source.frames * 2 * width, static_cast<size_t>(blockFrames * 2 * width));
     for (uint64_t done = 0; done < source.frames;) {
-        const uint64_t count = std::min(source.frames - done, blockFrames);
+        size_t frameBytes = 0;
+        uint8_t* frames = reader.Next(frameBytes);
+        if (frames == nullptr) return false;
+        const uint64_t count = frameBytes / (2 * width);
         const auto bytes = static_cast<size_t>(count * width);
-        if (!in.ReadExact(frames.get(), 2 * bytes)) return false;
-        SplitStereoToAiff(frames.get(), static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
+        SplitStereoToAiff(frames, static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
                           rightBlock.get());
         if (!left.Write(leftBlock.get(), bytes) || !right.Write(rightBlock.get(), bytes)) return false;
         done += count;

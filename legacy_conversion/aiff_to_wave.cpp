@@ -8,6 +8,7 @@
 #include "aiff_samples.h"
 #include "bext_chunk.h"
 #include "byte_order.h"
+#include "block_reader.h"
 #include "block_size.h"
 #include "byte_stream.h"
 #include "wave_format.h"
@@ -52,15 +53,15 @@ bool WriteAiffAsWave(ByteStream& in, const AiffSource& source, const BextChunk& 
 
     const unsigned width = source.bytesPerSample;
     const uint64_t samples = dataBytes / width;
-    const uint64_t blockSamples = BlockFrames(width);
-    auto buffer = Allocate(std::min(samples, blockSamples) * width + 1);
-    if (!buffer) return false;
+    const uint64_t blockSamples = std::min(samples, BlockFrames(width));
+    BlockReader reader(in, samples * width, static_cast<size_t>(blockSamples * width));
     for (uint64_t done = 0; done < samples;) {
-        const uint64_t count = std::min(samples - done, blockSamples);
-        const size_t bytes = static_cast<size_t>(count * width);
-        if (!in.ReadExact(buffer.get(), bytes)) return false;
-        AiffSamplesToWav(buffer.get(), static_cast<size_t>(count), width, source.common.coding);
-        if (!out.Write(buffer.get(), bytes)) return false;
+        size_t bytes = 0;
+        uint8_t* block = reader.Next(bytes);
+        if (block == nullptr) return false;
+        const uint64_t count = bytes / width;
+        AiffSamplesToWav(block, static_cast<size_t>(count), width, source.common.coding);
+        if (!out.Write(block, bytes)) return false;
         done += count;
     }
     return FinishRiff(out, dataBytes);
@@ -76,15 +77,17 @@ bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext,
     if (!WriteWaveHeaders(right, source, 1, bext, perChannel)) return false;
 
     const uint64_t blockFrames = std::min(source.frames, BlockFrames(2 * width));
-    auto frames = Allocate(blockFrames * 2 * width + 1);
     auto leftBlock = Allocate(blockFrames * width + 1);
     auto rightBlock = Allocate(blockFrames * width + 1);
-    if (!frames || !leftBlock || !rightBlock) return false;
+    if (!leftBlock || !rightBlock) return false;
+    BlockReader reader(in, source.frames * 2 * width, static_cast<size_t>(blockFrames * 2 * width));
     for (uint64_t done = 0; done < source.frames;) {
-        const uint64_t count = std::min(source.frames - done, blockFrames);
+        size_t frameBytes = 0;
+        const uint8_t* frames = reader.Next(frameBytes);
+        if (frames == nullptr) return false;
+        const uint64_t count = frameBytes / (2 * width);
         const auto bytes = static_cast<size_t>(count * width);
-        if (!in.ReadExact(frames.get(), 2 * bytes)) return false;
-        SplitStereoToWav(frames.get(), static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
+        SplitStereoToWav(frames, static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
                          rightBlock.get());
         if (!left.Write(leftBlock.get(), bytes) || !right.Write(rightBlock.get(), bytes)) return false;
         done += count;

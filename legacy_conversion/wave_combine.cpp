@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "block_reader.h"
 #include "block_size.h"
 #include "byte_stream.h"
 #include "wave_samples.h"
@@ -24,13 +25,18 @@ const BextChunk* PreferredBext(const WaveScan& left, const WaveScan& right, int3
     return first ? first : second;
 }
 
-// Reads up to `wanted` samples of one input that are still inside its data chunk, then silence.
-bool FillChannel(ByteStream& in, uint64_t available, size_t wanted, unsigned width, uint8_t silence,
-                 uint8_t* buffer) {
+// The next `wanted` samples of one input: its own block while its data chunk lasts, then silence
+// (in `padded`). nullptr when a read failed.
+const uint8_t* ChannelBlock(BlockReader& in, uint64_t available, size_t wanted, unsigned width, uint8_t silence,
+                            uint8_t* padded) {
     const size_t from_file = static_cast<size_t>(std::min<uint64_t>(available, wanted));
-    if (from_file > 0 && !in.ReadExact(buffer, from_file * width)) return false;
-    std::memset(buffer + from_file * width, silence, (wanted - from_file) * width);
-    return true;
+    const uint8_t* block = padded;
+    size_t bytes = 0;
+    if (from_file > 0 && ((block = in.Next(bytes)) == nullptr || bytes != from_file * width)) return nullptr;
+    if (from_file == wanted) return block;
+    if (from_file > 0) std::memcpy(padded, block, bytes);
+    std::memset(padded + from_file * width, silence, (wanted - from_file) * width);
+    return padded;
 }
 
 // The byte value of a silent sample: unsigned 8-bit PCM centres on 0x80, the 8-bit companded codings
@@ -94,14 +100,16 @@ bool WriteWaveCombine(ByteStream& left_in, const WaveScan& left, ByteStream& rig
     }
     const uint8_t silence = SilenceByte(format.formatTag, width);
     if (!left_in.Seek(left.data.body_pos) || !right_in.Seek(right.data.body_pos)) return false;
+    BlockReader left_reader(left_in, left_frames * width, block * width);
+    BlockReader right_reader(right_in, right_frames * width, block * width);
     for (uint64_t done = 0; done < frames;) {
         const size_t count = static_cast<size_t>(std::min<uint64_t>(block, frames - done));
         const uint64_t left_left = left_frames > done ? left_frames - done : 0;
         const uint64_t right_left = right_frames > done ? right_frames - done : 0;
-        if (!FillChannel(left_in, left_left, count, width, silence, left_buffer.data()) ||
-            !FillChannel(right_in, right_left, count, width, silence, right_buffer.data()))
-            return false;
-        InterleavePair(left_buffer.data(), right_buffer.data(), count, width, frame_buffer.data());
+        const uint8_t* left_samples = ChannelBlock(left_reader, left_left, count, width, silence, left_buffer.data());
+        const uint8_t* right_samples = ChannelBlock(right_reader, right_left, count, width, silence, right_buffer.data());
+        if (left_samples == nullptr || right_samples == nullptr) return false;
+        InterleavePair(left_samples, right_samples, count, width, frame_buffer.data());
         if (!out.Write(frame_buffer.data(), 2 * count * width)) return false;
         done += count;
     }

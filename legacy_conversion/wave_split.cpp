@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "block_reader.h"
 #include "block_size.h"
 #include "byte_order.h"
 #include "byte_stream.h"
@@ -70,20 +71,23 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
     for (int i = 0; i < 2; ++i)
         if (!WriteChunkHeader(*outs[i], "data", static_cast<uint32_t>(per_channel))) return false;
 
-    const uint64_t block = std::min(frames, BlockFrames(scan.FrameBytes()));
-    std::vector<uint8_t> frames_buffer, left_buffer, right_buffer;
+    const uint64_t frame_bytes = scan.FrameBytes();
+    const uint64_t block = std::min(frames, BlockFrames(frame_bytes));
+    std::vector<uint8_t> left_buffer, right_buffer;
     try {
-        frames_buffer.resize(static_cast<size_t>(block * scan.FrameBytes()));
         left_buffer.resize(static_cast<size_t>(block * width));
         right_buffer.resize(static_cast<size_t>(block * width));
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (!in.Seek(scan.data.body_pos)) return false;
+    BlockReader reader(in, frames * frame_bytes, static_cast<size_t>(block * frame_bytes));
     for (uint64_t done = 0; done < frames;) {
-        const size_t count = static_cast<size_t>(std::min(block, frames - done));
-        if (!in.ReadExact(frames_buffer.data(), count * static_cast<size_t>(scan.FrameBytes()))) return false;
-        SplitPair(frames_buffer.data(), count, width, left_buffer.data(), right_buffer.data());
+        size_t bytes = 0;
+        const uint8_t* frames_block = reader.Next(bytes);
+        if (frames_block == nullptr) return false;
+        const size_t count = static_cast<size_t>(bytes / frame_bytes);
+        SplitPair(frames_block, count, width, left_buffer.data(), right_buffer.data());
         if (!outs[0]->Write(left_buffer.data(), count * width) || !outs[1]->Write(right_buffer.data(), count * width))
             return false;
         done += count;
