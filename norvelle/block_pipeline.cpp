@@ -8,16 +8,16 @@
 namespace norvelle {
 namespace {
 
-// One block being read, one being rewritten, one being written.
+// One block being read while one or two are written.
 constexpr std::size_t kBlocksInFlight = 3;
 
 uint64_t blocks_for(uint64_t frames, uint64_t block_frames) { return (frames + block_frames - 1) / block_frames; }
 
 }  // namespace
 
-BlockPipeline::BlockPipeline(Input& wav, Input& master, bw64::Writer& writer, uint64_t block_frames)
-    : wav_(wav), master_(master), writer_(writer), block_frames_(std::max<uint64_t>(1, block_frames)),
-      block_count_(blocks_for(master.reader.frame_count(), block_frames_)) {
+BlockPipeline::BlockPipeline(Input& wav, Input& master, uint64_t block_frames, Rewrite rewrite)
+    : wav_(wav), master_(master), block_frames_(std::max<uint64_t>(1, block_frames)),
+      block_count_(blocks_for(master.reader.frame_count(), block_frames_)), rewrite_(std::move(rewrite)) {
     // Never more room than the files can fill.
     const uint64_t master_room = std::min(block_frames_, master.reader.frame_count());
     const uint64_t wav_room = std::min(block_frames_, wav.reader.frame_count());
@@ -28,35 +28,22 @@ BlockPipeline::BlockPipeline(Input& wav, Input& master, bw64::Writer& writer, ui
     }
 }
 
-BlockPipeline::~BlockPipeline() { stop_and_join(); }
-
-void BlockPipeline::start() {
-    if (block_count_ == 0) return;
-    try {
-        reader_thread_ = std::thread([this] { read_loop(); });
-        writer_thread_ = std::thread([this] { write_loop(); });
-    } catch (const std::system_error& e) {
-        throw MuxError(std::string("cannot start a thread: ") + e.what());
-    }
-}
-
-void BlockPipeline::stop_and_join() {
+BlockPipeline::~BlockPipeline() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
     if (reader_thread_.joinable()) reader_thread_.join();
-    if (writer_thread_.joinable()) writer_thread_.join();
 }
 
-void BlockPipeline::fail(std::exception_ptr error) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!error_) error_ = error;
-        stopping_ = true;
+void BlockPipeline::start() {
+    if (block_count_ == 0) return;
+    try {
+        reader_thread_ = std::thread([this] { read_loop(); });
+    } catch (const std::system_error& e) {
+        throw MuxError(std::string("cannot start a thread: ") + e.what());
     }
-    changed_.notify_all();
 }
 
 void BlockPipeline::read_block(Block& block) {
@@ -81,74 +68,42 @@ void BlockPipeline::read_loop() {
             Block* slot = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || index - written_ < slots_.size(); });
+                changed_.wait(lock, [&] { return stopping_ || index - released_ < slots_.size(); });
                 if (stopping_) return;
                 slot = &slots_[index % slots_.size()];
             }
             slot->index = index;
             read_block(*slot);
+            rewrite_(*slot);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                read_ = index + 1;
+                ready_ = index + 1;
             }
             changed_.notify_all();
         }
     } catch (...) {
-        fail(std::current_exception());
-    }
-}
-
-void BlockPipeline::write_loop() {
-    try {
-        for (uint64_t index = 0; index < block_count_; ++index) {
-            Block* slot = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || index < submitted_; });
-                if (stopping_) return;
-                slot = &slots_[index % slots_.size()];
-            }
-            if (writer_.write_pcm(slot->master.get(), slot->master_frames) != slot->master_frames)
-                throw MuxError("the output file was written short");
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                written_ = index + 1;
-            }
-            changed_.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            error_ = std::current_exception();
         }
-    } catch (...) {
-        fail(std::current_exception());
+        changed_.notify_all();
     }
 }
 
 Block* BlockPipeline::next() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (taken_ == block_count_) return nullptr;
-    changed_.wait(lock, [&] { return error_ || taken_ < read_; });
-    if (error_) std::rethrow_exception(error_);
+    changed_.wait(lock, [&] { return error_ || taken_ < ready_; });
+    if (taken_ == ready_) std::rethrow_exception(error_);
     return &slots_[taken_++ % slots_.size()];
 }
 
-void BlockPipeline::submit(Block* block) {
+void BlockPipeline::release(Block* block) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        submitted_ = block->index + 1;
+        released_ = block->index + 1;
     }
     changed_.notify_all();
-}
-
-uint64_t BlockPipeline::blocks_written() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return written_;
-}
-
-void BlockPipeline::finish() {
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return error_ || written_ == block_count_; });
-        if (error_) std::rethrow_exception(error_);
-    }
-    stop_and_join();
 }
 
 }  // namespace norvelle

@@ -48,34 +48,27 @@ void write_usage() {
 }
 
 // Moves the audio block by block: the WAV file's channels over the master's first channels,
-// then the master alone after the WAV file ends. Returns the frames written. Each progress line
-// goes out once its block is written.
+// then the master alone after the WAV file ends. Returns the frames written. The reader thread
+// reads and rewrites the next blocks while this thread writes; each progress line goes out once
+// its block is written.
 uint64_t mux_audio(Input& wav, Input& master, bw64::Writer& writer, uint64_t block_frames, int mute_mode) {
     ChannelOverlay overlay(wav.reader.format(), master.reader.format(), block_frames, mute_mode);
-    BlockPipeline pipeline(wav, master, writer, block_frames);
-    const uint64_t master_frames = master.reader.frame_count();
-    const uint64_t wav_frames = wav.reader.frame_count();
-    uint64_t logged = 0;
-    // Blocks of the main loop are those that began while both inputs had frames left.
-    auto log_written = [&](uint64_t written) {
-        for (; logged < written; ++logged) {
-            if (logged * block_frames >= wav_frames) continue;
-            log_printf("%lld\n", static_cast<long long>(std::min((logged + 1) * block_frames, master_frames)));
-        }
-    };
-
+    BlockPipeline pipeline(wav, master, block_frames, [&overlay](Block& block) {
+        if (block.with_wav)
+            overlay.overlay(block.wav.get(), block.wav_frames, block.master.get(), block.master_frames);
+        else
+            overlay.mute(block.master.get(), 0, block.master_frames);
+    });
+    uint64_t total = 0;
     pipeline.start();
     while (Block* block = pipeline.next()) {
-        if (block->with_wav)
-            overlay.overlay(block->wav.get(), block->wav_frames, block->master.get(), block->master_frames);
-        else
-            overlay.mute(block->master.get(), 0, block->master_frames);
-        pipeline.submit(block);
-        log_written(pipeline.blocks_written());
+        if (writer.write_pcm(block->master.get(), block->master_frames) != block->master_frames)
+            throw MuxError("the output file was written short");
+        total += block->master_frames;
+        if (block->with_wav) log_printf("%lld\n", static_cast<long long>(total));
+        pipeline.release(block);
     }
-    pipeline.finish();
-    log_written(pipeline.block_count());
-    return master_frames;
+    return total;
 }
 
 bool is_carried(const bw64::ChunkId& id) {

@@ -62,13 +62,18 @@ Bytes noise(uint64_t bytes, uint32_t seed) {
     return out;
 }
 
-TEST(Subprocess, UnderAnAddressSpaceLimitAMuxFailsCleanlyOrSucceedsExactly) {
+// A WAV of the master's depth has its bytes moved; one of another depth goes through the sample
+// conversion, whose parallel loop must not start pool threads it cannot catch the failure of.
+class AddressSpaceLimit : public testing::TestWithParam<int> {};
+
+TEST_P(AddressSpaceLimit, AMuxFailsCleanlyOrSucceedsExactly) {
+    const int wav_bits = GetParam();
     TempDir dir;
     TempDir logs;
     const uint64_t frames = 48000 * 5;
     fixture::write_file(dir.file("master.wav"), fixture::wav(16, 48000, 24, noise(frames * 48, 1), {},
                                                              {fixture::chunk("chna", chna_with(16))}));
-    fixture::write_file(dir.file("in.wav"), fixture::wav(2, 48000, 24, noise(frames * 6, 2)));
+    fixture::write_file(dir.file("in.wav"), fixture::wav(2, 48000, wav_bits, noise(frames * wav_bits / 4, 2)));
     const std::vector<std::string> files = {dir.file("master.wav"), dir.file("in.wav"), dir.file("out.wav")};
 
     ChildRun free_run = run_child(files, logs.file("free.log"));
@@ -100,6 +105,11 @@ TEST(Subprocess, UnderAnAddressSpaceLimitAMuxFailsCleanlyOrSucceedsExactly) {
     }
     EXPECT_GT(failed, 0) << "no limit was tight enough to fail";
 }
+
+INSTANTIATE_TEST_SUITE_P(WavDepths, AddressSpaceLimit, testing::Values(24, 16),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 24 ? std::string("SameDepth") : std::string("OtherDepth");
+                         });
 
 TEST(Subprocess, PeakResidentMemoryStaysUnder64MiB) {
     struct Case {
