@@ -1,13 +1,11 @@
 #include "aiff_to_wave.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 
 #include "aiff_samples.h"
 #include "bext_chunk.h"
-#include "byte_order.h"
 #include "block_reader.h"
 #include "block_size.h"
 #include "byte_stream.h"
@@ -16,11 +14,9 @@
 namespace vantrel::legacy {
 namespace {
 
-uint64_t PaddedBext(uint32_t size) { return ChunkLength(size); }
-
 // RIFF header, bext, fmt and data header in front of `dataBytes` of samples (and their pad).
 uint64_t WaveLength(uint32_t bextSize, uint64_t dataBytes) {
-    return 12 + PaddedBext(bextSize) + ChunkLength(kWaveFormatSize) + ChunkLength(dataBytes);
+    return 12 + ChunkLength(bextSize) + ChunkLength(kWaveFormatSize) + ChunkLength(dataBytes);
 }
 
 std::unique_ptr<uint8_t[]> Allocate(uint64_t bytes) {
