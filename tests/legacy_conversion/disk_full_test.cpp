@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "export_cases.h"
 #include "exports.h"
 #include "legacy_test_support.h"
 #include "message_box.h"
@@ -54,4 +55,35 @@ TEST(DiskFull, EveryWavExportFailsCleanly) {
     }
     // With room enough, the same jobs succeed.
     EXPECT_EQ(SplitWave((dir / "stereo.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);
+}
+
+// In the forked child: the job under a file-size limit; exits 0 when it returned 0 and the folder
+// holds what it held before, each earlier output byte for byte.
+[[noreturn]] void RunAndCheckKept(const ScratchDir& dir, const ExportCase& job, const std::vector<std::string>& before,
+                                  rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit fsize{};
+    fsize.rlim_cur = fsize.rlim_max = limit;
+    ::setrlimit(RLIMIT_FSIZE, &fsize);
+    vantrel::legacy::ScopedMessageHook quiet([](const std::string&, const std::string&) {});
+    bool kept = job.run(dir.path()) == 0 && dir.entries() == before;
+    for (const auto& name : job.outputs) kept = kept && read_file(dir / name) == text("older " + name);
+    ::_exit(kept ? 0 : 1);
+}
+
+// Every writing export, with files already at its output paths: a disk that fills up at any point
+// of the job leaves each of them byte for byte as it was, and no temporary file.
+TEST(DiskFull, EveryExportKeepsTheFilesItWouldReplace) {
+    for (const ExportCase& job : ExportCases()) {
+        SCOPED_TRACE(job.name);
+        ScratchDir dir;
+        MakeExportInputs(dir.path());
+        for (const auto& name : job.outputs) write_file(dir / name, text("older " + name));
+        const auto before = dir.entries();
+        // Every limit lies below the smallest output (a 954-byte AIFF), so each job is cut short.
+        for (rlim_t limit : {rlim_t{20}, rlim_t{300}, rlim_t{700}, rlim_t{950}}) {
+            SCOPED_TRACE("limit " + std::to_string(limit));
+            EXPECT_EXIT(RunAndCheckKept(dir, job, before, limit), testing::ExitedWithCode(0), "");
+        }
+    }
 }
