@@ -111,6 +111,12 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
                               const float_frame_reader& read, const float_frame_writer& write)
 {
     assert(soxr.channels() == channels && soxr.layout() == layout);
+    resample_outcome outcome;
+    if (!soxr || soxr.channels() != channels) {
+        outcome.result = resample_outcome::status::resampler_failed;
+        outcome.resampler_error = "no resampler for these channels";
+        return outcome;
+    }
     const bool split_in = channels > 1;
     const bool weave_out = channels > 1 && layout == resampler::output_layout::interleaved;
     const std::size_t in_samples = in_block_frames * channels, out_samples = out_block_frames * channels;
@@ -118,7 +124,6 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
     const std::size_t tokens = blocks_in_flight(block_samples * sizeof(float));
     block_pool pool(tokens, in_samples, out_samples, split_in, weave_out);
 
-    resample_outcome outcome;
     std::atomic<bool> finished{false};  // the loop has reached its end: later blocks are skipped
     bool input_ended = false;           // reader stage only
     bool writing_over = false;          // writer stage only
@@ -158,10 +163,12 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
             errors[c] = soxr.process(c, plane, b->frames_in, b->out.data() + c * out_block_frames, out_block_frames,
                                      done[c]);
         });
-        b->produced = done[0];
+        // Channels fed alike give alike; should they not, only what every channel gave is written.
+        const auto [fewest, most] = std::minmax_element(done.begin(), done.end());
+        b->produced = *fewest;
         for (unsigned c = 0; c < channels && b->error == nullptr; ++c)
             b->error = errors[c];
-        if (b->error == nullptr && std::any_of(done.begin(), done.end(), [&](std::size_t n) { return n != done[0]; }))
+        if (b->error == nullptr && *fewest != *most)
             b->error = "channels out of step";
         if (b->error != nullptr || (b->flushing && b->produced == 0))
             finished.store(true, std::memory_order_release);
