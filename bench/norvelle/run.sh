@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-runs=${RUNS:-10}
+runs=${RUNS:-15}
 durations=${DURATIONS:-60 600}
 cmake --build "$build" --target norvelle norvelle_mux_driver norvelle_bench_tool >/dev/null
 
@@ -30,19 +30,24 @@ for s in $durations; do
              -n "sox-$s" "sox -M $work/stems$s.wav $work/master$s.wav -b 24 $work/sox$s.wav remix $remix")
 done
 ls -l "$work"
-sync  # the generated files are written back before the first timing
+# One untimed pass of every command first, so the first group timed does not pay for what the
+# generation left behind (dirty pages, cold binaries); then everything is written back.
+for ((i = 2; i < ${#commands[@]}; i += 3)); do bash -c "${commands[i]}" >/dev/null 2>&1; done
+rm -f "$work"/out*.wav "$work"/copy*.wav "$work"/sox*.wav
+sync
 
-hyperfine --warmup 1 --runs "$runs" --export-csv "$work/times.csv" \
+hyperfine --warmup 2 --runs "$runs" --export-csv "$work/times.csv" \
   --prepare "rm -f $work/out*.wav $work/copy*.wav $work/sox*.wav; sync" "${commands[@]}"
 
 for s in $durations; do
   target=1.3
   [ "$s" -ge 600 ] && target=1.2
-  awk -F, -v s="$s" -v target="$target" 'NR > 1 { mean[$1] = $2 }
+  # Medians: other work on the machine delays single runs far more than it moves the middle one.
+  awk -F, -v s="$s" -v target="$target" 'NR > 1 { median[$1] = $4 }
     END {
-      m = mean["muxer-" s]; c = mean["cat-" s]
-      printf "%s s master, mean seconds: muxer %.3f, cat %.3f, cp %.3f, sox %.3f\n", s, m, c, mean["cp-" s], mean["sox-" s]
-      printf "  muxer / cat = %.2f (target <= %s), muxer / cp = %.2f, muxer / sox = %.2f\n", m / c, target, m / mean["cp-" s], m / mean["sox-" s]
+      m = median["muxer-" s]; c = median["cat-" s]
+      printf "%s s master, median seconds: muxer %.3f, cat %.3f, cp %.3f, sox %.3f\n", s, m, c, median["cp-" s], median["sox-" s]
+      printf "  muxer / cat = %.2f (target <= %s), muxer / cp = %.2f, muxer / sox = %.2f\n", m / c, target, m / median["cp-" s], m / median["sox-" s]
     }' "$work/times.csv"
   "$driver" "$work/master$s.wav" "$work/stems$s.wav" "$work/out$s.wav" 2>/dev/null
   "$tool" check "$work/master$s.wav" "$work/stems$s.wav" "$work/out$s.wav"
