@@ -103,15 +103,23 @@ QStringList crampedCaptions(const QWidget* top) {
     return problems;
 }
 
-// Every row of a short list shown whole, with room for its text.
+// Every row of a short list shown whole, with room for its text down to the ink below the
+// baseline (an underscore), the text centred in its row as the list draws it.
 QStringList crampedRows(const QListWidget* list) {
     QStringList problems;
+    const QFontMetrics metrics = list->fontMetrics();
     for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
         const QRect shown = list->visualItemRect(list->item(row));
-        const int textWidth = list->fontMetrics().horizontalAdvance(list->item(row)->text());
-        if (!list->viewport()->rect().contains(shown) || shown.width() < textWidth ||
-            shown.height() < list->fontMetrics().height())
-            problems << QStringLiteral("row \"%1\" shown in %2x%3").arg(list->item(row)->text()).arg(shown.width()).arg(shown.height());
+        const int baseline = shown.top() + (shown.height() - metrics.height()) / 2 + metrics.ascent();
+        const QRect ink = metrics.boundingRect(text).translated(shown.left(), baseline);
+        if (!list->viewport()->rect().contains(shown) || shown.width() < metrics.horizontalAdvance(text) ||
+            ink.bottom() > shown.bottom() || ink.top() < shown.top())
+            problems << QStringLiteral("row \"%1\" shown in %2x%3, its ink reaches %4 below the row's top")
+                            .arg(text)
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(ink.bottom() - shown.top() + 1);
     }
     return problems;
 }

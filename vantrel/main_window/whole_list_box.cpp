@@ -1,12 +1,35 @@
 #include "main_window/whole_list_box.h"
 
 #include <QEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Rows tall enough for ink that reaches past the font's ascent or descent (an underscore in many
+// fonts), with the text centred as the list draws it, and a little air above and below.
+class InkRoomDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics& metrics = option.fontMetrics;
+        const QRect ink = metrics.boundingRect(index.data(Qt::DisplayRole).toString());
+        const int below = qMax(0, ink.bottom() + 1 - metrics.descent());
+        const int above = qMax(0, -ink.top() - metrics.ascent());
+        size.rheight() = qMax(size.height(), metrics.height() + 2 * qMax(below, above) + 4);
+        return size;
+    }
+};
+
+}  // namespace
 
 WholeListBox::WholeListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setItemDelegate(new InkRoomDelegate(this));
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
     connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
 }
