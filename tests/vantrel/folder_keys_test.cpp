@@ -1,4 +1,4 @@
-// The four folder lists from the keyboard: Up and Down move the highlight, Enter (either key) opens
+// The four folder lists from the keyboard: Up, Down and letters move the highlight, Enter (either key) opens
 // the highlighted folder as a click does and the file list follows, Space leaves the highlight and
 // the folder where they are.
 #include "main_window/main_window.h"
@@ -95,6 +95,14 @@ private slots:
         QTest::keyClick(folders, Qt::Key_Return);
         QCOMPARE(folders->path(), path("alpha"));
         QCOMPARE(files->path(), path("alpha"));
+
+        // A typed letter finds a folder by the start of its name, past the indentation.
+        QVERIFY(folders->setPath(root.path()));
+        QTest::keyClick(folders, Qt::Key_B);
+        QCOMPARE(folders->entryPath(folders->currentRow()), path("beta"));
+        QTest::keyClick(folders, Qt::Key_Return);
+        QCOMPARE(files->path(), path("beta"));
+        QCOMPARE(entries(files), QStringList{"b.wav"});
         QVERIFY(prompts.records.empty());
     }
 };

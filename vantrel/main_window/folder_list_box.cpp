@@ -105,3 +105,16 @@ void FolderListBox::keyPressEvent(QKeyEvent* event) {
         QListWidget::keyPressEvent(event);
     }
 }
+
+void FolderListBox::keyboardSearch(const QString& search) {
+    const QString wanted = search.trimmed();
+    if (wanted.isEmpty() || count() == 0) return;
+    const int start = qMax(currentRow(), 0);
+    for (int step = 1; step <= count(); ++step) {
+        const int row = (start + step) % count();
+        if (item(row)->text().trimmed().startsWith(wanted, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
+}

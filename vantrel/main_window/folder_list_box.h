@@ -1,6 +1,6 @@
 // The folder list of a file browser: the folders from the root down to the current one, then the
 // current folder's subfolders. A single click opens a folder (the tab connects itemClicked); from
-// the keyboard, Up and Down move the highlight and Enter opens the highlighted folder.
+// the keyboard, Up, Down and a typed letter move the highlight and Enter opens the highlighted folder.
 #pragma once
 
 #include <QListWidget>
@@ -21,6 +21,8 @@ public:
     QString entryPath(int row) const;
     // The row of the current folder.
     int currentFolderRow() const { return currentFolderRow_; }
+    // A typed letter highlights the next folder whose name begins with it, the indentation aside.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void pathChanged(const QString& path);
