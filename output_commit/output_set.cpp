@@ -152,6 +152,8 @@ int OutputSet::add(const std::string& target, const char* suffix) {
         if (same_file(earlier.final_path, member.final_path))
             return fail(index, "The same file is named as two outputs"), -1;
 
+    // Room first: once the temporary file exists, nothing may fail before it is recorded.
+    members_.reserve(members_.size() + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
         member.temporary = hidden_name_beside(member.final_path, suffix);
         member.fd = create_exclusive(member.temporary);
