@@ -215,7 +215,6 @@ void MainWindow::buildSplitTab(QGroupBox* page) {
     auto* separatorColumn = new QVBoxLayout(separatorFrame);
     SplitSeparatorListBox = new WholeListBox(separatorFrame);
     SplitSeparatorListBox->addItems({QStringLiteral(". (Dot)"), QStringLiteral("_ (Underscore)"), QStringLiteral("- (Hyphen)")});
-    SplitSeparatorListBox->setMinimumWidth(twipsToPixelsX(1900));
     separatorColumn->addWidget(SplitSeparatorListBox);
     separatorColumn->addStretch(1);
     OutputFileExample = new QLabel(naming);
