@@ -1,6 +1,7 @@
 // The Match dialog against the real talvorn on generated files: candidates, pairing by the probed
 // properties, the messages, Accept into the Join lists, and the two lists selecting together.
 #include "batch/match_dialog.h"
+#include "batch/match_pairing.h"
 #include "batch_harness.h"
 #include "chunk_builder.h"
 #include "main_window/main_window.h"
@@ -196,10 +197,10 @@ private slots:
         const QStringList files{"Kick_L.WAV:a", "Kick_R.WAV:a", "Snare.wav:b", "snare2.wav:b"};
         writeSet(files);
         MainWindow w;
-        w.JoinDirBox->setPath(folder);
-        w.JoinFileBox->setPath(folder);
-        w.JoinChannelFiles[0]->appendRow("/old/l.wav", "l.wav");
-        w.JoinChannelFiles[1]->appendRow("/old/r.wav", "r.wav");
+        w.joinPage()->JoinDirBox()->setPath(folder);
+        w.joinPage()->JoinFileBox()->setPath(folder);
+        w.joinPage()->JoinChannelFiles()[0]->appendRow("/old/l.wav", "l.wav");
+        w.joinPage()->JoinChannelFiles()[1]->appendRow("/old/r.wav", "r.wav");
         ScriptedPrompter prompts;
         prompts.yesNoAnswers = {false, true};
         QStringList leftShown, rightShown;
@@ -211,7 +212,7 @@ private slots:
             leftShown = entries(dialog->LeftList);
             rightShown = entries(dialog->RightList);
             dialog->AcceptButton->click();  // answered No
-            stayedOpenAfterNo = dialog->isVisible() && w.JoinChannelFiles[0]->keys() == QStringList{"/old/l.wav"};
+            stayedOpenAfterNo = dialog->isVisible() && w.joinPage()->JoinChannelFiles()[0]->keys() == QStringList{"/old/l.wav"};
             dialog->AcceptButton->click();  // answered Yes
         });
         showMatchDialog(w);
@@ -224,19 +225,39 @@ private slots:
         QCOMPARE(prompts.records[0].icon, MessageIcon::None);
         // The file list is sorted by name: Kick_L, Kick_R, Snare, snare2.
         QCOMPARE(leftShown.size(), 2);
-        QCOMPARE(w.JoinChannelFiles[0]->keys(), (QStringList{path(leftShown[0]), path(leftShown[1])}));
-        QCOMPARE(w.JoinChannelFiles[1]->keys(), (QStringList{path(rightShown[0]), path(rightShown[1])}));
-        QCOMPARE(w.JoinChannelFiles[0]->textAt(0), leftShown[0]);
+        QCOMPARE(w.joinPage()->JoinChannelFiles()[0]->keys(), (QStringList{path(leftShown[0]), path(leftShown[1])}));
+        QCOMPARE(w.joinPage()->JoinChannelFiles()[1]->keys(), (QStringList{path(rightShown[0]), path(rightShown[1])}));
+        QCOMPARE(w.joinPage()->JoinChannelFiles()[0]->textAt(0), leftShown[0]);
         QVERIFY(leftShown.contains("Kick_L.WAV") || rightShown.contains("Kick_L.WAV"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // The probe's data length holds 32 bits; files whose sample data differ by exactly 4 GiB must
+    // not pair as equal.
+    void dataSizesFourGiBApartDoNotPair() {
+        ProbeRecord small;
+        small.channels = 1;
+        small.bits = 24;
+        small.block_align = 3;
+        small.samplerate = 48000;
+        small.data_length = 3000;
+        small.data_size = 3000;
+        ProbeRecord large = small;
+        large.data_size = small.data_size + (uint64_t(1) << 32);
+        ProbeRecord same = small;
+        const std::vector<MatchFileInfo> candidates = {matchInfoFromProbe("a.wav", small),
+                                                       matchInfoFromProbe("b.wav", large),
+                                                       matchInfoFromProbe("c.wav", same)};
+        QVERIFY(!sameAudioFormat(candidates[0], candidates[1]));
+        QCOMPARE(pairCandidates(candidates), (std::vector<std::pair<int, int>>{{0, 2}}));
     }
 
     void cancelKeepsTheJoinLists() {
         writeSet({"a.wav:a", "b.wav:a"});
         MainWindow w;
-        w.JoinDirBox->setPath(folder);
-        w.JoinFileBox->setPath(folder);
-        w.JoinChannelFiles[0]->appendRow("/old/l.wav", "l.wav");
+        w.joinPage()->JoinDirBox()->setPath(folder);
+        w.joinPage()->JoinFileBox()->setPath(folder);
+        w.joinPage()->JoinChannelFiles()[0]->appendRow("/old/l.wav", "l.wav");
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<MatchDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -244,8 +265,8 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         showMatchDialog(w);
-        QCOMPARE(w.JoinChannelFiles[0]->keys(), QStringList{"/old/l.wav"});
-        QCOMPARE(w.JoinChannelFiles[1]->rowCount(), 0);
+        QCOMPARE(w.joinPage()->JoinChannelFiles()[0]->keys(), QStringList{"/old/l.wav"});
+        QCOMPARE(w.joinPage()->JoinChannelFiles()[1]->rowCount(), 0);
     }
 
     void listsSelectTogether() {

@@ -7,7 +7,7 @@ MatchFileInfo matchInfoFromProbe(const QString& fileName, const ProbeRecord& pro
     info.file_name = fileName;
     info.bits = probe.bits;
     info.block_align = probe.block_align;
-    info.data_length = static_cast<int>(probe.data_length);
+    info.data_size = probe.data_size;
     info.channels = probe.channels;
     info.samplerate = probe.samplerate;
     info.is_float = probe.is_float;
@@ -19,7 +19,7 @@ MatchFileInfo matchInfoFromProbe(const QString& fileName, const ProbeRecord& pro
 
 namespace {
 auto properties(const MatchFileInfo& i) {
-    return std::tie(i.spare, i.bits, i.block_align, i.data_length, i.channels, i.samplerate, i.is_float,
+    return std::tie(i.spare, i.bits, i.block_align, i.data_size, i.channels, i.samplerate, i.is_float,
                     i.big_endian, i.data_offset, i.has_bext);
 }
 }  // namespace
