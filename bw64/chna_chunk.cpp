@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bw64/error.h"
-#include "bw64/little_endian.h"
+#include "chunk_walk/byte_order.h"
 
 namespace bw64 {
 namespace {
@@ -15,15 +15,15 @@ ChnaChunk parse_chna_chunk(const std::vector<uint8_t>& body) {
     if (body.size() < kHeader || (body.size() - kHeader) % kRecord != 0)
         throw Bw64Error("chna chunk size is not 4 + 40 x n bytes");
     ChnaChunk chna;
-    chna.num_tracks = le16_at(body.data());
-    chna.num_uids = le16_at(body.data() + 2);
+    chna.num_tracks = chunk_walk::le16(body.data());
+    chna.num_uids = chunk_walk::le16(body.data() + 2);
     std::size_t slots = (body.size() - kHeader) / kRecord;
     if (chna.num_uids > slots) throw Bw64Error("chna chunk declares more audio ids than it holds");
     chna.audio_ids.resize(slots);
     for (std::size_t i = 0; i < slots; ++i) {
         const uint8_t* r = body.data() + kHeader + i * kRecord;
         AudioId& id = chna.audio_ids[i];
-        id.track_index = le16_at(r);
+        id.track_index = chunk_walk::le16(r);
         std::memcpy(id.uid.data(), r + 2, 12);
         std::memcpy(id.track_ref.data(), r + 14, 14);
         std::memcpy(id.pack_ref.data(), r + 28, 11);
@@ -34,12 +34,12 @@ ChnaChunk parse_chna_chunk(const std::vector<uint8_t>& body) {
 
 std::vector<uint8_t> serialize_chna_chunk(const ChnaChunk& chna) {
     std::vector<uint8_t> body(kHeader + chna.audio_ids.size() * kRecord);
-    put_le(body.data(), chna.num_tracks, 2);
-    put_le(body.data() + 2, chna.num_uids, 2);
+    chunk_walk::store_le(body.data(), chna.num_tracks, 2);
+    chunk_walk::store_le(body.data() + 2, chna.num_uids, 2);
     for (std::size_t i = 0; i < chna.audio_ids.size(); ++i) {
         uint8_t* r = body.data() + kHeader + i * kRecord;
         const AudioId& id = chna.audio_ids[i];
-        put_le(r, id.track_index, 2);
+        chunk_walk::store_le(r, id.track_index, 2);
         std::memcpy(r + 2, id.uid.data(), 12);
         std::memcpy(r + 14, id.track_ref.data(), 14);
         std::memcpy(r + 28, id.pack_ref.data(), 11);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bw64/error.h"
-#include "bw64/little_endian.h"
+#include "chunk_walk/byte_order.h"
 
 namespace bw64 {
 namespace {
@@ -20,12 +20,12 @@ constexpr uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10,
 PcmFormat parse_format_chunk(const std::vector<uint8_t>& body) {
     if (body.size() < 16) throw Bw64Error("fmt chunk is shorter than 16 bytes");
     const uint8_t* p = body.data();
-    uint16_t tag = le16_at(p);
+    uint16_t tag = chunk_walk::le16(p);
     PcmFormat format;
-    format.channels = le16_at(p + 2);
-    format.sample_rate = le32_at(p + 4);
-    uint16_t block_align = le16_at(p + 12);
-    format.bits_per_sample = le16_at(p + 14);
+    format.channels = chunk_walk::le16(p + 2);
+    format.sample_rate = chunk_walk::le32(p + 4);
+    uint16_t block_align = chunk_walk::le16(p + 12);
+    format.bits_per_sample = chunk_walk::le16(p + 14);
 
     if (tag == kTagExtensible) {
         if (body.size() < 40) throw Bw64Error("extensible fmt chunk is shorter than 40 bytes");
@@ -48,12 +48,12 @@ PcmFormat parse_format_chunk(const std::vector<uint8_t>& body) {
 std::array<uint8_t, 16> format_chunk_body(const PcmFormat& format) {
     std::array<uint8_t, 16> body{};
     uint8_t* p = body.data();
-    put_le(p, kTagPcm, 2);
-    put_le(p + 2, format.channels, 2);
-    put_le(p + 4, format.sample_rate, 4);
-    put_le(p + 8, static_cast<uint64_t>(format.sample_rate) * format.block_align(), 4);
-    put_le(p + 12, format.block_align(), 2);
-    put_le(p + 14, format.bits_per_sample, 2);
+    chunk_walk::store_le(p, kTagPcm, 2);
+    chunk_walk::store_le(p + 2, format.channels, 2);
+    chunk_walk::store_le(p + 4, format.sample_rate, 4);
+    chunk_walk::store_le(p + 8, static_cast<uint64_t>(format.sample_rate) * format.block_align(), 4);
+    chunk_walk::store_le(p + 12, format.block_align(), 2);
+    chunk_walk::store_le(p + 14, format.bits_per_sample, 2);
     return body;
 }
 

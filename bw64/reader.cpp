@@ -6,7 +6,8 @@
 
 #include "bw64/ds64_chunk.h"
 #include "bw64/error.h"
-#include "bw64/little_endian.h"
+#include "chunk_walk/form.h"
+#include "chunk_walk/walker.h"
 
 namespace bw64 {
 namespace {
@@ -36,12 +37,13 @@ Reader::Reader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) 
 
 void Reader::parse() {
     const uint64_t file_size = source_->size();
-    uint8_t head[12];
+    uint8_t head[chunk_walk::kFormHeaderSize];
     if (source_->read_at(0, head, sizeof head) != sizeof head) throw Bw64Error("file is too short for a RIFF header");
-    const bool is_riff = std::memcmp(head, "RIFF", 4) == 0;
-    const bool is_rf64 = std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0;
+    const auto form = chunk_walk::read_form(head);
+    const bool is_riff = form && form->is("RIFF");
+    const bool is_rf64 = form && form->ds64;
     if (!is_riff && !is_rf64) throw Bw64Error("not a RIFF, RF64 or BW64 file");
-    if (std::memcmp(head + 8, "WAVE", 4) != 0) throw Bw64Error("not a WAVE file");
+    if (!form->type_is("WAVE")) throw Bw64Error("not a WAVE file");
 
     // Chunks inside the declared form must fit the file. Some tools append chunks without
     // updating the form's size, so the walk goes on to the physical end of the file while what
@@ -50,46 +52,43 @@ void Reader::parse() {
     auto limit_to = [&](uint64_t form_size) {
         if (form_size >= 4 && form_size <= file_size - 8) declared_end = form_size + 8;
     };
-    if (is_riff) limit_to(le32_at(head + 4));
+    if (is_riff) limit_to(form->size);
 
     std::optional<Ds64Chunk> ds64;
     std::optional<std::vector<uint8_t>> fmt_body;
     std::optional<ChunkHeader> data;
-    uint64_t pos = 12;
-    while (pos < file_size && file_size - pos >= 8) {
-        uint8_t raw[8];
-        if (source_->read_at(pos, raw, sizeof raw) != sizeof raw) break;
-        ChunkHeader h;
-        std::memcpy(h.id.data(), raw, 4);
-        h.position = pos;
-        uint32_t size32 = le32_at(raw + 4);
-        if (is_rf64 && pos == 12 && !id_is(h.id, "ds64")) throw Bw64Error("RF64 file does not start with a ds64 chunk");
-        h.size = ds64 ? size_from_ds64(*ds64, h.id, size32) : size32;
-        const uint64_t body = pos + 8;
-        const bool fits = h.size <= file_size - body;
-        if (pos >= declared_end && (!fits || !is_printable_id(h.id))) break;
+    chunk_walk::Walker walk(chunk_walk::Endian::little, chunk_walk::kFormHeaderSize, file_size);
+    while (const auto pos = walk.next_position()) {
+        uint8_t raw[chunk_walk::kChunkHeaderSize];
+        if (source_->read_at(*pos, raw, sizeof raw) != sizeof raw) break;
+        ChunkHeader h = walk.decode(raw);
+        if (is_rf64 && *pos == 12 && !h.is("ds64")) throw Bw64Error("RF64 file does not start with a ds64 chunk");
+        if (ds64) h = walk.with_size(h, size_from_ds64(*ds64, h.id, static_cast<uint32_t>(h.size)));
+        // A size past the end of the file is refused, unless the chunk lies after the declared form.
+        const bool fits = h.complete();
+        if (*pos >= declared_end && (!fits || !h.printable_id())) break;
         if (!fits) throw Bw64Error(describe(h) + " runs past the end of the file");
         chunks_.push_back(h);
 
-        if (id_is(h.id, "ds64") && pos == 12) {
+        if (h.is("ds64") && *pos == 12) {
             ds64 = parse_ds64_chunk(read_chunk_data(h));
             limit_to(ds64->riff_size);
-        } else if (id_is(h.id, "fmt ") && !fmt_body) {
+        } else if (h.is("fmt ") && !fmt_body) {
             fmt_body = read_chunk_data(h);
-        } else if (id_is(h.id, "data") && !data) {
+        } else if (h.is("data") && !data) {
             data = h;
-        } else if (id_is(h.id, "chna") && !chna_) {
+        } else if (h.is("chna") && !chna_) {
             chna_ = parse_chna_chunk(read_chunk_data(h));
-        } else if (id_is(h.id, "axml") && !axml_) {
+        } else if (h.is("axml") && !axml_) {
             axml_ = AxmlChunk{read_chunk_data(h)};
         }
-        pos = body + h.size + (h.size & 1);
+        walk.pass(h);
     }
 
     if (!fmt_body) throw Bw64Error("missing fmt chunk");
     if (!data) throw Bw64Error("missing data chunk");
     format_ = parse_format_chunk(*fmt_body);
-    data_offset_ = data->position + 8;
+    data_offset_ = data->body();
     frame_count_ = data->size / format_.block_align();
 }
 
@@ -105,7 +104,7 @@ uint64_t Reader::read_pcm(uint8_t* into, uint64_t frames) {
 
 std::vector<uint8_t> Reader::read_chunk_data(const ChunkHeader& header) const {
     std::vector<uint8_t> body(header.size);
-    if (source_->read_at(header.position + 8, body.data(), body.size()) != body.size())
+    if (source_->read_at(header.body(), body.data(), body.size()) != body.size())
         throw Bw64Error(describe(header) + " ends before its declared size");
     return body;
 }

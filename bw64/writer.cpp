@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bw64/error.h"
-#include "bw64/little_endian.h"
+#include "chunk_walk/byte_order.h"
 
 namespace bw64 {
 namespace {
@@ -48,9 +48,9 @@ void Writer::write_header() {
     std::memcpy(header, "RIFF", 4);
     std::memcpy(header + 8, "WAVE", 4);
     std::memcpy(header + kJunkOffset, "JUNK", 4);
-    put_le(header + kJunkOffset + 4, kDs64BodySize, 4);
+    chunk_walk::store_le(header + kJunkOffset + 4, kDs64BodySize, 4);
     std::memcpy(header + kFmtOffset, "fmt ", 4);
-    put_le(header + kFmtOffset + 4, 16, 4);
+    chunk_walk::store_le(header + kFmtOffset + 4, 16, 4);
     auto fmt = format_chunk_body(format_);
     std::memcpy(header + kFmtOffset + 8, fmt.data(), fmt.size());
     std::memcpy(header + kDataOffset, "data", 4);
@@ -84,7 +84,7 @@ void Writer::close() {
     for (const auto& chunk : pending_) {
         uint8_t head[8];
         std::memcpy(head, chunk.id.data(), 4);
-        put_le(head + 4, chunk.body.size(), 4);
+        chunk_walk::store_le(head + 4, chunk.body.size(), 4);
         write_all(head, sizeof head);
         write_all(chunk.body.data(), chunk.body.size());
         if (chunk.body.size() & 1) write_all(&pad, 1);
@@ -97,22 +97,22 @@ void Writer::close() {
     if (rf64_) {
         uint8_t ds64[8 + kDs64BodySize] = {};
         std::memcpy(ds64, "ds64", 4);
-        put_le(ds64 + 4, kDs64BodySize, 4);
-        put_le(ds64 + 8, riff_size, 8);
-        put_le(ds64 + 16, data_bytes_, 8);
-        put_le(ds64 + 24, frames_written(), 8);
+        chunk_walk::store_le(ds64 + 4, kDs64BodySize, 4);
+        chunk_walk::store_le(ds64 + 8, riff_size, 8);
+        chunk_walk::store_le(ds64 + 16, data_bytes_, 8);
+        chunk_walk::store_le(ds64 + 24, frames_written(), 8);
         // table length stays 0
         write_at(kJunkOffset, ds64, sizeof ds64);
-        put_le(field, kSizeInDs64, 4);
+        chunk_walk::store_le(field, kSizeInDs64, 4);
         write_at(kDataOffset + 4, field, 4);
         uint8_t form[8];
         std::memcpy(form, "RF64", 4);
-        put_le(form + 4, kSizeInDs64, 4);
+        chunk_walk::store_le(form + 4, kSizeInDs64, 4);
         write_at(0, form, sizeof form);
     } else {
-        put_le(field, data_bytes_, 4);
+        chunk_walk::store_le(field, data_bytes_, 4);
         write_at(kDataOffset + 4, field, 4);
-        put_le(field, riff_size, 4);
+        chunk_walk::store_le(field, riff_size, 4);
         write_at(4, field, 4);
     }
     if (!fd_.close()) fail("cannot close");

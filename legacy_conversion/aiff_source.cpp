@@ -23,7 +23,7 @@ bool IsAiffId(const ChunkHeader& chunk) {
 }
 
 std::optional<AiffCommonChunk> ReadCommon(ByteStream& in, const ChunkHeader& chunk, bool isAifc) {
-    if (!chunk.Complete()) return std::nullopt;
+    if (!chunk.complete()) return std::nullopt;
     uint8_t body[kAifcCommonMinSize] = {};
     const auto wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size, sizeof body));
     if (!in.ReadExact(body, wanted)) return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<AiffCommonChunk> ReadCommon(ByteStream& in, const ChunkHeader& chu
 
 // Finishes the description from the SSND chunk whose body starts at the stream's position.
 std::optional<AiffSource> ReadSoundData(ByteStream& in, const AiffCommonChunk& common, const ChunkHeader& chunk) {
-    if (chunk.size < kSoundDataHeaderSize || !chunk.Complete()) return std::nullopt;
+    if (chunk.size < kSoundDataHeaderSize || !chunk.complete()) return std::nullopt;
     uint8_t header[kSoundDataHeaderSize];
     if (!in.ReadExact(header, sizeof header)) return std::nullopt;
     const uint32_t offset = ReadUInt32BE(header);  // bytes before the first sample, not samples
@@ -44,7 +44,7 @@ std::optional<AiffSource> ReadSoundData(ByteStream& in, const AiffCommonChunk& c
     source.bytesPerSample = AiffBytesPerSample(common);
     source.sampleRate = ExtendedToRate(common.sampleRate.data());
     if (common.channels == 0 || source.bytesPerSample == 0 || source.sampleRate == 0) return std::nullopt;
-    source.dataStart = chunk.body_pos + kSoundDataHeaderSize + offset;
+    source.dataStart = chunk.body() + kSoundDataHeaderSize + offset;
     source.frames = (available - offset) / source.FrameBytes();
     if (!in.Seek(source.dataStart)) return std::nullopt;
     return source;
@@ -63,11 +63,11 @@ std::optional<AiffSource> ScanAiffSource(ByteStream& in) {
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
         if (!IsAiffId(chunk)) return std::nullopt;
-        if (chunk.Is("SSND")) {
+        if (chunk.is("SSND")) {
             if (!common) return std::nullopt;  // no format to read the samples with
             return ReadSoundData(in, *common, chunk);
         }
-        if (chunk.Is("COMM")) {
+        if (chunk.is("COMM")) {
             common = ReadCommon(in, chunk, isAifc);
             if (!common) return std::nullopt;
         }

@@ -9,6 +9,7 @@
 #include "block_reader.h"
 #include "block_size.h"
 #include "byte_order.h"
+#include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
 
 namespace vantrel::legacy {
@@ -23,9 +24,9 @@ bool WriteAiffHeaders(ByteStream& out, const AiffSource& source, uint64_t perCha
     std::memcpy(h + 8, "AIFF", 4);
     std::memcpy(h + 12, "COMM", 4);
     WriteUInt32BE(kAiffCommonSize, h + 16);
-    WriteUInt16BE(1, h + 20);
+    chunk_walk::store_be(h + 20, 1, 2);
     WriteUInt32BE(static_cast<uint32_t>(source.frames), h + 22);
-    WriteUInt16BE(source.common.sampleSize, h + 26);
+    chunk_walk::store_be(h + 26, source.common.sampleSize, 2);
     RateToExtended(h + 28, source.sampleRate);
     std::memcpy(h + 38, "SSND", 4);
     WriteUInt32BE(static_cast<uint32_t>(perChannel + 8), h + 42);

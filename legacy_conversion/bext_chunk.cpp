@@ -6,8 +6,8 @@
 #include <new>
 #include <random>
 
-#include "byte_order.h"
 #include "byte_stream.h"
+#include "chunk_walk/byte_order.h"
 
 namespace vantrel::legacy {
 namespace {
@@ -47,7 +47,7 @@ BextPtr ReadBextChunk(uint32_t declared_size, ByteStream& in) {
 uint64_t WriteBextChunk(const BextChunk* bext, ByteStream& out) {
     if (bext == nullptr) return 0;
     uint8_t header[8] = {'b', 'e', 'x', 't'};
-    WriteUInt32LE(bext->size(), header + 4);
+    chunk_walk::store_le(header + 4, bext->size(), 4);
     if (!out.Write(header, sizeof header) || !out.Write(bext->body.data(), bext->body.size())) return 0;
     uint64_t written = sizeof header + bext->body.size();
     if (written & 1) {

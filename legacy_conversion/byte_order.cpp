@@ -4,44 +4,15 @@
 #include <cstring>
 
 #include "byte_stream.h"
+#include "chunk_walk/byte_order.h"
 
 namespace vantrel::legacy {
 
-uint32_t ReadUInt32BE(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
+uint32_t ReadUInt32BE(const uint8_t* p) { return chunk_walk::be32(p); }
 
-void WriteUInt32BE(uint32_t value, uint8_t* p) {
-    p[0] = static_cast<uint8_t>(value >> 24);
-    p[1] = static_cast<uint8_t>(value >> 16);
-    p[2] = static_cast<uint8_t>(value >> 8);
-    p[3] = static_cast<uint8_t>(value);
-}
+void WriteUInt32BE(uint32_t value, uint8_t* p) { chunk_walk::store_be(p, value, 4); }
 
-uint16_t ReadUInt16BEMem(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-void WriteUInt16BE(uint16_t value, uint8_t* p) {
-    p[0] = static_cast<uint8_t>(value >> 8);
-    p[1] = static_cast<uint8_t>(value);
-}
-
-uint16_t ReadUInt16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t ReadUInt32LE(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-void WriteUInt16LE(uint16_t value, uint8_t* p) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void WriteUInt32LE(uint32_t value, uint8_t* p) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
+uint32_t ReadUInt32LE(const uint8_t* p) { return chunk_walk::le32(p); }
 
 void SwapSample8(uint8_t*) {}
 void SwapSample16(uint8_t* s) { std::swap(s[0], s[1]); }
@@ -96,7 +67,7 @@ uint32_t ReadExtendedRate(ByteStream& in) {
 size_t ReadUInt16BE(uint16_t* value, ByteStream& in) {
     uint8_t b[2] = {};
     const size_t got = in.ReadSome(b, sizeof b);
-    *value = ReadUInt16BEMem(b);
+    *value = chunk_walk::be16(b);
     return got;
 }
 

@@ -9,15 +9,10 @@ namespace vantrel::legacy {
 
 class ByteStream;
 
-// ---- fields in memory ------------------------------------------------------------------------------
+// ---- fields in memory (other widths and orders: chunk_walk/byte_order.h) ---------------------------
 uint32_t ReadUInt32BE(const uint8_t* p);
 void WriteUInt32BE(uint32_t value, uint8_t* p);
-uint16_t ReadUInt16BEMem(const uint8_t* p);
-void WriteUInt16BE(uint16_t value, uint8_t* p);
-uint16_t ReadUInt16LE(const uint8_t* p);
 uint32_t ReadUInt32LE(const uint8_t* p);
-void WriteUInt16LE(uint16_t value, uint8_t* p);
-void WriteUInt32LE(uint32_t value, uint8_t* p);
 
 // ---- one sample, reversed in place (the host is little-endian, so always reversed) ---------------
 void SwapSample8(uint8_t* sample);

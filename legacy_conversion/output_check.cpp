@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "byte_order.h"
+#include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
 #include "chunk_walker.h"
 #include "output_files.h"
@@ -19,7 +20,7 @@ bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm fo
     const bool aiff = form == OutputForm::Aiff;
     uint8_t header[12];
     if (!in.ReadExact(header, sizeof header)) return false;
-    const uint32_t declared = aiff ? ReadUInt32BE(header + 4) : ReadUInt32LE(header + 4);
+    const uint32_t declared = aiff ? ReadUInt32BE(header + 4) : chunk_walk::le32(header + 4);
     if (std::memcmp(header, aiff ? "FORM" : "RIFF", 4) != 0 || std::memcmp(header + 8, aiff ? "AIFF" : "WAVE", 4) != 0 ||
         declared != written_length - 8)
         return false;
@@ -31,10 +32,10 @@ bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm fo
     ChunkWalker walker(in, sizeof header, aiff);
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
-        if (chunk.End() > written_length) return false;
-        has_format = has_format || chunk.Is(format_id);
-        has_samples = has_samples || chunk.Is(samples_id);
-        end = chunk.End();
+        if (chunk.end() > written_length) return false;
+        has_format = has_format || chunk.is(format_id);
+        has_samples = has_samples || chunk.is(samples_id);
+        end = chunk.end();
     }
     return !walker.Failed() && end == written_length && has_format && has_samples;
 }

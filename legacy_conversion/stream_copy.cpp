@@ -34,12 +34,12 @@ bool CopyBytes(ByteStream& in, uint64_t n, ByteStream& out) {
 }
 
 bool CopyChunk(ByteStream& in, const ChunkHeader& chunk, std::span<ByteStream* const> outputs) {
-    if (!chunk.Complete() || !in.Seek(chunk.body_pos)) return false;
+    if (!chunk.complete() || !in.Seek(chunk.body())) return false;
     char id[5] = {chunk.id[0], chunk.id[1], chunk.id[2], chunk.id[3], 0};
     for (ByteStream* out : outputs)
-        if (!WriteChunkHeader(*out, id, chunk.size)) return false;
+        if (!WriteChunkHeader(*out, id, static_cast<uint32_t>(chunk.size))) return false;
     if (!CopyBytes(in, chunk.size, outputs)) return false;
-    if (chunk.Odd())
+    if (chunk.odd())
         for (ByteStream* out : outputs)
             if (!out->WriteZeros(1)) return false;
     return true;

@@ -99,7 +99,7 @@ bool WriteWaveCombine(ByteStream& left_in, const WaveScan& left, ByteStream& rig
         return false;
     }
     const uint8_t silence = SilenceByte(format.formatTag, width);
-    if (!left_in.Seek(left.data.body_pos) || !right_in.Seek(right.data.body_pos)) return false;
+    if (!left_in.Seek(left.data.body()) || !right_in.Seek(right.data.body())) return false;
     BlockReader left_reader(left_in, left_frames * width, block * width);
     BlockReader right_reader(right_in, right_frames * width, block * width);
     for (uint64_t done = 0; done < frames;) {

@@ -2,29 +2,29 @@
 
 #include <cstring>
 
-#include "byte_order.h"
 #include "byte_stream.h"
+#include "chunk_walk/byte_order.h"
 
 namespace vantrel::legacy {
 
 WaveFormatChunk DecodeWaveFormat(const uint8_t* b) {
     WaveFormatChunk f;
-    f.formatTag = ReadUInt16LE(b);
-    f.channels = ReadUInt16LE(b + 2);
-    f.sampleRate = ReadUInt32LE(b + 4);
-    f.byteRate = ReadUInt32LE(b + 8);
-    f.blockAlign = ReadUInt16LE(b + 12);
-    f.bitsPerSample = ReadUInt16LE(b + 14);
+    f.formatTag = chunk_walk::le16(b);
+    f.channels = chunk_walk::le16(b + 2);
+    f.sampleRate = chunk_walk::le32(b + 4);
+    f.byteRate = chunk_walk::le32(b + 8);
+    f.blockAlign = chunk_walk::le16(b + 12);
+    f.bitsPerSample = chunk_walk::le16(b + 14);
     return f;
 }
 
 void EncodeWaveFormat(const WaveFormatChunk& f, uint8_t* b) {
-    WriteUInt16LE(f.formatTag, b);
-    WriteUInt16LE(f.channels, b + 2);
-    WriteUInt32LE(f.sampleRate, b + 4);
-    WriteUInt32LE(f.byteRate, b + 8);
-    WriteUInt16LE(f.blockAlign, b + 12);
-    WriteUInt16LE(f.bitsPerSample, b + 14);
+    chunk_walk::store_le(b, f.formatTag, 2);
+    chunk_walk::store_le(b + 2, f.channels, 2);
+    chunk_walk::store_le(b + 4, f.sampleRate, 4);
+    chunk_walk::store_le(b + 8, f.byteRate, 4);
+    chunk_walk::store_le(b + 12, f.blockAlign, 2);
+    chunk_walk::store_le(b + 14, f.bitsPerSample, 2);
 }
 
 WaveFormatChunk InterleavedFormat(uint16_t formatTag, uint16_t channels, uint32_t sampleRate, unsigned bytesPerSample,
@@ -41,14 +41,14 @@ WaveFormatChunk InterleavedFormat(uint16_t formatTag, uint16_t channels, uint32_
 
 bool WriteRiffHeader(ByteStream& out, uint32_t riff_size) {
     uint8_t header[12] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
-    WriteUInt32LE(riff_size, header + 4);
+    chunk_walk::store_le(header + 4, riff_size, 4);
     return out.Write(header, sizeof header);
 }
 
 bool WriteChunkHeader(ByteStream& out, const char* id, uint32_t size) {
     uint8_t header[8];
     std::memcpy(header, id, 4);
-    WriteUInt32LE(size, header + 4);
+    chunk_walk::store_le(header + 4, size, 4);
     return out.Write(header, sizeof header);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "byte_order.h"
+#include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
 
 namespace vantrel::legacy {
@@ -32,8 +33,8 @@ namespace {
 uint16_t PlainTag(const WaveFormatChunk& format, const ChunkHeader& fmt, ByteStream& in) {
     if (format.formatTag != kWaveFormatExtensible || fmt.present < 26) return format.formatTag;
     uint8_t tag[2];
-    if (!in.Seek(fmt.body_pos + 24) || !in.ReadExact(tag, sizeof tag)) return format.formatTag;
-    return ReadUInt16LE(tag);
+    if (!in.Seek(fmt.body() + 24) || !in.ReadExact(tag, sizeof tag)) return format.formatTag;
+    return chunk_walk::le16(tag);
 }
 
 }  // namespace
@@ -58,12 +59,12 @@ WaveScan ScanWave(ByteStream& in) {
     ChunkWalker walker(in, 12);
     ChunkHeader chunk;
     while (scan.Ok() && walker.Next(chunk)) {
-        if (!chunk.PrintableId()) scan.printableIds = false;
-        if (!chunk.Complete()) {
+        if (!chunk.printable_id()) scan.printableIds = false;
+        if (!chunk.complete()) {
             scan.truncatedChunk = true;
             scan.truncated = chunk;
         }
-        if (chunk.Is("fmt ")) {
+        if (chunk.is("fmt ")) {
             if (have_fmt) { fail(WaveProblem::DuplicateChunk); break; }
             have_fmt = true;
             scan.fmt = chunk;
@@ -71,13 +72,13 @@ WaveScan ScanWave(ByteStream& in) {
             if (chunk.size < kWaveFormatSize || chunk.present < kWaveFormatSize) { fail(WaveProblem::ShortFormat); break; }
             if (!in.ReadExact(body, sizeof body)) { fail(WaveProblem::ReadError); break; }
             scan.format = DecodeWaveFormat(body);
-        } else if (chunk.Is("data")) {
+        } else if (chunk.is("data")) {
             if (!have_fmt) { fail(WaveProblem::DataBeforeFormat); break; }
             if (have_data) { fail(WaveProblem::DuplicateChunk); break; }
             have_data = true;
             scan.data = chunk;
-        } else if (chunk.Is("bext") || chunk.Is("BEXT")) {
-            scan.bext = ReadBextChunk(chunk.size, in);
+        } else if (chunk.is("bext") || chunk.is("BEXT")) {
+            scan.bext = ReadBextChunk(static_cast<uint32_t>(chunk.size), in);
             if (!scan.bext) { fail(walker.Failed() || in.Failed() ? WaveProblem::ReadError : WaveProblem::UnreadableBext); break; }
         }
     }
@@ -89,7 +90,7 @@ WaveScan ScanWave(ByteStream& in) {
     if (scan.format.channels == 0) { fail(WaveProblem::NoChannels); return scan; }
     scan.bytesPerSample = BytesPerSample(scan.format.bitsPerSample);
     if (!IsSupportedSampleWidth(scan.bytesPerSample)) { fail(WaveProblem::UnsupportedWidth); return scan; }
-    if (!scan.data.Complete()) { fail(WaveProblem::TruncatedData); return scan; }
+    if (!scan.data.complete()) { fail(WaveProblem::TruncatedData); return scan; }
     scan.plainFormatTag = PlainTag(scan.format, scan.fmt, in);
     if (in.Failed()) fail(WaveProblem::ReadError);
     return scan;

@@ -7,7 +7,7 @@
 
 #include "block_reader.h"
 #include "block_size.h"
-#include "byte_order.h"
+#include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
 #include "stream_copy.h"
 #include "wave_samples.h"
@@ -15,7 +15,7 @@
 namespace vantrel::legacy {
 namespace {
 
-bool IsKeptChunk(const ChunkHeader& c) { return c.Is("DISP") || c.Is("SyLp") || c.Is("_PMX"); }
+bool IsKeptChunk(const ChunkHeader& c) { return c.is("DISP") || c.is("SyLp") || c.is("_PMX"); }
 
 bool WriteBext(const WaveScan& scan, ByteStream& left, ByteStream& right) {
     if (scan.bext) return WriteBextChunk(scan.bext.get(), left) != 0 && WriteBextChunk(scan.bext.get(), right) != 0;
@@ -41,23 +41,23 @@ bool WriteFormat(ByteStream& in, const WaveScan& scan, const ChunkHeader& fmt, B
     uint8_t body[kWaveFormatSize];
     EncodeWaveFormat(mono, body);
     for (int i = 0; i < 2; ++i)
-        if (!WriteChunkHeader(*outs[i], "fmt ", fmt.size) || !outs[i]->Write(body, sizeof body)) return false;
+        if (!WriteChunkHeader(*outs[i], "fmt ", static_cast<uint32_t>(fmt.size)) || !outs[i]->Write(body, sizeof body)) return false;
 
     // The extension (cbSize and the extensible fields) is carried as it stands, except that an
     // extensible channel mask is narrowed to the one speaker each output holds.
     const uint64_t extension = fmt.size - kWaveFormatSize;
     uint8_t head[8] = {};
     const size_t head_size = static_cast<size_t>(std::min<uint64_t>(extension, sizeof head));
-    if (!in.Seek(fmt.body_pos + kWaveFormatSize) || !in.ReadExact(head, head_size)) return false;
+    if (!in.Seek(fmt.body() + kWaveFormatSize) || !in.ReadExact(head, head_size)) return false;
     const bool has_mask = scan.format.formatTag == kWaveFormatExtensible && head_size == sizeof head;
     for (unsigned channel = 0; channel < 2; ++channel) {
         uint8_t patched[sizeof head];
         std::memcpy(patched, head, sizeof head);
-        if (has_mask) WriteUInt32LE(SpeakerOf(ReadUInt32LE(head + 4), channel), patched + 4);
+        if (has_mask) chunk_walk::store_le(patched + 4, SpeakerOf(chunk_walk::le32(head + 4), channel), 4);
         if (!outs[channel]->Write(patched, head_size)) return false;
     }
     if (!CopyBytes(in, extension - head_size, std::span<ByteStream* const>(outs, 2))) return false;
-    if (fmt.Odd())
+    if (fmt.odd())
         for (int i = 0; i < 2; ++i)
             if (!outs[i]->WriteZeros(1)) return false;
     return true;
@@ -80,7 +80,7 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!in.Seek(scan.data.body_pos)) return false;
+    if (!in.Seek(scan.data.body())) return false;
     BlockReader reader(in, frames * frame_bytes, static_cast<size_t>(block * frame_bytes));
     for (uint64_t done = 0; done < frames;) {
         size_t bytes = 0;
@@ -106,8 +106,8 @@ uint64_t SplitOutputLength(ByteStream& in, const WaveScan& scan) {
     ChunkWalker walker(in, 12);
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
-        if (chunk.Is("fmt ")) length += bext + ChunkLength(chunk.size);
-        else if (chunk.Is("data")) length += ChunkLength(scan.Frames() * scan.bytesPerSample);
+        if (chunk.is("fmt ")) length += bext + ChunkLength(chunk.size);
+        else if (chunk.is("data")) length += ChunkLength(scan.Frames() * scan.bytesPerSample);
         else if (IsKeptChunk(chunk)) length += ChunkLength(chunk.size);
     }
     return walker.Failed() ? UINT64_MAX : length;
@@ -130,9 +130,9 @@ bool WriteWaveSplit(ByteStream& in, const WaveScan& scan, ByteStream& left, Byte
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
         bool ok = true;
-        if (chunk.Is("fmt ")) {
+        if (chunk.is("fmt ")) {
             ok = WriteBext(scan, left, right) && WriteFormat(in, scan, chunk, outs);
-        } else if (chunk.Is("data")) {
+        } else if (chunk.is("data")) {
             ok = WriteData(in, scan, outs);
         } else if (IsKeptChunk(chunk)) {
             ok = CopyChunk(in, chunk, std::span<ByteStream* const>(outs, 2));

@@ -6,7 +6,7 @@
 namespace vantrel::legacy {
 
 namespace {
-bool IsBext(const ChunkHeader& chunk) { return chunk.Is("bext") || chunk.Is("BEXT"); }
+bool IsBext(const ChunkHeader& chunk) { return chunk.is("bext") || chunk.is("BEXT"); }
 }  // namespace
 
 uint64_t BwfOutputLength(ByteStream& in, const WaveScan& scan) {
@@ -16,7 +16,7 @@ uint64_t BwfOutputLength(ByteStream& in, const WaveScan& scan) {
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
         if (IsBext(chunk)) continue;
-        if (chunk.Is("fmt ")) length += bext;
+        if (chunk.is("fmt ")) length += bext;
         length += ChunkLength(chunk.size);
     }
     return walker.Failed() ? UINT64_MAX : length;
@@ -44,7 +44,7 @@ int WriteWaveAsBwf(ByteStream& in, const WaveScan& scan, ByteStream& out) {
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
         if (IsBext(chunk)) continue;
-        if (chunk.Is("fmt ") && WriteBextChunk(bext, out) == 0) return 0;
+        if (chunk.is("fmt ") && WriteBextChunk(bext, out) == 0) return 0;
         if (!CopyChunk(in, chunk, outs)) return 0;
     }
     if (walker.Failed() || !FinishRiffHeader(out)) return 0;

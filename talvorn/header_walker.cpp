@@ -4,25 +4,22 @@
 #include <array>
 #include <cstring>
 
+#include "chunk_walk/byte_order.h"
+#include "chunk_walk/form.h"
+#include "chunk_walk/walker.h"
+
 namespace dsp {
 
 namespace {
 
+using chunk_walk::be32;
+using chunk_walk::be64;
+using chunk_walk::le32;
+using chunk_walk::le64;
+
 // Chunk walks stop after this many chunks, so a file made of millions of empty chunks cannot keep
 // the probe busy.
 constexpr int max_chunks = 100000;
-
-uint64_t get_le(const unsigned char* p, int n) {
-    uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-uint64_t get_be(const unsigned char* p, int n) {
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-    return v;
-}
 
 class source {
 public:
@@ -46,57 +43,52 @@ private:
 
 bool is_id(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
-// RIFF, RIFX, RF64 and BW64: 8-byte chunk headers after the 12-byte file header, bodies padded to
-// even sizes. A 64-bit "ds64" chunk gives the data size when the 32-bit one reads 0xFFFFFFFF.
-std::optional<data_extent> walk_riff(const source& in, bool big_endian, bool has_ds64) {
-    auto field32 = [big_endian](const unsigned char* p) { return big_endian ? get_be(p, 4) : get_le(p, 4); };
+// The next chunk of a walk, read through the source; nothing at the end of the file.
+std::optional<chunk_walk::ChunkHeader> next_chunk(const source& in, chunk_walk::Walker& walk) {
+    return walk.next([&in](uint64_t offset, uint8_t* raw, size_t n) { return in.read(offset, raw, n); });
+}
+
+// RIFF, RIFX, RF64 and BW64: bodies padded to even sizes. A 64-bit "ds64" chunk gives the data
+// size when the 32-bit one reads 0xFFFFFFFF. A chunk running past the end of the file ends the
+// walk; the data chunk is cut there.
+std::optional<data_extent> walk_riff(const source& in, const chunk_walk::Form& form) {
     std::optional<uint64_t> ds64_data_size;
-    unsigned char riff_header[8];
-    if (!in.read(0, riff_header, sizeof riff_header)) return std::nullopt;
-    uint64_t riff_size = field32(riff_header + 4);
-    uint64_t position = 12;
+    chunk_walk::Walker walk(form.order, chunk_walk::kFormHeaderSize, in.size());
     for (int n = 0; n < max_chunks; ++n) {
-        unsigned char header[8];
-        if (!in.read(position, header, sizeof header)) return std::nullopt;
-        uint64_t size = field32(header + 4);
-        uint64_t body = position + 8;
-        if (is_id(header, "ds64") && has_ds64 && size >= 16) {
+        const auto chunk = next_chunk(in, walk);
+        if (!chunk) return std::nullopt;
+        uint64_t size = chunk->size;
+        if (chunk->is("ds64") && form.ds64 && size >= 16) {
             unsigned char ds64[16];
-            if (in.read(body, ds64, sizeof ds64)) ds64_data_size = get_le(ds64 + 8, 8);
+            if (in.read(chunk->body(), ds64, sizeof ds64)) ds64_data_size = le64(ds64 + 8);
         }
-        if (is_id(header, "data")) {
+        if (chunk->is("data")) {
             if (size == 0xFFFFFFFF && ds64_data_size) size = *ds64_data_size;
             // A recorder that never finished its file leaves a RIFF size of 8 and a data size of 0;
             // its samples run to the end of the file, and libsndfile reads them so.
-            if (size == 0 && riff_size == 8) size = in.size() - std::min(in.size(), body);
-            return in.extent(body, size);
+            if (size == 0 && form.size == 8) size = in.size() - std::min(in.size(), chunk->body());
+            return in.extent(chunk->body(), size);
         }
-        uint64_t next = body + size + (size & 1);
-        if (next <= position || next >= in.size()) return std::nullopt;
-        position = next;
+        if (chunk->end() >= in.size()) return std::nullopt;
     }
     return std::nullopt;
 }
 
-// AIFF and AIFC: big-endian 8-byte chunk headers; the SSND body starts with its own data offset
-// and block size before the samples.
+// AIFF and AIFC: the SSND body starts with its own data offset and block size before the samples.
 std::optional<data_extent> walk_aiff(const source& in) {
-    uint64_t position = 12;
+    chunk_walk::Walker walk(chunk_walk::Endian::big, chunk_walk::kFormHeaderSize, in.size());
     for (int n = 0; n < max_chunks; ++n) {
-        unsigned char header[8];
-        if (!in.read(position, header, sizeof header)) return std::nullopt;
-        uint64_t size = get_be(header + 4, 4);
-        uint64_t body = position + 8;
-        if (is_id(header, "SSND")) {
+        const auto chunk = next_chunk(in, walk);
+        if (!chunk) return std::nullopt;
+        if (chunk->is("SSND")) {
+            const uint64_t size = chunk->size;
             unsigned char ssnd[8];
-            if (size < 8 || !in.read(body, ssnd, sizeof ssnd)) return std::nullopt;
-            uint64_t skip = get_be(ssnd, 4);
+            if (size < 8 || !in.read(chunk->body(), ssnd, sizeof ssnd)) return std::nullopt;
+            uint64_t skip = be32(ssnd);
             if (skip > size - 8) return std::nullopt;
-            return in.extent(body + 8 + skip, size - 8 - skip);
+            return in.extent(chunk->body() + 8 + skip, size - 8 - skip);
         }
-        uint64_t next = body + size + (size & 1);
-        if (next <= position || next >= in.size()) return std::nullopt;
-        position = next;
+        if (chunk->end() >= in.size()) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -115,7 +107,7 @@ std::optional<data_extent> walk_w64(const source& in) {
     for (int n = 0; n < max_chunks; ++n) {
         unsigned char header[24];
         if (!in.read(position, header, sizeof header)) return std::nullopt;
-        uint64_t size = get_le(header + 16, 8);
+        uint64_t size = le64(header + 16);
         if (size < 24) return std::nullopt;
         if (std::memcmp(header, w64_data.data(), 16) == 0) return in.extent(position + 24, size - 24);
         uint64_t aligned = size + ((8 - (size & 7)) & 7);
@@ -132,7 +124,7 @@ std::optional<data_extent> walk_caf(const source& in) {
     for (int n = 0; n < max_chunks; ++n) {
         unsigned char header[12];
         if (!in.read(position, header, sizeof header)) return std::nullopt;
-        uint64_t size = get_be(header + 4, 8);
+        uint64_t size = be64(header + 4);
         uint64_t body = position + 12;
         if (is_id(header, "data")) {
             if (size == UINT64_MAX) {
@@ -152,8 +144,8 @@ std::optional<data_extent> walk_caf(const source& in) {
 // Sun AU / NeXT: big-endian data offset and size in the 24-byte header; a size of all ones means
 // "to the end of the file".
 std::optional<data_extent> walk_au(const source& in, const unsigned char* head) {
-    uint64_t offset = get_be(head + 4, 4);
-    uint64_t size = get_be(head + 8, 4);
+    uint64_t offset = be32(head + 4);
+    uint64_t size = be32(head + 8);
     if (offset < 24 || offset > in.size()) return std::nullopt;
     if (size == 0xFFFFFFFF) size = in.size() - offset;
     return in.extent(offset, size);
@@ -165,12 +157,10 @@ std::optional<data_extent> find_sample_data(const byte_reader& read, uint64_t fi
     source in(read, file_size);
     unsigned char head[16];
     if (!in.read(0, head, sizeof head)) return std::nullopt;
-    if (is_id(head + 8, "WAVE")) {
-        if (is_id(head, "RIFF")) return walk_riff(in, false, false);
-        if (is_id(head, "RIFX")) return walk_riff(in, true, false);
-        if (is_id(head, "RF64") || is_id(head, "BW64")) return walk_riff(in, false, true);
+    if (const auto form = chunk_walk::read_form(head)) {
+        if (!form->is("FORM") && form->type_is("WAVE")) return walk_riff(in, *form);
+        if (form->is("FORM") && (form->type_is("AIFF") || form->type_is("AIFC"))) return walk_aiff(in);
     }
-    if (is_id(head, "FORM") && (is_id(head + 8, "AIFF") || is_id(head + 8, "AIFC"))) return walk_aiff(in);
     if (std::memcmp(head, w64_riff.data(), 16) == 0) {
         unsigned char wave[16];
         if (in.read(24, wave, sizeof wave) && std::memcmp(wave, w64_wave.data(), 16) == 0) return walk_w64(in);
@@ -185,16 +175,16 @@ bool whole_size_agrees(const byte_reader& read, uint64_t file_size) {
     source in(read, file_size);
     unsigned char head[16];
     if (!in.read(0, head, sizeof head)) return false;
-    if (is_id(head, "RIFF")) return get_le(head + 4, 4) + 8 == file_size;
-    if (is_id(head, "RIFX") || is_id(head, "FORM")) return get_be(head + 4, 4) + 8 == file_size;
+    if (is_id(head, "RIFF")) return uint64_t{le32(head + 4)} + 8 == file_size;
+    if (is_id(head, "RIFX") || is_id(head, "FORM")) return be32(head + 4) + 8 == file_size;
     if (is_id(head, "RF64") || is_id(head, "BW64")) {
         unsigned char ds64[20];
         if (!in.read(12, ds64, sizeof ds64) || !is_id(ds64, "ds64")) return false;
-        return get_le(head + 4, 4) == 0xFFFFFFFF && get_le(ds64 + 8, 8) + 8 == file_size;
+        return le32(head + 4) == 0xFFFFFFFF && le64(ds64 + 8) + 8 == file_size;
     }
     if (std::memcmp(head, w64_riff.data(), 16) == 0) {
         unsigned char size[8];
-        return in.read(16, size, sizeof size) && get_le(size, 8) == file_size;
+        return in.read(16, size, sizeof size) && le64(size) == file_size;
     }
     return true;
 }
