@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-# Test discovery runs the sanitized programs at build time too.
+# Test discovery runs the sanitized programs at build time too. Leak checking stays off here for the
+# Qt program's tests; the libraries' tests turn it back on themselves (LSAN_OPTIONS set by
+# vantrel_add_gtest_folder, with tests/lsan.supp for system libraries).
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

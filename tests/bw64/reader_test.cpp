@@ -126,6 +126,36 @@ TEST(Reader, ParsesChnaAndKeepsAxmlRaw) {
     EXPECT_EQ(r.axml()->xml, axml);
 }
 
+// Two tracks carrying three UIDs (track 2 holds two packs): counts that differ, so neither can be
+// read or written in the other's place.
+Bytes two_tracks_three_uids() {
+    return fixture::cat(fixture::le16(2), fixture::le16(3),
+                        audio_id(1, "ATU_00000001", "AT_00031001_01", "AP_00031001"),
+                        audio_id(2, "ATU_00000002", "AT_00031002_01", "AP_00031002"),
+                        audio_id(2, "ATU_00000003", "AT_00031003_01", "AP_00031003"));
+}
+
+TEST(Reader, KeepsTrackAndUidCountsApart) {
+    const Bytes chna = two_tracks_three_uids();
+    auto r = read_bytes(fixture::riff({chunk("fmt ", fixture::fmt_body(2, 48000, 24)), chunk("chna", chna),
+                                       chunk("data", counting_bytes(12))}));
+    ASSERT_TRUE(r.chna().has_value());
+    EXPECT_EQ(r.chna()->num_tracks, 2);
+    EXPECT_EQ(r.chna()->num_uids, 3);
+    EXPECT_EQ(bw64::serialize_chna_chunk(*r.chna()), chna);
+}
+
+TEST(Reader, TheFirstChnaWins) {
+    const Bytes first = two_tracks_three_uids();
+    const Bytes second = fixture::cat(fixture::le16(1), fixture::le16(1),
+                                      audio_id(1, "ATU_00000009", "AT_00031009_01", "AP_00031009"));
+    auto r = read_bytes(fixture::riff({chunk("fmt ", fixture::fmt_body(2, 48000, 24)), chunk("chna", first),
+                                       chunk("data", counting_bytes(12)), chunk("chna", second)}));
+    EXPECT_EQ(ids_of(r), (std::vector<std::string>{"fmt ", "chna", "data", "chna"}));
+    ASSERT_TRUE(r.chna().has_value());
+    EXPECT_EQ(bw64::serialize_chna_chunk(*r.chna()), first);
+}
+
 class Rf64Forms : public testing::TestWithParam<const char*> {};
 
 TEST_P(Rf64Forms, TakesDataAndTableSizesFromDs64) {
@@ -147,7 +177,8 @@ TEST_P(Rf64Forms, TakesDataAndTableSizesFromDs64) {
     EXPECT_EQ(got, samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, Rf64Forms, testing::Values("RF64", "BW64"));
+INSTANTIATE_TEST_SUITE_P(Ids, Rf64Forms, testing::Values("RF64", "BW64"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(Reader, IgnoresBytesAfterTheDeclaredRiffEnd) {
     Bytes file = fixture::wav(1, 48000, 16, counting_bytes(4));

@@ -71,7 +71,11 @@ TEST_P(Replacement, WavChannelsReplaceTheFirstAndTheRestAreUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, Replacement,
-                         testing::Combine(testing::Values(16, 24, 32), testing::Values(16, 24, 32)));
+                         testing::Combine(testing::Values(16, 24, 32), testing::Values(16, 24, 32)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "Wav" + std::to_string(std::get<0>(info.param)) + "bitIntoMaster" +
+                                    std::to_string(std::get<1>(info.param)) + "bit";
+                         });
 
 TEST(Replacement, AWavAsWideAsTheMasterReplacesEveryChannel) {
     TempDir dir;
@@ -116,7 +120,11 @@ TEST_P(MuteTable, FramesAfterTheWavFileFollowTheMuteMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndLengths, MuteTable,
-                         testing::Combine(testing::Values(0, 1, 2, 7), testing::Values(19u, 21u, 40u, 55u)));
+                         testing::Combine(testing::Values(0, 1, 2, 7), testing::Values(19u, 21u, 40u, 55u)),
+                         [](const testing::TestParamInfo<std::tuple<int, uint64_t>>& info) {
+                             return "Mode" + std::to_string(std::get<0>(info.param)) + "_Wav" +
+                                    std::to_string(std::get<1>(info.param)) + "Frames";
+                         });
 
 TEST(MuteTable, BlocksOfOneFrame) {
     TempDir dir;

@@ -62,10 +62,12 @@ Bytes body_of(std::size_t n, unsigned seed) {
     return b;
 }
 
+// Two tracks and three UIDs (track 2 carries two), so the two counts cannot stand in for each other,
+// then an unused slot.
 Bytes chna_body() {
-    Bytes b = fixture::cat(fixture::le16(2), fixture::le16(2));
-    for (int t = 1; t <= 2; ++t) {
-        fixture::append(b, fixture::le16(static_cast<uint16_t>(t)));
+    Bytes b = fixture::cat(fixture::le16(2), fixture::le16(3));
+    for (int t = 1; t <= 3; ++t) {
+        fixture::append(b, fixture::le16(static_cast<uint16_t>(t < 3 ? t : 2)));
         fixture::append(b, fixture::text("ATU_0000000" + std::to_string(t) + "AT_00031001_0" + std::to_string(t) +
                                          "AP_00031001"));
         b.push_back(0);

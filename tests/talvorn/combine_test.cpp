@@ -37,7 +37,7 @@ class CombineLengths : public ::testing::TestWithParam<length_case> {};
 TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence)
 {
     const length_case lengths = GetParam();
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, lengths.left,
                    [](long f, int) { return tagged(f, 0); });
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CombineLengths,
 
 TEST(Combine, MatchesSoxMerge)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, [](long f, int) { return noise(f, 0); });
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, [](long f, int) { return noise(f, 1); });
@@ -84,7 +84,7 @@ TEST(Combine, MatchesSoxMerge)
 TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder)
 {
     for (int encoding : {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT}) {
-        scratch_dir dir;
+        fixture::TempDir dir;
         const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
         write_int_file(mono, SF_FORMAT_WAV | encoding, 44100, 1, 500, [](long f, int) { return tagged(f, 0); });
         write_int_file(stereo, SF_FORMAT_WAV | encoding, 44100, 2, 700,
@@ -105,7 +105,7 @@ TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder)
 // Inputs of different depths travel in a form that holds both, so neither loses a sample.
 TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 5000, [](long f, int) { return noise(f, 0); });
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 5000, [](long f, int) { return noise(f, 1); });
@@ -122,7 +122,7 @@ TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample)
 // Unsigned 8-bit silence is the byte 0x80; signed sources are converted, never copied across.
 TEST(Combine, EightBitPaddingIsSilenceAndEncodingsAreConverted)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.aif"), out = dir.file("out.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 300, [](long f, int) { return tagged(f, 0) << 8; });
     write_int_file(right, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 8000, 1, 200,
@@ -146,18 +146,63 @@ TEST(Combine, EightBitPaddingIsSilenceAndEncodingsAreConverted)
         ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
 }
 
+// Two unsigned 8-bit WAVs are copied as raw bytes; the shorter one's padding is still 0x80.
+TEST(Combine, UnsignedEightBitRawCopyPadsWithUnsignedSilence)
+{
+    fixture::TempDir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("out.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 300, [](long f, int) { return tagged(f, 0) << 8; });
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 200,
+                   [](long f, int) { return static_cast<int>((f * 7) % 256 - 128) << 24; });
+    ASSERT_EQ(combine({left, right}, out), 1);
+    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+    ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
+    ASSERT_EQ(o.frames(), 300);
+    for (long f = 0; f < 300; ++f) {
+        ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
+        ASSERT_EQ(o.at(f, 1), f < 200 ? r.at(f, 0) : 0.0) << f;
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> bytes(600);
+    ASSERT_EQ(sf_read_raw(file, bytes.data(), 600), 600);
+    sf_close(file);
+    for (long f = 200; f < 300; ++f)
+        ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
+}
+
+// A 32-bit int channel beside a float one: every low bit of the int samples survives.
+TEST(Combine, FloatBesideThirtyTwoBitIntKeepsEveryIntBit)
+{
+    fixture::TempDir dir;
+    const std::string left = dir.file("f.wav"), right = dir.file("i.wav"), out = dir.file("out.wav");
+    write_double_file(left, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 3000,
+                      [](long f, int) { return static_cast<double>(f % 200 - 100) / 256.0; });
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_32, 48000, 1, 3000,
+                   [](long f, int) { return static_cast<int>(0x12345679u + static_cast<unsigned>(f) * 0x01010101u); });
+    ASSERT_EQ(combine({left, right}, out), 1);
+    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+    ASSERT_EQ(o.frames(), 3000);
+    ASSERT_EQ(o.info.channels, 2);
+    ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_32);
+    for (long f = 0; f < 3000; ++f) {
+        ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
+        ASSERT_EQ(o.at(f, 1), r.at(f, 0)) << f;
+    }
+}
+
 TEST(Combine, MonoChannelMapsBecomeTheOutputsMap)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("out.wav");
     for (const auto& [path, position] : {std::pair{left, SF_CHANNEL_MAP_LEFT}, std::pair{right, SF_CHANNEL_MAP_RIGHT}}) {
-        SF_INFO info{0, 48000, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 0, 0};
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        fixture::SoundWriter file(path, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 1);
         int map[1] = {position};
         ASSERT_EQ(sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map), SF_TRUE);
         short samples[10] = {};
         sf_writef_short(file, samples, 10);
-        sf_close(file);
+        file.close();
     }
     ASSERT_EQ(combine({left, right}, out), 1);
     SF_INFO info{};
@@ -172,7 +217,7 @@ TEST(Combine, MonoChannelMapsBecomeTheOutputsMap)
 
 TEST(Combine, NeedsExactlyOneOutput)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
     context ctx;
@@ -185,7 +230,7 @@ TEST(Combine, NeedsExactlyOneOutput)
 
 TEST(Combine, RefusesAnOutputThatIsAnInput)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
@@ -199,7 +244,7 @@ TEST(Combine, RefusesAnOutputThatIsAnInput)
 
 TEST(Combine, DamagedInputIsAFailure)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.flac"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     ASSERT_LT(write_damaged_flac(left, 48000, 1, 96000), 96000) << "the fixture must stop early";
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 96000, noise);
@@ -213,7 +258,7 @@ TEST(Combine, DamagedInputIsAFailure)
 
 TEST(Combine, FullDiskIsAFailureWithTheLibrarysText)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);

@@ -9,7 +9,7 @@
 #include "dsp_context.h"
 #include "sound_files.h"
 #include "talvorn/dsp_sc.h"
-#include "test_folder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(Context, MediaTypeChoosesTheContainersFormat) {
 }
 
 TEST(Context, ClearForgetsEveryTable) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("in.wav");
     talvorn_test::write_sound_file(path, {});
     dsp_context context;
@@ -240,7 +240,7 @@ TEST(Context, AnOutputThatCannotBeCompletedFailsEnd) {
 }
 
 TEST(Context, ReopeningAnOutputCompletesTheEarlierFile) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     dsp_context context;
     int index = -1;
     ASSERT_TRUE(context.add_output(folder.file("a.wav").c_str(), index));

@@ -14,7 +14,7 @@ int tagged_value(long frame) { return (static_cast<int>(frame % 20000) + 1) << 1
 
 TEST(Convert, ToFlacAtTheSameRateKeepsEverySample)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("in.wav"), out = dir.file("out.flac");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48001, noise);
     context ctx;
@@ -33,7 +33,7 @@ TEST(Convert, ToFlacAtTheSameRateKeepsEverySample)
 
 TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     for (long frames : {1L, 4800L, 44100L, 44101L}) {
         const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
         write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames,
@@ -54,7 +54,7 @@ TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail)
 // Ringing above full scale clips in an integer output instead of wrapping to the other sign.
 TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("square.wav"), out = dir.file("out.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, [](long f, int c) {
         return ((f + 100 * c) / 300) % 2 == 0 ? 0x7FFFFF00 : static_cast<int>(0x80000100u);
@@ -78,7 +78,7 @@ TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping)
 
 TEST(Convert, EveryCallAddsItsHeaderLine)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     context ctx;
     EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
     EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
@@ -87,7 +87,7 @@ TEST(Convert, EveryCallAddsItsHeaderLine)
 
 TEST(Convert, NeedsAsManyOutputsAsInputs)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
@@ -103,7 +103,7 @@ TEST(Convert, NeedsAsManyOutputsAsInputs)
 // The outputs are one set: one that cannot be opened leaves every other target unwritten too.
 TEST(Convert, AnOutputThatCannotOpenFailsEveryOutput)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
@@ -123,7 +123,7 @@ TEST(Convert, AnOutputThatCannotOpenFailsEveryOutput)
 
 TEST(Convert, RefusesAnOutputThatIsAnInput)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string a = dir.file("a.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
     context ctx;
@@ -139,7 +139,7 @@ TEST(Convert, RefusesAnOutputThatIsAnInput)
 // replace it.
 TEST(Inline, RefusesAnOutputThatIsAnInput)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), link = dir.file("link.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 50, noise);
@@ -158,7 +158,7 @@ TEST(Inline, RefusesAnOutputThatIsAnInput)
 
 TEST(Inline, AppendsEveryInputAtTheFirstInputsRate)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), c = dir.file("c.wav"), out = dir.file("abc.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, [](long f, int) { return tagged_value(f); });
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 48000,
@@ -183,7 +183,7 @@ TEST(Inline, AppendsEveryInputAtTheFirstInputsRate)
 
 TEST(Inline, RefusesInputsWithDifferentChannelCounts)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
     write_int_file(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
     write_int_file(stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 10, noise);
@@ -201,7 +201,7 @@ TEST(Inline, RefusesInputsWithDifferentChannelCounts)
 // is put in place.
 TEST(Convert, DamagedInputIsAFailure)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string damaged = dir.file("damaged.flac"), good = dir.file("good.wav");
     ASSERT_LT(write_damaged_flac(damaged, 48000, 2, 96000), 96000) << "the fixture must stop early";
     write_int_file(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
@@ -226,7 +226,7 @@ TEST(Convert, DamagedInputIsAFailure)
 // buffers is refused with the resampler's message instead of exhausting memory.
 TEST(Inline, AnAbsurdInputRateIsRefused)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string good = dir.file("good.wav"), absurd = dir.file("absurd.wav"), out = dir.file("out.wav");
     write_int_file(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
     write_int_file(absurd, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2147483647, 1, 200, noise);
@@ -242,7 +242,7 @@ TEST(Inline, AnAbsurdInputRateIsRefused)
 
 TEST(Convert, FullDiskIsAFailureWithTheLibrarysText)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 44100, noise);
     for (int rate : {44100, 48000}) {

@@ -92,6 +92,34 @@ TEST(HeaderWalker, AiffAndAifcSkipTheSsndOffset) {
     EXPECT_FALSE(walk(bad).has_value());
 }
 
+// The SSND offset may take every byte after its own eight (no samples left), and not one more.
+struct ssnd_offset_case {
+    const char* name;
+    uint32_t offset;
+    bool found;
+};
+
+class SsndOffset : public ::testing::TestWithParam<ssnd_offset_case> {};
+
+TEST_P(SsndOffset, IsBoundedByTheChunk) {
+    const ssnd_offset_case& c = GetParam();
+    // SSND body: offset, block size, then 12 bytes; a chunk after it keeps the file going past its end.
+    auto file = aiff({chunk("COMM", comm_body(2, 5, 16, 44100)), chunk("SSND", cat(be32(c.offset), be32(0), samples(12))),
+                      chunk("ANNO", text("after the sound data"))});
+    if (!c.found) {
+        EXPECT_FALSE(walk(file).has_value());
+        return;
+    }
+    expect_extent(file, 12 + 26 + 16 + c.offset, 12 - c.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SsndOffset,
+                         ::testing::Values(ssnd_offset_case{"None", 0, true}, ssnd_offset_case{"AllButOne", 11, true},
+                                           ssnd_offset_case{"Everything", 12, true},
+                                           ssnd_offset_case{"OnePast", 13, false},
+                                           ssnd_offset_case{"PastTheHeaderToo", 21, false}),
+                         [](const ::testing::TestParamInfo<ssnd_offset_case>& info) { return std::string(info.param.name); });
+
 Bytes guid(const char* four, std::initializer_list<uint8_t> rest) {
     Bytes b = text(four);
     b.insert(b.end(), rest);

@@ -10,7 +10,7 @@
 #include "dsp_context.h"
 #include "sound_files.h"
 #include "talvorn/dsp_sc.h"
-#include "test_folder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ class ProbeTable : public testing::TestWithParam<probe_case> {};
 
 TEST_P(ProbeTable, GivesEveryOutValue) {
     const auto& c = GetParam();
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file(c.file_name);
     auto samples = talvorn_test::write_sound_file(path, c.spec);
 
@@ -197,37 +197,37 @@ INSTANTIATE_TEST_SUITE_P(Files, ProbeTable, testing::ValuesIn(probe_cases),
 
 struct failure_case {
     const char* name;
-    std::string (*make)(const talvorn_test::test_folder&);   // returns the path to probe
+    std::string (*make)(const fixture::TempDir&);   // returns the path to probe
     std::string (*message)(const std::string& path);
 };
 
 const failure_case failure_cases[] = {
-    {"missing_file", [](const talvorn_test::test_folder& f) { return f.file("missing.wav"); },
+    {"missing_file", [](const fixture::TempDir& f) { return f.file("missing.wav"); },
      [](const std::string& p) { return "Error: Could not find the file: " + p + "\n"; }},
-    {"missing_folder", [](const talvorn_test::test_folder& f) { return f.file("no/such/folder/x.wav"); },
+    {"missing_folder", [](const fixture::TempDir& f) { return f.file("no/such/folder/x.wav"); },
      [](const std::string& p) { return "Error: Could not find the file: " + p + "\n"; }},
-    {"empty_path", [](const talvorn_test::test_folder&) { return std::string(); },
+    {"empty_path", [](const fixture::TempDir&) { return std::string(); },
      [](const std::string& p) { return "Error: Could not find the file: " + p + "\n"; }},
     {"folder",
-     [](const talvorn_test::test_folder& f) {
+     [](const fixture::TempDir& f) {
          std::filesystem::create_directory(f.file("sub.wav"));
          return f.file("sub.wav");
      },
      [](const std::string& p) { return "Error: File does not appear to be a regular file: " + p + "\n"; }},
     {"pipe",
-     [](const talvorn_test::test_folder& f) {
+     [](const fixture::TempDir& f) {
          mkfifo(f.file("pipe.wav").c_str(), 0600);
          return f.file("pipe.wav");
      },
      [](const std::string& p) { return "Error: Could not find the file: " + p + "\n"; }},
     {"dangling_link",
-     [](const talvorn_test::test_folder& f) {
+     [](const fixture::TempDir& f) {
          std::filesystem::create_symlink(f.file("gone.wav"), f.file("link.wav"));
          return f.file("link.wav");
      },
      [](const std::string& p) { return "Error: Could not find the file: " + p + "\n"; }},
     {"text_file",
-     [](const talvorn_test::test_folder& f) {
+     [](const fixture::TempDir& f) {
          fixture::write_file(f.file("notes.wav"), fixture::text("this is not a sound file at all\n"));
          return f.file("notes.wav");
      },
@@ -239,7 +239,7 @@ const failure_case failure_cases[] = {
          return "Error: Could not open the file: " + p + "\n" + sf_strerror(nullptr) + "\n";
      }},
     {"empty_file",
-     [](const talvorn_test::test_folder& f) {
+     [](const fixture::TempDir& f) {
          fixture::write_file(f.file("empty.wav"), {});
          return f.file("empty.wav");
      },
@@ -255,7 +255,7 @@ class ProbeFailure : public testing::TestWithParam<failure_case> {};
 
 TEST_P(ProbeFailure, GivesOneMessageAndWritesNothing) {
     const auto& c = GetParam();
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = c.make(folder);
     dsp::dsp_context context;
     probe_values v;
@@ -294,7 +294,7 @@ fixture::Bytes bext_body(const std::string& coding_history) {
 }
 
 TEST(ProbeBext, ALongCodingHistoryIsClampedSoTheRecordCanBeWrittenAgain) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("long.wav");
     std::string history(300, 'h');
     fixture::write_file(path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
@@ -311,15 +311,13 @@ TEST(ProbeBext, ALongCodingHistoryIsClampedSoTheRecordCanBeWrittenAgain) {
     EXPECT_EQ(context.inputs.size(), 1u);
 
     // The record as given back is one libsndfile takes for a new file.
-    SF_INFO info{0, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, 0};
-    SNDFILE* out = sf_open(folder.file("out.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(out, nullptr);
+    fixture::SoundWriter out(folder.file("out.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1);
     EXPECT_EQ(sf_command(out, SFC_SET_BROADCAST_INFO, &v.bext, sizeof v.bext), SF_TRUE);
-    sf_close(out);
+    out.close();
 }
 
 TEST(ProbeBext, AHistoryThatFitsIsLeftAlone) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("fits.wav");
     std::string history(256, 'k');
     fixture::write_file(path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
@@ -332,7 +330,7 @@ TEST(ProbeBext, AHistoryThatFitsIsLeftAlone) {
 }
 
 TEST(ProbeUmid, OnlyAChunkOfExactly24BytesCounts) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     for (size_t size : {20u, 24u, 28u}) {
         auto path = folder.file("umid" + std::to_string(size) + ".wav");
         fixture::Bytes data(size);
@@ -348,7 +346,7 @@ TEST(ProbeUmid, OnlyAChunkOfExactly24BytesCounts) {
 }
 
 TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     fixture::Bytes samples(400);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i);
 
@@ -385,7 +383,7 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
 }
 
 TEST(ProbeBw64, IsReadAsTheRf64FileItIsLaidOutAs) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("master.wav");
     fixture::Bytes pcm(40);
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<uint8_t>(i * 5);
@@ -414,7 +412,7 @@ TEST(ProbeBw64, IsReadAsTheRf64FileItIsLaidOutAs) {
 }
 
 TEST(ProbeContext, TwoProbesGiveTwoInputsAndTheSecondIsTheDefault) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     talvorn_test::write_sound_file(folder.file("a.wav"), spec(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2));
     talvorn_test::write_sound_file(folder.file("b.aif"), spec(SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 3));
     dsp::dsp_context context;
@@ -431,7 +429,7 @@ TEST(ProbeContext, TwoProbesGiveTwoInputsAndTheSecondIsTheDefault) {
 }
 
 TEST(ProbeInterface, AddInputGivesTheSameChannelsAsAddInputEx) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("six.wav");
     talvorn_test::write_sound_file(path, spec(SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 2));
     int handle = 0;

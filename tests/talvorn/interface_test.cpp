@@ -7,7 +7,7 @@
 
 #include "sound_files.h"
 #include "talvorn/dsp_sc.h"
-#include "test_folder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(Interface, AddOutputGivesIndexesInOrder) {
 }
 
 TEST(Interface, ClassAndFunctionsShareContexts) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("m.wav");
     talvorn_test::sound_file_spec spec;
     spec.channels = 1;

@@ -2,6 +2,7 @@
 // context handle that always ends, and sox as an independent reference.
 #pragma once
 
+#include "sound_writer.h"
 #include "temp_dir.h"
 
 #include <signal.h>
@@ -24,7 +25,6 @@ namespace ops_test {
 
 namespace fs = std::filesystem;
 
-using scratch_dir = fixture::TempDir;
 
 // A context that is ended when the test leaves, whatever happened.
 class context {
@@ -62,33 +62,13 @@ public:
 inline void write_int_file(const std::string& path, int format, int rate, int channels, long frames,
                            const std::function<int(long, int)>& sample)
 {
-    SF_INFO info{0, rate, channels, format, 0, 0};
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr)
-        throw std::runtime_error(std::string("cannot write fixture: ") + sf_strerror(nullptr));
-    std::vector<int> block(static_cast<size_t>(channels));
-    for (long f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels; ++c)
-            block[static_cast<size_t>(c)] = sample(f, c);
-        sf_writef_int(file, block.data(), 1);
-    }
-    sf_close(file);
+    fixture::write_sound<int>(path, format, rate, channels, frames, sample);
 }
 
 inline void write_double_file(const std::string& path, int format, int rate, int channels, long frames,
                               const std::function<double(long, int)>& sample)
 {
-    SF_INFO info{0, rate, channels, format, 0, 0};
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr)
-        throw std::runtime_error(std::string("cannot write fixture: ") + sf_strerror(nullptr));
-    std::vector<double> block(static_cast<size_t>(channels));
-    for (long f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels; ++c)
-            block[static_cast<size_t>(c)] = sample(f, c);
-        sf_writef_double(file, block.data(), 1);
-    }
-    sf_close(file);
+    fixture::write_sound<double>(path, format, rate, channels, frames, sample);
 }
 
 struct sound {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "output_format.h"
 
 namespace {
@@ -25,6 +29,25 @@ struct choice_case {
 };
 
 class ChooseOutputFormat : public testing::TestWithParam<choice_case> {};
+
+// "Wav_2ch_16bit_48000Hz", then what else the case asks for.
+std::string case_name(const choice_case& c) {
+    const std::string extension = c.extension;
+    std::string name = extension.empty() ? "NoExtension" : extension == "." ? "BareDot" : extension.substr(1);
+    name += "_" + std::to_string(c.channels) + "ch_" + (c.bits < 0 ? "Minus" : "") + std::to_string(std::abs(c.bits)) +
+            "bit_" + std::to_string(c.samplerate) + "Hz";
+    if (c.is_float) name += "_Float";
+    char hex[16];
+    if (c.sub_format != -1) {
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(c.sub_format));
+        name += std::string("_Sub") + hex;
+    }
+    if (c.container != -1) {
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(c.container));
+        name += std::string("_Container") + hex;
+    }
+    return name;
+}
 
 TEST_P(ChooseOutputFormat, GivesTheFirstAcceptedEncoding) {
     const auto& c = GetParam();
@@ -69,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         choice_case{".wav", 1, -7, 48000, false, -1, -1, 0x130000 | 0x04},
         choice_case{".wav", 1, 2147483647, 48000, false, -1, -1, 0x130000 | 0x04},
         // The AIFF container with the big-endian flag.
-        choice_case{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}));
+        choice_case{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}),
+    [](const testing::TestParamInfo<choice_case>& info) { return case_name(info.param); });
 
 TEST(ContainerForExtension, FollowsTheTable) {
     struct entry {

@@ -11,11 +11,10 @@ using namespace ops_test;
 namespace {
 
 // A stereo WAVE extensible source with a left/right map and two strings.
-std::string make_tagged_source(const scratch_dir& dir)
+std::string make_tagged_source(const fixture::TempDir& dir)
 {
     const std::string path = dir.file("source.wav");
-    SF_INFO info{0, 48000, 2, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 0, 0};
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    fixture::SoundWriter file(path, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 2);
     int map[2] = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
     sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map);
     sf_set_string(file, SF_STR_TITLE, "Scene 12");
@@ -24,7 +23,7 @@ std::string make_tagged_source(const scratch_dir& dir)
     for (size_t k = 0; k < samples.size(); ++k)
         samples[k] = noise(static_cast<long>(k / 2), static_cast<int>(k % 2));
     sf_writef_int(file, samples.data(), 4800);
-    sf_close(file);
+    file.close();
     return path;
 }
 
@@ -93,7 +92,7 @@ class InfoLevel : public ::testing::TestWithParam<int> {};
 TEST_P(InfoLevel, WritesWhatTheLevelAllows)
 {
     const int level = GetParam();
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     {
@@ -123,11 +122,12 @@ TEST_P(InfoLevel, WritesWhatTheLevelAllows)
     EXPECT_EQ(r.map == SF_CHANNEL_MAP_RIGHT, level >= 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, InfoLevel, ::testing::Values(0, 1, 2, 3, 4, 2147483647));
+INSTANTIATE_TEST_SUITE_P(Levels, InfoLevel, ::testing::Values(0, 1, 2, 3, 4, 2147483647),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string left = dir.file("l.aif"), right = dir.file("r.aif");
     context ctx;
@@ -151,7 +151,7 @@ TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete)
 
 TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
@@ -165,7 +165,7 @@ TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding)
 // more speakers than channels gives only the first ones.
 TEST(OutputMetadata, StoredMaskIsWrittenForTheOutputsChannels)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
@@ -181,7 +181,7 @@ TEST(OutputMetadata, StoredMaskIsWrittenForTheOutputsChannels)
 
 TEST(OutputMetadata, StereoMaskOnAConvertedFile)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.wav");
     context ctx;
@@ -204,7 +204,7 @@ TEST(OutputMetadata, StereoMaskOnAConvertedFile)
 // (24-bit PCM OR 16-bit PCM would still be 24-bit PCM).
 TEST(OutputMetadata, SubFormatReplacesTheEncoding)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.wav");
     context ctx;
@@ -224,7 +224,7 @@ TEST(OutputMetadata, SubFormatReplacesTheEncoding)
 // its own message, the audio is still written and convert still succeeds.
 TEST(OutputMetadata, EachRefusalHasItsOwnMessage)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.au");
     context ctx;
@@ -279,7 +279,7 @@ std::vector<int> channel_map_of(const std::string& path)
 // default map is; its split outputs say so, and combining them again is quiet.
 TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("plain.wav"), left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
     ASSERT_TRUE(channel_map_of(source).empty()) << "the fixture has no map";
@@ -318,7 +318,7 @@ TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight)
 // reported.
 TEST(OutputMetadata, CombiningTwoCentreChannelsIsQuietAndARefusedMaskIsNot)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     for (const std::string& path : {a, b})
         write_int_file(path, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 1, 480, noise);

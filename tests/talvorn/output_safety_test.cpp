@@ -47,7 +47,7 @@ void write_bytes(const std::string& path, const std::string& bytes)
 
 // One job's files in a fresh folder: its inputs, and targets that already hold other bytes.
 struct scene {
-    scratch_dir dir;
+    fixture::TempDir dir;
     job kind;
     std::vector<std::string> inputs;
     std::vector<std::string> targets;
@@ -381,7 +381,10 @@ runner_result run_runner(const scene& s, const std::string& strace_options)
 {
     const std::string log = s.dir.path().parent_path().string() + "/" + s.dir.path().filename().string() + ".strace";
     const std::string output = log + ".out";
-    std::string command = strace_options.empty() ? std::string() : "strace -f -qq -o " + shell_quoted(log) + " " + strace_options + " ";
+    // LeakSanitizer cannot stop the world under ptrace, so the traced runner goes without it.
+    std::string command = strace_options.empty() ? std::string()
+                                                 : "strace -f -qq -E LSAN_OPTIONS=detect_leaks=0 -o " + shell_quoted(log) +
+                                                       " " + strace_options + " ";
     command += shell_quoted(JOB_RUNNER);
     for (const std::string& argument : s.runner_arguments())
         command += " " + shell_quoted(argument);

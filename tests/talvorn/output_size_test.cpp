@@ -76,7 +76,7 @@ class LimitedJob : public ::testing::TestWithParam<job_case> {};
 TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt)
 {
     const job_case& c = GetParam();
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     const long frames = c.over_the_limit ? 4800 : 200;   // 9600 or 400 bytes per mono output
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, frames, noise);
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, LimitedJob,
 // the converted one as its input at the output's rate.
 TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 300, noise);
@@ -160,6 +160,28 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit)
     EXPECT_NEAR(static_cast<double>(read_sound(dir.file("up.wav")).frames()), 1200.0, 1.0);
 }
 
+// Sample data exactly as large as the limit still fits a RIFF header; one byte less of limit does not.
+TEST(LimitedJob, DataEqualToTheLimitStaysRiff)
+{
+    fixture::TempDir dir;
+    const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
+    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
+    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 300, noise);
+    for (const auto& [limit, magic] : {std::pair<uint64_t, const char*>{1200, "RIFF"}, {1199, "RF64"}}) {
+        const std::string out = dir.file("lr" + std::to_string(limit) + ".wav");
+        {
+            context ctx;
+            ASSERT_EQ(ctx.input(left), 1);
+            ASSERT_EQ(ctx.input(right), 1);
+            ctx.output(out);
+            dsp::registry::find(ctx.handle)->riff_data_limit = limit;   // 300 frames x 2 x 2 bytes = 1200
+            ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+        }
+        EXPECT_EQ(first_four_bytes(out), magic) << limit;
+        EXPECT_EQ(read_sound(out).frames(), 300) << limit;
+    }
+}
+
 // A real output above 4 GiB: two mono inputs of 2^30 + 48000 16-bit frames combined into one
 // stereo file. Needs about 6.5 GB of disk and some minutes, so it runs only when asked for.
 TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole)
@@ -167,13 +189,11 @@ TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole)
     const char* wanted = std::getenv("TALVORN_LARGE_TEST");
     if (wanted == nullptr || std::string(wanted) != "1")
         GTEST_SKIP() << "set TALVORN_LARGE_TEST=1 to write a file above 4 GiB";
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string mono = dir.file("mono.wav"), out = dir.file("both.wav");
     const sf_count_t frames = (sf_count_t{1} << 30) + 48000;
     {
-        SF_INFO info{0, 48000, 1, SF_FORMAT_W64 | SF_FORMAT_PCM_16, 0, 0};
-        SNDFILE* file = sf_open(mono.c_str(), SFM_WRITE, &info);
-        ASSERT_NE(file, nullptr);
+        fixture::SoundWriter file(mono, SF_FORMAT_W64 | SF_FORMAT_PCM_16, 48000, 1);
         std::vector<short> block(1 << 20);
         for (sf_count_t done = 0; done < frames;) {
             const sf_count_t n = std::min<sf_count_t>(static_cast<sf_count_t>(block.size()), frames - done);
@@ -182,7 +202,7 @@ TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole)
             ASSERT_EQ(sf_writef_short(file, block.data(), n), n);
             done += n;
         }
-        ASSERT_EQ(sf_close(file), 0);
+        ASSERT_NO_THROW(file.close());
     }
     context ctx;
     ASSERT_EQ(ctx.input(mono), 1);

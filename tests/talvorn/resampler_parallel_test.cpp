@@ -244,17 +244,15 @@ std::vector<float> read_floats(const std::string& path, SF_INFO& info)
 
 void write_float_file(const std::string& path, int rate, unsigned channels, const std::vector<float>& samples)
 {
-    SF_INFO info{0, rate, static_cast<int>(channels), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0, 0};
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    fixture::SoundWriter file(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, rate, static_cast<int>(channels));
     sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
-    sf_close(file);
+    file.close();
 }
 
 TEST(ResamplerParallelJobs, ConvertWritesTheSamplesOfOneResamplerOverAllChannels)
 {
     for (const unsigned channels : {2u, 6u}) {
-        scratch_dir dir;
+        fixture::TempDir dir;
         const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
         const std::vector<float> in = test_signal(3 * 48000 + 4321, channels);
         write_float_file(source, 48000, channels, in);
@@ -277,7 +275,7 @@ TEST(ResamplerParallelJobs, ConvertWritesTheSamplesOfOneResamplerOverAllChannels
 TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsGaveIt)
 {
     constexpr unsigned channels = 6;
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("in.wav");
     const std::vector<float> in = test_signal(2 * 44100 + 999, channels);
     write_float_file(source, 44100, channels, in);
@@ -308,7 +306,7 @@ TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsG
 // finishes, with the same samples.
 TEST(ResamplerParallelJobs, ConvertInAForkedChildAfterOneInTheParent)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("in.wav");
     const std::vector<float> in = test_signal(4 * 48000 + 17, 2);
     write_float_file(source, 48000, 2, in);

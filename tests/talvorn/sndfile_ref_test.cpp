@@ -9,7 +9,7 @@
 
 #include "chunk_builder.h"
 #include "sndfile_ref.h"
-#include "test_folder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(SndfileRef, FramesAreKeptModulo2To32) {
 }
 
 TEST(SndfileRef, WritesReadsAndDescribesAFile) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("tone.wav");
     auto out = SNDFILE_ref::open_write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100);
     ASSERT_TRUE(out->is_open()) << out->strerror();
@@ -128,7 +128,7 @@ TEST(SndfileRef, WritesReadsAndDescribesAFile) {
 }
 
 TEST(SndfileRef, ReplacingAHolderClosesTheEarlierFile) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     dsp::dspfile::SNDFILE_handle holder =
         SNDFILE_ref::open_write(folder.file("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000);
     ASSERT_TRUE(holder->is_open());
@@ -140,7 +140,7 @@ TEST(SndfileRef, ReplacingAHolderClosesTheEarlierFile) {
 }
 
 TEST(SndfileRef, AnExistingTargetStaysUntilTheNewFileIsComplete) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("keep.wav");
     fixture::write_file(path, fixture::text("original"));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
@@ -161,7 +161,7 @@ TEST(SndfileRef, AnExistingTargetStaysUntilTheNewFileIsComplete) {
 }
 
 TEST(SndfileRef, WritingThroughALinkReplacesTheLinkedFile) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     fixture::write_file(folder.file("real.wav"), fixture::text("old"));
     std::filesystem::create_symlink(folder.file("real.wav"), folder.file("link.wav"));
     auto out = SNDFILE_ref::open_write(folder.file("link.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000);
@@ -177,7 +177,7 @@ TEST(SndfileRef, AFailedOpenSaysWhy) {
     EXPECT_NE(out->strerror().find("No such file or directory"), std::string::npos) << out->strerror();
     EXPECT_TRUE(out->close());
 
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto refused = SNDFILE_ref::open_write(folder.file("x.wav"), SF_FORMAT_WAV | SF_FORMAT_VORBIS, 1, 8000);
     EXPECT_FALSE(refused->is_open());
     EXPECT_FALSE(refused->strerror().empty());
@@ -200,7 +200,7 @@ TEST(SndfileRef, AShortWriteFailsTheCloseOnADevice) {
 }
 
 TEST(SndfileRef, AShortWriteLeavesTheTargetAsItWas) {
-    talvorn_test::test_folder folder;
+    fixture::TempDir folder;
     auto path = folder.file("input.wav");
     fixture::write_file(path, fixture::text("precious"));
     // A file-size limit makes every write past 64 KiB fail, as a full disk would.

@@ -3,6 +3,8 @@
 
 #include <sndfile.h>
 
+#include "sound_writer.h"
+
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -24,9 +26,7 @@ struct sound_file_spec {
 
 // Writes the file and returns the sample bytes as stored (a counting pattern).
 inline std::vector<unsigned char> write_sound_file(const std::string& path, const sound_file_spec& spec) {
-    SF_INFO info{0, spec.samplerate, spec.channels, spec.format, 0, 0};
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) throw std::runtime_error(std::string("cannot write test file: ") + sf_strerror(nullptr));
+    fixture::SoundWriter file(path, spec.format, spec.samplerate, spec.channels);
     if (spec.bext) {
         SF_BROADCAST_INFO bext = *spec.bext;
         if (sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext) != SF_TRUE)
@@ -51,7 +51,7 @@ inline std::vector<unsigned char> write_sound_file(const std::string& path, cons
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>((i * 7 + 1) % 64);
     if (sf_write_raw(file, bytes.data(), static_cast<sf_count_t>(bytes.size())) != static_cast<sf_count_t>(bytes.size()))
         throw std::runtime_error("short write");
-    if (sf_close(file) != 0) throw std::runtime_error("close failed");
+    file.close();
     return bytes;
 }
 

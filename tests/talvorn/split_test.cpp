@@ -24,7 +24,7 @@ class SplitExact : public ::testing::TestWithParam<exact_case> {};
 TEST_P(SplitExact, ChannelsAreIdenticalToTheSourceAndToSox)
 {
     const exact_case& param = GetParam();
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file(std::string("source") + param.extension);
     const long frames = 131072 + 4801;   // past the first block of the unchanged move
     if (param.is_float)
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Split, EightBitChannelsStayIdentical)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 2, 1001, noise);
     context ctx;
@@ -103,7 +103,7 @@ TEST(Split, EightBitChannelsStayIdentical)
 // other byte order. Each must still receive its own channel's samples, not the input's raw bytes.
 TEST(Split, OutputsOfDifferentByteOrdersEachGetTheirSamples)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4801, noise);
     const std::string left = dir.file("left.wav"), right = dir.file("right.aif");
@@ -127,7 +127,7 @@ TEST(Split, OutputsOfDifferentByteOrdersEachGetTheirSamples)
 // the first sample.
 TEST(Split, ChunksAfterTheDataDoNotMoveTheStart)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("tail.wav");
     fixture::Bytes data;
     for (int k = 0; k < 2 * 2 * 1000; ++k)
@@ -153,7 +153,7 @@ TEST(Split, ChunksAfterTheDataDoNotMoveTheStart)
 
 TEST(Split, SixChannelsGoToSixFilesInChannelOrder)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("surround.wav");
     write_int_file(source, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 6, 48001, noise);
     context ctx;
@@ -173,7 +173,7 @@ TEST(Split, SixChannelsGoToSixFilesInChannelOrder)
 
 TEST(Split, WithoutMatchingOutputsWritesGeneratedNamesBesideTheInput)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("song.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100, noise);
     for (int given : {0, 1, 3}) {
@@ -213,7 +213,7 @@ class SplitResampled : public ::testing::TestWithParam<rate_case> {};
 TEST_P(SplitResampled, LengthFollowsTheRateRatio)
 {
     const rate_case rates = GetParam();
-    scratch_dir dir;
+    fixture::TempDir dir;
     for (long frames : {0L, 1L, 4800L, static_cast<long>(rates.in_rate), static_cast<long>(rates.in_rate) + 1}) {
         const std::string source = dir.file("source.wav");
         write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, rates.in_rate, 2, frames,
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, SplitResampled,
 // wrapping to the opposite sign.
 TEST(Split, ResampledFullScaleClipsInsteadOfWrapping)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("square.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100, [](long f, int) {
         return (f / 500) % 2 == 0 ? 0x7FFF0000 : static_cast<int>(0x80010000u);
@@ -272,7 +272,7 @@ TEST(Split, ResampledFullScaleClipsInsteadOfWrapping)
 // Outputs other than the first are opened at output 0's rate, so every header matches its audio.
 TEST(Split, EveryOutputCarriesOutputZerosRate)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
     context ctx;
@@ -292,7 +292,7 @@ TEST(Split, EveryOutputCarriesOutputZerosRate)
 
 TEST(Split, RefusesAnOutputThatIsTheInputBeforeOpeningAnything)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
     const std::string link = dir.file("link.wav");
@@ -331,7 +331,7 @@ std::string split_with_file_size_limit(const std::string& source, const std::str
 
 TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, noise);
     for (const auto& [resample, clear] : {std::pair{false, false}, std::pair{true, true}}) {
@@ -354,7 +354,7 @@ TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
 // short of its audio, at the input's rate or resampled.
 TEST(Split, DamagedInputIsAFailure)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("damaged.flac");
     const long frames = 96000;
     ASSERT_LT(write_damaged_flac(source, 48000, 2, frames), frames) << "the fixture must stop early";
@@ -379,7 +379,7 @@ TEST(Split, DamagedInputIsAFailure)
 // start afresh and do not take it for a damaged input.
 TEST(Split, ATruncatedBroadcastRecordDoesNotFailTheSplit)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("long-history.wav");
     fixture::Bytes bext(602, 0);
     fixture::append(bext, fixture::text(std::string(300, 'h')));
@@ -400,7 +400,7 @@ TEST(Split, ATruncatedBroadcastRecordDoesNotFailTheSplit)
 
 TEST(Split, DeviceThatIsFullRefusesTheOutput)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("mono.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
     context ctx;
@@ -416,7 +416,7 @@ TEST(Split, DeviceThatIsFullRefusesTheOutput)
 // temporary file beside each stays within the same name limit.
 TEST(Split, OutputNamesAtTheFileNameLimitAreWritten)
 {
-    scratch_dir dir;
+    fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 101, noise);
     const std::string left = dir.file(std::string(251, 'l') + ".wav");
