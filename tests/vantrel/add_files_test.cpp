@@ -1,5 +1,6 @@
 // The probe-and-accept rule of the Split and Join lists, against the real talvorn on tiny files.
 #include "common/number_text.h"
+#include "main_window/add_files.h"
 #include "main_window/list_rows.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
@@ -72,8 +73,8 @@ class AddFilesTest : public QObject {
     std::unique_ptr<MainWindow> windowOnFolder(const QString& pattern = QStringLiteral("*.wav;*.aif")) {
         auto window = std::make_unique<MainWindow>();
         window->showAbout = [](QWidget*) {};
-        for (FolderListBox* folders : {window->SplitDirBox, window->JoinDirBox}) folders->setPath(folder);
-        for (FileListBox* files : {window->SplitFileBox, window->JoinFileBox}) {
+        for (FolderListBox* folders : {window->splitPage()->SplitDirBox(), window->joinPage()->JoinDirBox()}) folders->setPath(folder);
+        for (FileListBox* files : {window->splitPage()->SplitFileBox(), window->joinPage()->JoinFileBox()}) {
             files->setPattern(pattern);
             files->setPath(folder);
         }
@@ -87,19 +88,19 @@ class AddFilesTest : public QObject {
         for (const QString& name : names) urls << QUrl::fromLocalFile(file(name));
         drop.setUrls(urls);
         switch (operation) {
-        case SplitAdd: selectEntries(w.SplitFileBox, names); w.SplitAddButton_Click(); break;
-        case SplitDrop: w.AddDroppedFiles(w.SelectedFiles, &drop); break;
-        case JoinAdd: selectEntries(w.JoinFileBox, names); w.JoinAddButton_Click(1); break;
-        case JoinDrop: w.AddDroppedFiles(w.JoinChannelFiles[0], &drop); break;
+        case SplitAdd: selectEntries(w.splitPage()->SplitFileBox(), names); w.splitPage()->SplitAddButton_Click(); break;
+        case SplitDrop: addDroppedFiles(&w, w.splitPage()->SelectedFiles(), &drop); break;
+        case JoinAdd: selectEntries(w.joinPage()->JoinFileBox(), names); w.joinPage()->JoinAddButton_Click(1); break;
+        case JoinDrop: addDroppedFiles(&w, w.joinPage()->JoinChannelFiles()[0], &drop); break;
         }
     }
 
     static const QTreeWidget* target(const MainWindow& w, Operation operation) {
         switch (operation) {
         case SplitAdd:
-        case SplitDrop: return w.SelectedFiles;
-        case JoinAdd: return w.JoinChannelFiles[1];
-        case JoinDrop: return w.JoinChannelFiles[0];
+        case SplitDrop: return w.splitPage()->SelectedFiles();
+        case JoinAdd: return w.joinPage()->JoinChannelFiles()[1];
+        case JoinDrop: return w.joinPage()->JoinChannelFiles()[0];
         }
         return nullptr;
     }
@@ -178,15 +179,15 @@ private slots:
         ScriptedPrompter script;
         auto w = windowOnFolder();
         run(*w, SplitAdd, {"stereo.wav", "mono.wav", "stereo2.wav", "six.wav", "stereo3.aif", "stereo4.wav"});
-        QCOMPARE(keysOf(w->SelectedFiles), (QStringList{file("stereo.wav"), file("stereo2.wav"), file("stereo3.aif"),
+        QCOMPARE(keysOf(w->splitPage()->SelectedFiles()), (QStringList{file("stereo.wav"), file("stereo2.wav"), file("stereo3.aif"),
                                                        file("stereo4.wav")}));
         QCOMPARE(messages(script), QStringList{QStringLiteral("2") + SplitAddText});
         // Two of them again, with one new file: only the new one is written, nothing is reported.
         script.records.clear();
         QVERIFY(writeSound(file("stereo5.wav"), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-        w->SplitFileBox->refresh();
+        w->splitPage()->SplitFileBox()->refresh();
         run(*w, SplitAdd, {"stereo.wav", "stereo2.wav", "stereo5.wav"});
-        QCOMPARE(w->SelectedFiles->topLevelItemCount(), 5);
+        QCOMPARE(w->splitPage()->SelectedFiles()->topLevelItemCount(), 5);
         QCOMPARE(messages(script), QStringList());
         QFile::remove(file("stereo5.wav"));
     }
@@ -195,27 +196,27 @@ private slots:
         ScriptedPrompter script;
         auto w = windowOnFolder();
         run(*w, JoinAdd, {"mono.wav", "stereo.wav", "notes.wav", "mono2.wav", "mono3.aif"});
-        QCOMPARE(keysOf(w->JoinChannelFiles[1]), (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
+        QCOMPARE(keysOf(w->joinPage()->JoinChannelFiles()[1]), (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
         QCOMPARE(messages(script), QStringList{QStringLiteral("1") + JoinText});
         // Rows of the Add buttons: text = file name, tooltip = full path.
-        QCOMPARE(w->JoinChannelFiles[1]->topLevelItem(0)->text(0), QStringLiteral("mono.wav"));
-        QCOMPARE(w->JoinChannelFiles[1]->topLevelItem(0)->toolTip(0), file("mono.wav"));
+        QCOMPARE(w->joinPage()->JoinChannelFiles()[1]->topLevelItem(0)->text(0), QStringLiteral("mono.wav"));
+        QCOMPARE(w->joinPage()->JoinChannelFiles()[1]->topLevelItem(0)->toolTip(0), file("mono.wav"));
         // The same file may stand in the other list too.
-        w->JoinAddButton_Click(0);
-        QCOMPARE(w->JoinChannelFiles[0]->topLevelItemCount(), 3);
+        w->joinPage()->JoinAddButton_Click(0);
+        QCOMPARE(w->joinPage()->JoinChannelFiles()[0]->topLevelItemCount(), 3);
     }
 
     void nothingSelectedProbesNothing() {
         ScriptedPrompter script;
         auto w = windowOnFolder();
-        w->SplitFileBox->clearSelection();
-        w->SplitAddButton_Click();
-        w->JoinFileBox->clearSelection();
-        w->JoinAddButton_Click(0);
+        w->splitPage()->SplitFileBox()->clearSelection();
+        w->splitPage()->SplitAddButton_Click();
+        w->joinPage()->JoinFileBox()->clearSelection();
+        w->joinPage()->JoinAddButton_Click(0);
         QCOMPARE(messages(script), (QStringList{"File Error|No files selected.", "File Error|No files selected."}));
         QCOMPARE(script.records[0].icon, MessageIcon::Critical);
-        QCOMPARE(w->SelectedFiles->topLevelItemCount(), 0);
-        QCOMPARE(w->JoinChannelFiles[0]->topLevelItemCount(), 0);
+        QCOMPARE(w->splitPage()->SelectedFiles()->topLevelItemCount(), 0);
+        QCOMPARE(w->joinPage()->JoinChannelFiles()[0]->topLevelItemCount(), 0);
     }
 
     void splitRowsOfAddAndDrop() {
@@ -223,9 +224,9 @@ private slots:
         auto w = windowOnFolder();
         QMimeData drop;
         drop.setUrls({QUrl::fromLocalFile(file("stereo.wav"))});
-        w->AddDroppedFiles(w->SelectedFiles, &drop);
-        QCOMPARE(w->SelectedFiles->topLevelItemCount(), 1);
-        const QTreeWidgetItem* dropped = w->SelectedFiles->topLevelItem(0);
+        addDroppedFiles(w.get(), w->splitPage()->SelectedFiles(), &drop);
+        QCOMPARE(w->splitPage()->SelectedFiles()->topLevelItemCount(), 1);
+        const QTreeWidgetItem* dropped = w->splitPage()->SelectedFiles()->topLevelItem(0);
         QCOMPARE(dropped->text(0), folder + QLatin1Char('/'));
         QCOMPARE(dropped->text(1), QStringLiteral("stereo.wav"));
         QCOMPARE(dropped->text(2), formatGroupedSize(QFileInfo(file("stereo.wav")).size()));
@@ -233,8 +234,8 @@ private slots:
         QVERIFY(dropped->toolTip(0).isEmpty());
         // The Add button gives the same key: no second row.
         run(*w, SplitAdd, {"stereo.wav", "stereo2.wav"});
-        QCOMPARE(w->SelectedFiles->topLevelItemCount(), 2);
-        const QTreeWidgetItem* added = w->SelectedFiles->topLevelItem(1);
+        QCOMPARE(w->splitPage()->SelectedFiles()->topLevelItemCount(), 2);
+        const QTreeWidgetItem* added = w->splitPage()->SelectedFiles()->topLevelItem(1);
         QCOMPARE(rowKey(added), file("stereo2.wav"));
         QCOMPARE(added->text(0), folder);
         QCOMPARE(added->toolTip(0), folder);
@@ -247,17 +248,17 @@ private slots:
         auto w = windowOnFolder();
         QMimeData text;
         text.setText(file("stereo.wav"));
-        w->AddDroppedFiles(w->SelectedFiles, &text);
-        w->AddDroppedFiles(w->JoinChannelFiles[0], &text);
-        QCOMPARE(w->SelectedFiles->topLevelItemCount(), 0);
-        QCOMPARE(w->JoinChannelFiles[0]->topLevelItemCount(), 0);
+        addDroppedFiles(w.get(), w->splitPage()->SelectedFiles(), &text);
+        addDroppedFiles(w.get(), w->joinPage()->JoinChannelFiles()[0], &text);
+        QCOMPARE(w->splitPage()->SelectedFiles()->topLevelItemCount(), 0);
+        QCOMPARE(w->joinPage()->JoinChannelFiles()[0]->topLevelItemCount(), 0);
         QCOMPARE(script.records.size(), size_t(0));
     }
 
     void joinAddGoesBeforeTheHighlightedRow() {
         ScriptedPrompter script;
         auto w = windowOnFolder();
-        JoinListWidget* right = w->JoinChannelFiles[1];
+        JoinListWidget* right = w->joinPage()->JoinChannelFiles()[1];
         QVERIFY(right->appendRow(QStringLiteral("/x/a.wav"), QStringLiteral("a.wav")));
         QVERIFY(right->appendRow(QStringLiteral("/x/b.wav"), QStringLiteral("b.wav")));
         right->setDropHighlightRow(1);
@@ -271,13 +272,13 @@ private slots:
         const QString elsewhere = sandbox->workFolder();
         // Handled at the loop's first event pump: another folder, nothing selected.
         QTimer::singleShot(0, w.get(), [&] {
-            w->JoinDirBox->setPath(elsewhere);
-            w->JoinFileBox->setPath(elsewhere);
-            w->JoinFileBox->clearSelection();
+            w->joinPage()->JoinDirBox()->setPath(elsewhere);
+            w->joinPage()->JoinFileBox()->setPath(elsewhere);
+            w->joinPage()->JoinFileBox()->clearSelection();
         });
         run(*w, JoinAdd, {"mono.wav", "mono2.wav", "mono3.aif"});
-        QCOMPARE(w->JoinDirBox->path(), elsewhere);
-        QCOMPARE(keysOf(w->JoinChannelFiles[1]), (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
+        QCOMPARE(w->joinPage()->JoinDirBox()->path(), elsewhere);
+        QCOMPARE(keysOf(w->joinPage()->JoinChannelFiles()[1]), (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
         QCOMPARE(messages(script), QStringList());
     }
 };

@@ -236,10 +236,10 @@ private slots:
             if (++ticksInside == 3) release = true;
         });
         ticker.start(2);
-        window.BWFADMSelectedFileText->setText(path("master.wav"));
-        window.StandardSelectedFileText->setText(path("stems.wav"));
-        window.OutputFolderText->setText(folder);
-        window.OutputFileText->setText(QStringLiteral("mix"));
+        window.atmosPage()->BWFADMSelectedFileText()->setText(path("master.wav"));
+        window.atmosPage()->StandardSelectedFileText()->setText(path("stems.wav"));
+        window.atmosPage()->OutputFolderText()->setText(folder);
+        window.atmosPage()->OutputFileText()->setText(QStringLiteral("mix"));
         window.ExecuteButton_Click();
         norvelle::setMuxOverride({});
         QVERIFY(!timedOut);

@@ -79,84 +79,84 @@ const std::vector<Caption>& captions() {
          "Split|Join|Atmos"},
         {"Exit button", [](MainWindow& w) { return w.ExitButton->text(); }, "E&xit"},
         // Split tab
-        {"Split file types", [](MainWindow& w) { return itemsOf(w.SplitFileTypesBox); }, ""},
+        {"Split file types", [](MainWindow& w) { return itemsOf(w.splitPage()->SplitFileTypesBox()); }, ""},
         {"Split select buttons",
          [](MainWindow& w) {
              QStringList t;
-             for (QPushButton* b : w.SplitSelectButton) t << b->text();
+             for (QPushButton* b : w.splitPage()->SplitSelectButton()) t << b->text();
              return t.join(u'|');
          },
          "&All|&None|In&vert|&All|&None|In&vert"},
-        {"Split Add", [](MainWindow& w) { return w.SplitAddButton->text() + "|" + w.SplitAddButton->toolTip(); },
+        {"Split Add", [](MainWindow& w) { return w.splitPage()->SplitAddButton()->text() + "|" + w.splitPage()->SplitAddButton()->toolTip(); },
          "&Add ->|Add to Selected Files List"},
-        {"Split Remove", [](MainWindow& w) { return w.SplitRemoveButton->text() + "|" + w.SplitRemoveButton->toolTip(); },
+        {"Split Remove", [](MainWindow& w) { return w.splitPage()->SplitRemoveButton()->text() + "|" + w.splitPage()->SplitRemoveButton()->toolTip(); },
          "<- &Remove|Remove from Select Files List"},
-        {"Selected Files columns", [](MainWindow& w) { return headersOf(w.SelectedFiles); }, "Folder|File|Size"},
-        {"Swap check", [](MainWindow& w) { return w.SwapChannelCheck->text(); }, "Swap Left and Right Channels"},
+        {"Selected Files columns", [](MainWindow& w) { return headersOf(w.splitPage()->SelectedFiles()); }, "Folder|File|Size"},
+        {"Swap check", [](MainWindow& w) { return w.splitPage()->SwapChannelCheck()->text(); }, "Swap Left and Right Channels"},
         {"letter case options",
-         [](MainWindow& w) { return w.SplitFileChannelOption[0]->text() + "|" + w.SplitFileChannelOption[1]->text(); },
+         [](MainWindow& w) { return w.splitPage()->SplitFileChannelOption()[0]->text() + "|" + w.splitPage()->SplitFileChannelOption()[1]->text(); },
          "Lower Case|Upper Case"},
-        {"separators", [](MainWindow& w) { return itemsOf(w.SplitSeparatorListBox); }, ". (Dot)|_ (Underscore)|- (Hyphen)"},
+        {"separators", [](MainWindow& w) { return itemsOf(w.splitPage()->SplitSeparatorListBox()); }, ". (Dot)|_ (Underscore)|- (Hyphen)"},
         {"Split destinations",
-         [](MainWindow& w) { return w.SplitOutputDestOption[0]->text() + "|" + w.SplitOutputDestOption[1]->text(); },
+         [](MainWindow& w) { return w.splitPage()->SplitOutputDestOption()[0]->text() + "|" + w.splitPage()->SplitOutputDestOption()[1]->text(); },
          "Original Source Folder(s)|This Folder..."},
         {"Split target folder tips",
-         [](MainWindow& w) { return w.SplitTargetFolderName->toolTip() + "|" + w.SplitTargetFolderButton->toolTip(); },
+         [](MainWindow& w) { return w.splitPage()->SplitTargetFolderName()->toolTip() + "|" + w.splitPage()->SplitTargetFolderButton()->toolTip(); },
          "Enter a valid folder name|Browse for a specific target folder"},
         // Join tab
-        {"Join file types", [](MainWindow& w) { return itemsOf(w.JoinFileTypesBox); }, ""},
+        {"Join file types", [](MainWindow& w) { return itemsOf(w.joinPage()->JoinFileTypesBox()); }, ""},
         {"Join select buttons",
          [](MainWindow& w) {
              QStringList t;
-             for (QPushButton* b : w.JoinSelectButton) t << b->text();
+             for (QPushButton* b : w.joinPage()->JoinSelectButton()) t << b->text();
              return t.join(u'|');
          },
          "&All|&None|In&vert"},
-        {"Join Add buttons", [](MainWindow& w) { return w.JoinAddButton[0]->text() + "|" + w.JoinAddButton[1]->text(); },
+        {"Join Add buttons", [](MainWindow& w) { return w.joinPage()->JoinAddButton()[0]->text() + "|" + w.joinPage()->JoinAddButton()[1]->text(); },
          "Add &Left|Add &Right"},
-        {"Match button", [](MainWindow& w) { return w.MatchButton->text(); }, "&Match L/R"},
+        {"Match button", [](MainWindow& w) { return w.joinPage()->MatchButton()->text(); }, "&Match L/R"},
         {"Join list headers",
-         [](MainWindow& w) { return headersOf(w.JoinChannelFiles[0]) + "|" + headersOf(w.JoinChannelFiles[1]); },
+         [](MainWindow& w) { return headersOf(w.joinPage()->JoinChannelFiles()[0]) + "|" + headersOf(w.joinPage()->JoinChannelFiles()[1]); },
          "Left Channel Files|Right Channel Files"},
         {"left list buttons",
-         [](MainWindow& w) { return w.JoinRemoveButton[0]->text() + "|" + w.UpButton[0]->text() + "|" + w.DownLeft->text(); },
+         [](MainWindow& w) { return w.joinPage()->JoinRemoveButton()[0]->text() + "|" + w.joinPage()->UpButton()[0]->text() + "|" + w.joinPage()->DownLeft()->text(); },
          "Re&move|&Up|&Down"},
         {"right list buttons",
-         [](MainWindow& w) { return w.JoinRemoveButton[1]->text() + "|" + w.UpButton[1]->text() + "|" + w.DownRight->text(); },
+         [](MainWindow& w) { return w.joinPage()->JoinRemoveButton()[1]->text() + "|" + w.joinPage()->UpButton()[1]->text() + "|" + w.joinPage()->DownRight()->text(); },
          "Remo&ve|U&p|Do&wn"},
-        {"Swap button", [](MainWindow& w) { return w.SwapButton->text(); }, "<< S&wap >>"},
-        {"timecode options", [](MainWindow& w) { return w.TimeCodeOption[0]->text() + "|" + w.TimeCodeOption[1]->text(); },
+        {"Swap button", [](MainWindow& w) { return w.joinPage()->SwapButton()->text(); }, "<< S&wap >>"},
+        {"timecode options", [](MainWindow& w) { return w.joinPage()->TimeCodeOption()[0]->text() + "|" + w.joinPage()->TimeCodeOption()[1]->text(); },
          "Left Channel|Right Channel"},
         {"name options",
          [](MainWindow& w) {
-             return w.ChannelNameOption[0]->text() + "|" + w.ChannelNameOption[1]->text() + "|" + w.ChannelNameOption[2]->text();
+             return w.joinPage()->ChannelNameOption()[0]->text() + "|" + w.joinPage()->ChannelNameOption()[1]->text() + "|" + w.joinPage()->ChannelNameOption()[2]->text();
          },
          "Left Channel|Right Channel|Both (Left+Right)"},
         {"Join destinations",
          [](MainWindow& w) {
-             return w.JoinOutputDestOption[0]->text() + "|" + w.JoinOutputDestOption[1]->text() + "|" +
-                    w.JoinOutputDestOption[2]->text();
+             return w.joinPage()->JoinOutputDestOption()[0]->text() + "|" + w.joinPage()->JoinOutputDestOption()[1]->text() + "|" +
+                    w.joinPage()->JoinOutputDestOption()[2]->text();
          },
          "Original Left Channel Source Folder(s)|Original Right Channel Source Folder(s)|This Folder..."},
         {"Join target folder tips",
-         [](MainWindow& w) { return w.JoinTargetFolderName->toolTip() + "|" + w.JoinTargetFolderButton->toolTip(); },
+         [](MainWindow& w) { return w.joinPage()->JoinTargetFolderName()->toolTip() + "|" + w.joinPage()->JoinTargetFolderButton()->toolTip(); },
          "Enter a valid folder name|Browse for a specific target folder"},
         // Atmos tab
-        {"source frames", [](MainWindow& w) { return w.BWFADMFrame->title() + "|" + w.StandardFrame->title(); },
+        {"source frames", [](MainWindow& w) { return w.atmosPage()->BWFADMFrame()->title() + "|" + w.atmosPage()->StandardFrame()->title(); },
          "BWF-ADM Wave File|Standard WAV File"},
-        {"file list labels", [](MainWindow& w) { return w.Label9->text() + "|" + w.Label10->text(); }, "WAV Files|WAV Files"},
-        {"selected file labels", [](MainWindow& w) { return w.BWFADMLabel->text() + "|" + w.StandardLabel->text(); },
+        {"file list labels", [](MainWindow& w) { return w.atmosPage()->Label9()->text() + "|" + w.atmosPage()->Label10()->text(); }, "WAV Files|WAV Files"},
+        {"selected file labels", [](MainWindow& w) { return w.atmosPage()->BWFADMLabel()->text() + "|" + w.atmosPage()->StandardLabel()->text(); },
          "Selected BWF-ADM Wave File|Selected Standard Wave File"},
-        {"tether", [](MainWindow& w) { return w.TetherCheck->text(); }, "Tether Standard WAV Folder"},
-        {"output checks", [](MainWindow& w) { return w.UseForOutputCheck[0]->text() + "|" + w.UseForOutputCheck[1]->text(); },
+        {"tether", [](MainWindow& w) { return w.atmosPage()->TetherCheck()->text(); }, "Tether Standard WAV Folder"},
+        {"output checks", [](MainWindow& w) { return w.atmosPage()->UseForOutputCheck()[0]->text() + "|" + w.atmosPage()->UseForOutputCheck()[1]->text(); },
          "Use as Output Folder|Use as Output Folder"},
-        {"output frame", [](MainWindow& w) { return w.Frame7->title(); }, "Send Output to..."},
+        {"output frame", [](MainWindow& w) { return w.atmosPage()->Frame7()->title(); }, "Send Output to..."},
         {"output folder",
-         [](MainWindow& w) { return w.Label11->text() + "|" + w.OutputFolderText->toolTip() + "|" + w.OutputFolderButton->text(); },
+         [](MainWindow& w) { return w.atmosPage()->Label11()->text() + "|" + w.atmosPage()->OutputFolderText()->toolTip() + "|" + w.atmosPage()->OutputFolderButton()->text(); },
          "Folder|Enter a valid folder name|"},
-        {"output folder button tip", [](MainWindow& w) { return w.OutputFolderButton->toolTip(); },
+        {"output folder button tip", [](MainWindow& w) { return w.atmosPage()->OutputFolderButton()->toolTip(); },
          "Browse for a specific output folder, or create a new one"},
-        {"output name", [](MainWindow& w) { return w.Label12->text() + "|" + w.OutputSuffixLabel->text(); }, "File Name|.wav"},
+        {"output name", [](MainWindow& w) { return w.atmosPage()->Label12()->text() + "|" + w.atmosPage()->OutputSuffixLabel()->text(); }, "File Name|.wav"},
     };
     return table;
 }

@@ -114,13 +114,13 @@ private slots:
         };
         for (const Case& c : cases) {
             Harness h(0);
-            h.window.SplitOutputDestOption[c.toFolder ? 1 : 0]->setChecked(true);
-            h.window.SplitTargetFolderName->setText(c.folder);
+            h.window.splitPage()->SplitOutputDestOption()[c.toFolder ? 1 : 0]->setChecked(true);
+            h.window.splitPage()->SplitTargetFolderName()->setText(c.folder);
             for (int i = 0; i < c.rows; ++i)
-                h.window.SelectedFiles->addRow(QString("/a/%1.wav").arg(i), "/a", QString("%1.wav").arg(i), 10);
-            for (int i = 0; i < c.checked; ++i) h.window.SelectedFiles->setChecked(i, true);
+                h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a", QString("%1.wav").arg(i), 10);
+            for (int i = 0; i < c.checked; ++i) h.window.splitPage()->SelectedFiles()->setChecked(i, true);
             h.window.ExecuteButton->setFocus();
-            expectRefusal(h, c.name, c.text, c.title, c.focusTarget ? h.window.SplitTargetFolderName : nullptr);
+            expectRefusal(h, c.name, c.text, c.title, c.focusTarget ? h.window.splitPage()->SplitTargetFolderName() : nullptr);
             if (!c.focusTarget) QVERIFY2(QApplication::focusWidget() == h.window.ExecuteButton, c.name);
         }
     }
@@ -128,11 +128,11 @@ private slots:
     void splitQuestion() {
         for (bool answer : {false, true}) {
             Harness h(0);
-            h.window.SplitOutputDestOption[1]->setChecked(true);
-            h.window.SplitTargetFolderName->setText(dir.path());
-            for (int i = 0; i < 3; ++i) h.window.SelectedFiles->addRow(QString("/a/%1.wav").arg(i), "/a", "x", 10);
-            h.window.SelectedFiles->setChecked(0, true);
-            h.window.SelectedFiles->setChecked(2, true);
+            h.window.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
+            h.window.splitPage()->SplitTargetFolderName()->setText(dir.path());
+            for (int i = 0; i < 3; ++i) h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a", "x", 10);
+            h.window.splitPage()->SelectedFiles()->setChecked(0, true);
+            h.window.splitPage()->SelectedFiles()->setChecked(2, true);
             h.prompts.yesNoAnswers = {answer};
             h.window.ExecuteButton_Click();
             QCOMPARE(h.prompts.records.size(), size_t(1));
@@ -167,20 +167,20 @@ private slots:
         };
         for (const Case& c : cases) {
             Harness h(1);
-            h.window.JoinOutputDestOption[c.destination]->setChecked(true);
-            h.window.JoinTargetFolderName->setText(c.folder);
-            for (int i = 0; i < c.left; ++i) h.window.JoinChannelFiles[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
-            for (int i = 0; i < c.right; ++i) h.window.JoinChannelFiles[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
-            expectRefusal(h, c.name, c.text, c.title, c.focusTarget ? h.window.JoinTargetFolderName : nullptr);
+            h.window.joinPage()->JoinOutputDestOption()[c.destination]->setChecked(true);
+            h.window.joinPage()->JoinTargetFolderName()->setText(c.folder);
+            for (int i = 0; i < c.left; ++i) h.window.joinPage()->JoinChannelFiles()[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
+            for (int i = 0; i < c.right; ++i) h.window.joinPage()->JoinChannelFiles()[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
+            expectRefusal(h, c.name, c.text, c.title, c.focusTarget ? h.window.joinPage()->JoinTargetFolderName() : nullptr);
         }
     }
 
     void joinQuestionCountsCompletePairs() {
         for (bool answer : {false, true}) {
             Harness h(1);
-            h.window.JoinOutputDestOption[0]->setChecked(true);
-            for (int i = 0; i < 5; ++i) h.window.JoinChannelFiles[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
-            for (int i = 0; i < 3; ++i) h.window.JoinChannelFiles[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
+            h.window.joinPage()->JoinOutputDestOption()[0]->setChecked(true);
+            for (int i = 0; i < 5; ++i) h.window.joinPage()->JoinChannelFiles()[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
+            for (int i = 0; i < 3; ++i) h.window.joinPage()->JoinChannelFiles()[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
             h.prompts.yesNoAnswers = {answer};
             h.window.ExecuteButton_Click();
             QCOMPARE(h.prompts.records.size(), size_t(1));
@@ -204,7 +204,7 @@ private slots:
             bool useBwfFolder;
             QString text;
             QString title;
-            QLineEdit* MainWindow::*textFocus;
+            QLineEdit* (AtmosPage::*textFocus)() const;
             int listFocus;  // 0 BWF-ADM list, 1 standard list, 2 folder button, -1 a text box
         };
         const QString sel = "File Selection Error";
@@ -215,36 +215,36 @@ private slots:
             {"no BWF-ADM file", "", wav, dir.path(), "x", false, "You haven't selected a BWF-ADM WAV file.", sel, nullptr, 0},
             {"no standard file", adm, "", dir.path(), "x", false, "You haven't selected a Standard WAV file.", sel, nullptr, 1},
             {"no folder, button shown", adm, wav, "", "", false, "You haven't specified a folder for the output.", spec, nullptr, 2},
-            {"no folder, button hidden", adm, wav, "", "x", true, "You haven't specified a folder for the output.", spec, &MainWindow::OutputFolderText, -1},
-            {"no name", adm, wav, dir.path(), "", false, "You haven't specified an output file name.", spec, &MainWindow::OutputFileText, -1},
-            {"blank name", adm, wav, dir.path(), "   ", false, "You haven't specified an output file name.", spec, &MainWindow::OutputFileText, -1},
-            {"pasted slash", adm, wav, dir.path(), " ../up ", false, unsafe, spec, &MainWindow::OutputFileText, -1},
-            {"pasted dot", adm, wav, dir.path(), " . ", false, unsafe, spec, &MainWindow::OutputFileText, -1},
-            {"pasted dot dot", adm, wav, dir.path(), "..", false, unsafe, spec, &MainWindow::OutputFileText, -1},
+            {"no folder, button hidden", adm, wav, "", "x", true, "You haven't specified a folder for the output.", spec, &AtmosPage::OutputFolderText, -1},
+            {"no name", adm, wav, dir.path(), "", false, "You haven't specified an output file name.", spec, &AtmosPage::OutputFileText, -1},
+            {"blank name", adm, wav, dir.path(), "   ", false, "You haven't specified an output file name.", spec, &AtmosPage::OutputFileText, -1},
+            {"pasted slash", adm, wav, dir.path(), " ../up ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
+            {"pasted dot", adm, wav, dir.path(), " . ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
+            {"pasted dot dot", adm, wav, dir.path(), "..", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
             {"same file", adm, adm, dir.path(), "x", false, "The BWF-ADM WAV file cannot be the same as the Standard WAV file.",
              "File Specification Error", nullptr, 1},
             {"output is the master", adm, wav, dir.path(), "master", false, "The output file cannot be one of the source WAV files.",
-             "File Specification Error", &MainWindow::OutputFileText, -1},
+             "File Specification Error", &AtmosPage::OutputFileText, -1},
             {"output is the WAV file", adm, wav, dir.path() + "/", "stems ", false, "The output file cannot be one of the source WAV files.",
-             "File Specification Error", &MainWindow::OutputFileText, -1},
+             "File Specification Error", &AtmosPage::OutputFileText, -1},
         };
         for (const Case& c : cases) {
             Harness h(2);
             h.scriptMux(0);
             if (c.useBwfFolder) {
-                h.window.BWFADMFolderList->setPath(dir.path());
-                h.window.UseForOutputCheck[0]->setChecked(true);
+                h.window.atmosPage()->BWFADMFolderList()->setPath(dir.path());
+                h.window.atmosPage()->UseForOutputCheck()[0]->setChecked(true);
             }
-            h.window.BWFADMSelectedFileText->setText(c.adm);
-            h.window.StandardSelectedFileText->setText(c.wav);
-            h.window.OutputFolderText->setText(c.folder);
-            h.window.OutputFileText->setText(c.fileName);
-            QCOMPARE(h.window.OutputFolderButton->isHidden(), c.useBwfFolder);
+            h.window.atmosPage()->BWFADMSelectedFileText()->setText(c.adm);
+            h.window.atmosPage()->StandardSelectedFileText()->setText(c.wav);
+            h.window.atmosPage()->OutputFolderText()->setText(c.folder);
+            h.window.atmosPage()->OutputFileText()->setText(c.fileName);
+            QCOMPARE(h.window.atmosPage()->OutputFolderButton()->isHidden(), c.useBwfFolder);
             h.window.ExecuteButton->setFocus();
-            QWidget* focus = c.textFocus ? static_cast<QWidget*>(h.window.*c.textFocus)
-                             : c.listFocus == 0 ? static_cast<QWidget*>(h.window.BWFADMFileList)
-                             : c.listFocus == 1 ? static_cast<QWidget*>(h.window.StandardFileList)
-                                                : static_cast<QWidget*>(h.window.OutputFolderButton);
+            QWidget* focus = c.textFocus ? static_cast<QWidget*>((h.window.atmosPage()->*c.textFocus)())
+                             : c.listFocus == 0 ? static_cast<QWidget*>(h.window.atmosPage()->BWFADMFileList())
+                             : c.listFocus == 1 ? static_cast<QWidget*>(h.window.atmosPage()->StandardFileList())
+                                                : static_cast<QWidget*>(h.window.atmosPage()->OutputFolderButton());
             expectRefusal(h, c.name, c.text, c.title, focus);
             QVERIFY2(focus->isVisible(), c.name);
         }
@@ -270,13 +270,13 @@ private slots:
         touch(admFolder + "/master.wav");
         touch(wavFolder + "/stems.wav");
         Harness h(2);
-        h.window.BWFADMFolderList->setPath(admFolder);
-        h.window.StandardFolderList->setPath(wavFolder);
-        h.window.UseForOutputCheck[0]->setChecked(true);  // output into the master's folder
-        h.window.BWFADMFileList->item(0)->setSelected(true);
-        h.window.StandardFileList->item(0)->setSelected(true);
-        QCOMPARE(h.window.OutputFileText->text(), QString("master - stems"));
-        h.window.OutputFileText->setText("  Mix 1 ");
+        h.window.atmosPage()->BWFADMFolderList()->setPath(admFolder);
+        h.window.atmosPage()->StandardFolderList()->setPath(wavFolder);
+        h.window.atmosPage()->UseForOutputCheck()[0]->setChecked(true);  // output into the master's folder
+        h.window.atmosPage()->BWFADMFileList()->item(0)->setSelected(true);
+        h.window.atmosPage()->StandardFileList()->item(0)->setSelected(true);
+        QCOMPARE(h.window.atmosPage()->OutputFileText()->text(), QString("master - stems"));
+        h.window.atmosPage()->OutputFileText()->setText("  Mix 1 ");
         const QString output = admFolder + "/Mix 1.wav";
         // The muxer writes its output into the listed folder, and a file into the other one.
         h.scriptMux(result, [&](const MuxCall&) {
@@ -300,26 +300,26 @@ private slots:
             QCOMPARE(r.text, "Output File " + output + " Created.");
             QCOMPARE(r.title, QString("Success!"));
             QVERIFY(r.icon == MessageIcon::Information);
-            QCOMPARE(h.window.BWFADMFileList->count(), 2);
+            QCOMPARE(h.window.atmosPage()->BWFADMFileList()->count(), 2);
         } else {
             QCOMPARE(r.text, QString("There was an error creating the output file."));
             QCOMPARE(r.title, QString("Output File Error"));
             QVERIFY(r.icon == MessageIcon::Critical);
-            QCOMPARE(h.window.BWFADMFileList->count(), 1);
+            QCOMPARE(h.window.atmosPage()->BWFADMFileList()->count(), 1);
         }
-        QCOMPARE(h.window.StandardFileList->count(), 2);  // refreshed after either message
+        QCOMPARE(h.window.atmosPage()->StandardFileList()->count(), 2);  // refreshed after either message
         // The chosen files stay chosen after the refresh.
-        QCOMPARE(h.window.BWFADMSelectedFileText->text(), admFolder + "/master.wav");
+        QCOMPARE(h.window.atmosPage()->BWFADMSelectedFileText()->text(), admFolder + "/master.wav");
     }
 
     // Blanks around a name are dropped: the output is the trimmed name and ".wav".
     void atmosNameIsTrimmed() {
         Harness h(2);
         h.scriptMux(0);
-        h.window.BWFADMSelectedFileText->setText("/m/a.wav");
-        h.window.StandardSelectedFileText->setText("/m/b.wav");
-        h.window.OutputFolderText->setText(dir.path() + "/");
-        h.window.OutputFileText->setText("  mix 2 ");
+        h.window.atmosPage()->BWFADMSelectedFileText()->setText("/m/a.wav");
+        h.window.atmosPage()->StandardSelectedFileText()->setText("/m/b.wav");
+        h.window.atmosPage()->OutputFolderText()->setText(dir.path() + "/");
+        h.window.atmosPage()->OutputFileText()->setText("  mix 2 ");
         h.window.ExecuteButton_Click();
         QCOMPARE(h.muxCalls.size(), size_t(1));
         QCOMPARE(h.muxCalls[0].out, dir.path() + "/mix 2.wav");
@@ -331,10 +331,10 @@ private slots:
         for (bool answer : {false, true}) {
             Harness h(2);
             h.scriptMux(0);
-            h.window.BWFADMSelectedFileText->setText("/m/a.wav");
-            h.window.StandardSelectedFileText->setText("/m/b.wav");
-            h.window.OutputFolderText->setText(dir.path());
-            h.window.OutputFileText->setText("taken");
+            h.window.atmosPage()->BWFADMSelectedFileText()->setText("/m/a.wav");
+            h.window.atmosPage()->StandardSelectedFileText()->setText("/m/b.wav");
+            h.window.atmosPage()->OutputFolderText()->setText(dir.path());
+            h.window.atmosPage()->OutputFileText()->setText("taken");
             h.prompts.yesNoAnswers = {answer};
             h.window.ExecuteButton_Click();
             QCOMPARE(h.prompts.records[0].kind, PromptRecord::Question);
@@ -361,11 +361,11 @@ private slots:
         fixture::write_file(work.filePath("stems.wav").toStdString(), fixture::wav(2, 48000, 16, stems));
 
         Harness h(2);
-        h.window.BWFADMFolderList->setPath(work.path());
-        h.window.StandardFolderList->setPath(work.path());
-        h.window.UseForOutputCheck[1]->setChecked(true);
-        h.window.BWFADMFileList->findItems("master.wav", Qt::MatchExactly).first()->setSelected(true);
-        h.window.StandardFileList->findItems("stems.wav", Qt::MatchExactly).first()->setSelected(true);
+        h.window.atmosPage()->BWFADMFolderList()->setPath(work.path());
+        h.window.atmosPage()->StandardFolderList()->setPath(work.path());
+        h.window.atmosPage()->UseForOutputCheck()[1]->setChecked(true);
+        h.window.atmosPage()->BWFADMFileList()->findItems("master.wav", Qt::MatchExactly).first()->setSelected(true);
+        h.window.atmosPage()->StandardFileList()->findItems("stems.wav", Qt::MatchExactly).first()->setSelected(true);
         h.window.ExecuteButton_Click();
 
         const QString output = work.filePath("master - stems.wav");
@@ -383,7 +383,7 @@ private slots:
             QCOMPARE(samples[f * 4 + 2], short(1000 + 10 * f + 2));
             QCOMPARE(samples[f * 4 + 3], short(1000 + 10 * f + 3));
         }
-        QVERIFY(h.window.StandardFileList->findItems("master - stems.wav", Qt::MatchExactly).size() == 1);
+        QVERIFY(h.window.atmosPage()->StandardFileList()->findItems("master - stems.wav", Qt::MatchExactly).size() == 1);
     }
 };
 

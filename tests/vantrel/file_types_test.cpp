@@ -55,9 +55,9 @@ private slots:
         QFETCH(QStringList, listed);
         ScriptedPrompter prompts;
         MainWindow window;
-        QComboBox* types = tab == 0 ? window.SplitFileTypesBox : window.JoinFileTypesBox;
-        FolderListBox* folders = tab == 0 ? window.SplitDirBox : window.JoinDirBox;
-        FileListBox* files = tab == 0 ? window.SplitFileBox : window.JoinFileBox;
+        QComboBox* types = tab == 0 ? window.splitPage()->SplitFileTypesBox() : window.joinPage()->JoinFileTypesBox();
+        FolderListBox* folders = tab == 0 ? window.splitPage()->SplitDirBox() : window.joinPage()->JoinDirBox();
+        FileListBox* files = tab == 0 ? window.splitPage()->SplitFileBox() : window.joinPage()->JoinFileBox();
         QVERIFY(folders->setPath(folder.path()));
         types->setCurrentIndex(-1);
         types->setCurrentIndex(type);

@@ -1,6 +1,7 @@
 // The four folder lists from the keyboard: Up, Down and letters move the highlight, Enter (either key) opens
 // the highlighted folder as a click does and the file list follows, Space leaves the highlight and
 // the folder where they are.
+#include "main_window/file_browser.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
 #include "settings_sandbox.h"
@@ -14,8 +15,7 @@
 namespace {
 
 struct Browser {
-    FolderListBox* MainWindow::*folders;
-    FileListBox* MainWindow::*files;
+    FileBrowser& (*of)(MainWindow&);
 };
 
 QStringList entries(const FileListBox* files) {
@@ -49,18 +49,18 @@ private slots:
 
     void enterOpensTheHighlightedFolder_data() {
         QTest::addColumn<Browser>("browser");
-        QTest::newRow("Split") << Browser{&MainWindow::SplitDirBox, &MainWindow::SplitFileBox};
-        QTest::newRow("Join") << Browser{&MainWindow::JoinDirBox, &MainWindow::JoinFileBox};
-        QTest::newRow("BWF-ADM") << Browser{&MainWindow::BWFADMFolderList, &MainWindow::BWFADMFileList};
-        QTest::newRow("Standard") << Browser{&MainWindow::StandardFolderList, &MainWindow::StandardFileList};
+        QTest::newRow("Split") << Browser{[](MainWindow& w) -> FileBrowser& { return w.splitPage()->browser(); }};
+        QTest::newRow("Join") << Browser{[](MainWindow& w) -> FileBrowser& { return w.joinPage()->browser(); }};
+        QTest::newRow("BWF-ADM") << Browser{[](MainWindow& w) -> FileBrowser& { return w.atmosPage()->admBrowser(); }};
+        QTest::newRow("Standard") << Browser{[](MainWindow& w) -> FileBrowser& { return w.atmosPage()->standardBrowser(); }};
     }
     void enterOpensTheHighlightedFolder() {
         QFETCH(Browser, browser);
         ScriptedPrompter prompts;
         MainWindow window;
         window.show();
-        FolderListBox* folders = window.*browser.folders;
-        FileListBox* files = window.*browser.files;
+        FolderListBox* folders = browser.of(window).folders();
+        FileListBox* files = browser.of(window).files();
         QVERIFY(folders->setPath(root.path()));
         QCOMPARE(files->path(), root.path());
         folders->setFocus();

@@ -36,7 +36,7 @@ struct Harness {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    JoinListWidget* list(int i) { return window.JoinChannelFiles[i]; }
+    JoinListWidget* list(int i) { return window.joinPage()->JoinChannelFiles()[i]; }
 };
 
 // Fills a list with rows "/<folder>/<name>" for each name.
@@ -182,11 +182,11 @@ private slots:
         for (const char* name : {"m1.wav", "m2.wav", "m3.wav"}) writeMono(dir.filePath(name));
         writeMono(dir.filePath("st.wav"), 2);
         Harness h;
-        h.window.JoinDirBox->setPath(dir.path());
-        QCOMPARE(h.window.JoinFileBox->count(), 4);
+        h.window.joinPage()->JoinDirBox()->setPath(dir.path());
+        QCOMPARE(h.window.joinPage()->JoinFileBox()->count(), 4);
         fill(h.list(1), "s", {"X", "Y", "Z"});
         for (const char* name : {"m1.wav", "m3.wav", "st.wav"})
-            h.window.JoinFileBox->findItems(name, Qt::MatchExactly).first()->setSelected(true);
+            h.window.joinPage()->JoinFileBox()->findItems(name, Qt::MatchExactly).first()->setSelected(true);
         std::unique_ptr<QMimeData> data(dragdata::fileListData());
         const QPoint bottom(10, h.list(1)->viewport()->height() - 2);
         dragOver(h.list(1), data.get(), bottom);
@@ -205,15 +205,15 @@ private slots:
         QTemporaryDir dir;
         for (const char* name : {"m1.wav", "m2.wav"}) writeMono(dir.filePath(name));
         Harness h;
-        h.window.JoinDirBox->setPath(dir.path());
+        h.window.joinPage()->JoinDirBox()->setPath(dir.path());
         fill(h.list(1), "s", {"X", "Y", "Z"});
         std::unique_ptr<QMimeData> data(dragdata::fileListData());
         dragOver(h.list(1), data.get(), pointOn(h.list(1), 2));  // the drag ends elsewhere
-        h.window.JoinSelectButton_Click(0);
-        h.window.JoinAddButton_Click(1);
+        h.window.joinPage()->JoinSelectButton_Click(0);
+        h.window.joinPage()->JoinAddButton_Click(1);
         QCOMPARE(texts(h.list(1)), QStringList({"X", "Y", "m1.wav", "m2.wav", "Z"}));
         QCOMPARE(h.list(1)->dropHighlightRow(), 4);  // still on Z
-        h.window.MoveChannelUp(1);                   // Up and Down clear it
+        h.window.joinPage()->MoveChannelUp(1);                   // Up and Down clear it
         QCOMPARE(h.list(1)->dropHighlightRow(), -1);
     }
 
@@ -293,8 +293,8 @@ private slots:
         for (int i = 0; i < 200; ++i) names << QString("f%1.wav").arg(i, 3, 10, QChar('0'));
         fill(h.list(0), "l", names);
         JoinListWidget* list = h.list(0);
-        QCOMPARE(list->scrollTimer(), h.window.ScrollTimer[0]);
-        QCOMPARE(h.window.ScrollTimer[0]->interval(), 200);
+        QCOMPARE(list->scrollTimer(), h.window.joinPage()->ScrollTimer()[0]);
+        QCOMPARE(h.window.joinPage()->ScrollTimer()[0]->interval(), 200);
         const int depth = list->scrollZoneDepth();
         const int height = list->viewport()->height();
         std::unique_ptr<QMimeData> data(dragdata::fileListData());
@@ -314,11 +314,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->value() < before, 3000);
 
         // The pointer on the tab's frame stops both timers.
-        h.window.ScrollTimer[1]->start();
+        h.window.joinPage()->ScrollTimer()[1]->start();
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), h.window.ActionFrame[1]->mapToGlobal(QPoint(2, 2)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(h.window.ActionFrame[1], &move);
-        QVERIFY(!h.window.ScrollTimer[0]->isActive() && !h.window.ScrollTimer[1]->isActive());
+        QVERIFY(!h.window.joinPage()->ScrollTimer()[0]->isActive() && !h.window.joinPage()->ScrollTimer()[1]->isActive());
     }
 
     void multiSelectionOnlyWhileShiftOrCtrl() {
@@ -341,20 +341,20 @@ private slots:
         Harness h;
         fill(h.list(0), "l", {"A", "B", "C"});
         h.list(0)->selectOnly(0);
-        h.window.MoveChannelUp(0);
+        h.window.joinPage()->MoveChannelUp(0);
         QCOMPARE(texts(h.list(0)), QStringList({"A", "B", "C"}));
-        h.window.MoveChannelDown(0);
+        h.window.joinPage()->MoveChannelDown(0);
         QCOMPARE(texts(h.list(0)), QStringList({"B", "A", "C"}));
         QCOMPARE(h.list(0)->selectedRows(), QList<int>{1});
         QCOMPARE(h.list(0)->topLevelItem(1)->toolTip(0), QString("A"));
         h.list(0)->selectOnly(2);
-        h.window.MoveChannelDown(0);
+        h.window.joinPage()->MoveChannelDown(0);
         QCOMPARE(texts(h.list(0)), QStringList({"B", "A", "C"}));
         QVERIFY(h.prompts.records.empty());
 
         h.list(1)->clearSelection();
         h.window.ExecuteButton->setFocus();
-        h.window.MoveChannelUp(1);
+        h.window.joinPage()->MoveChannelUp(1);
         QCOMPARE(h.prompts.texts(), QStringList{"No File Selected."});
         QCOMPARE(h.prompts.records[0].title, QString("File Error"));
         // OK and Cancel, either of which just closes it.
@@ -366,38 +366,38 @@ private slots:
     void removeAsksWithTheCount() {
         Harness h;
         fill(h.list(1), "r", {"A", "B", "C", "D"});
-        h.window.JoinRemoveButton_Click(1);
+        h.window.joinPage()->JoinRemoveButton_Click(1);
         QCOMPARE(h.prompts.texts(), QStringList{"No files selected."});
         QTest::keyPress(h.list(1), Qt::Key_Control, Qt::ControlModifier);
         for (int row : {0, 2, 3}) h.list(1)->topLevelItem(row)->setSelected(true);
         h.prompts.yesNoAnswers = {false, true};
-        h.window.JoinRemoveButton_Click(1);
+        h.window.joinPage()->JoinRemoveButton_Click(1);
         QCOMPARE(h.prompts.records.back().text, QString("Remove 3 file(s) from the Files list?"));
         QCOMPARE(h.prompts.records.back().title, QString("Remove"));
         QCOMPARE(h.list(1)->rowCount(), 4);
-        h.window.JoinRemoveButton_Click(1);
+        h.window.joinPage()->JoinRemoveButton_Click(1);
         QCOMPARE(texts(h.list(1)), QStringList({"B"}));
     }
 
     void swap() {
         Harness h;
-        h.window.SwapButton_Click();
+        h.window.joinPage()->SwapButton_Click();
         QCOMPARE(h.prompts.texts(), QStringList{"No files are available for swapping."});
         fill(h.list(0), "l", {"X", "Y"});
         fill(h.list(1), "r", {"A", "B", "C"});
-        h.window.SwapButton_Click();
+        h.window.joinPage()->SwapButton_Click();
         QCOMPARE(h.prompts.records.back().text,
                  QString("Cannot swap files.  The number of Left and Right channel files do not match."));
         QCOMPARE(h.prompts.records.back().title, QString("Swap Error"));
         fill(h.list(0), "l", {"Z"});
         h.prompts.yesNoAnswers = {false, true};
-        h.window.SwapButton_Click();
+        h.window.joinPage()->SwapButton_Click();
         QCOMPARE(h.prompts.records.back().text,
                  QString("You are about to swap the listed Left and Right Channel files.\nAre you sure you wish to proceed?"));
         QCOMPARE(h.prompts.records.back().title, QString("Vantrel"));
         QVERIFY(h.prompts.records.back().icon == MessageIcon::None);
         QCOMPARE(texts(h.list(0)), QStringList({"X", "Y", "Z"}));
-        h.window.SwapButton_Click();
+        h.window.joinPage()->SwapButton_Click();
         QCOMPARE(texts(h.list(0)), QStringList({"A", "B", "C"}));
         QCOMPARE(texts(h.list(1)), QStringList({"X", "Y", "Z"}));
         QCOMPARE(h.list(0)->keyAt(0), QString("/r/A"));
@@ -406,14 +406,14 @@ private slots:
 
     void matchRefusesTheMixedType() {
         Harness h;
-        h.window.JoinFileTypesBox->setCurrentIndex(2);
-        h.window.MatchButton_Click();
+        h.window.joinPage()->JoinFileTypesBox()->setCurrentIndex(2);
+        h.window.joinPage()->MatchButton_Click();
         QCOMPARE(h.prompts.texts(), QStringList{"Only Wave (.wav) OR AIF/AIFF files can be 'matched' at any one time "
                                                 "in this version of Vantrel"});
         QCOMPARE(h.prompts.records[0].title, QString("File Type Error"));
         QCOMPARE(h.matched, 0);
-        h.window.JoinFileTypesBox->setCurrentIndex(0);
-        h.window.MatchButton_Click();
+        h.window.joinPage()->JoinFileTypesBox()->setCurrentIndex(0);
+        h.window.joinPage()->MatchButton_Click();
         QCOMPARE(h.matched, 1);
     }
 };

@@ -291,14 +291,14 @@ private slots:
     void snapshotFromTheMainWindow() {
         MainWindow w;
         w.MainTab->setCurrentIndex(0);
-        QVERIFY(w.SelectedFiles->addRow("/a/x.wav", "/a", "x.wav", 10));
-        QVERIFY(w.SelectedFiles->addRow("/b/y.wav", "/b/", "y.wav", 10));
-        w.SelectedFiles->setChecked(1, true);
-        w.SplitOutputDestOption[1]->setChecked(true);
-        w.SplitTargetFolderName->setText("/out");
-        w.SplitSeparatorListBox->setCurrentRow(1);
-        w.SplitFileChannelOption[1]->setChecked(true);
-        w.SwapChannelCheck->setChecked(true);
+        QVERIFY(w.splitPage()->SelectedFiles()->addRow("/a/x.wav", "/a", "x.wav", 10));
+        QVERIFY(w.splitPage()->SelectedFiles()->addRow("/b/y.wav", "/b/", "y.wav", 10));
+        w.splitPage()->SelectedFiles()->setChecked(1, true);
+        w.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
+        w.splitPage()->SplitTargetFolderName()->setText("/out");
+        w.splitPage()->SplitSeparatorListBox()->setCurrentRow(1);
+        w.splitPage()->SplitFileChannelOption()[1]->setChecked(true);
+        w.splitPage()->SwapChannelCheck()->setChecked(true);
         BatchSnapshot s = batchSnapshotFromWindow(w);
         QCOMPARE(s.kind, BatchKind::Split);
         QCOMPARE(s.split.rows.size(), size_t(2));
@@ -314,11 +314,11 @@ private slots:
         QCOMPARE(exploreTargetFolder(w, BatchKind::Split), QStringLiteral("/out/"));
 
         w.MainTab->setCurrentIndex(1);
-        w.JoinChannelFiles[0]->appendRow("/a/l1.wav", "l1.wav");
-        w.JoinChannelFiles[0]->appendRow("/a/l2.wav", "l2.wav");
-        w.JoinChannelFiles[1]->appendRow("/a/r1.wav", "r1.wav");
-        w.JoinOutputDestOption[1]->setChecked(true);
-        w.ChannelNameOption[0]->setChecked(true);
+        w.joinPage()->JoinChannelFiles()[0]->appendRow("/a/l1.wav", "l1.wav");
+        w.joinPage()->JoinChannelFiles()[0]->appendRow("/a/l2.wav", "l2.wav");
+        w.joinPage()->JoinChannelFiles()[1]->appendRow("/a/r1.wav", "r1.wav");
+        w.joinPage()->JoinOutputDestOption()[1]->setChecked(true);
+        w.joinPage()->ChannelNameOption()[0]->setChecked(true);
         s = batchSnapshotFromWindow(w);
         QCOMPARE(s.kind, BatchKind::Join);
         QCOMPARE(s.join.leftPaths, (std::vector<QString>{"/a/l1.wav", "/a/l2.wav"}));
@@ -337,13 +337,13 @@ private slots:
         MainWindow w;
         QVERIFY(writeSound(path("Vox_L.wav"), monoWav(500, 1)));
         QVERIFY(writeSound(path("Vox_R.wav"), monoWav(500, 2)));
-        w.JoinDirBox->setPath(folder);
-        w.JoinFileBox->setPath(folder);
+        w.joinPage()->JoinDirBox()->setPath(folder);
+        w.joinPage()->JoinFileBox()->setPath(folder);
         w.MainTab->setCurrentIndex(1);
-        w.JoinChannelFiles[0]->appendRow(path("Vox_L.wav"), "Vox_L.wav");
-        w.JoinChannelFiles[1]->appendRow(path("Vox_R.wav"), "Vox_R.wav");
-        w.ChannelNameOption[2]->setChecked(true);
-        w.JoinOutputDestOption[0]->setChecked(true);
+        w.joinPage()->JoinChannelFiles()[0]->appendRow(path("Vox_L.wav"), "Vox_L.wav");
+        w.joinPage()->JoinChannelFiles()[1]->appendRow(path("Vox_R.wav"), "Vox_R.wav");
+        w.joinPage()->ChannelNameOption()[2]->setChecked(true);
+        w.joinPage()->JoinOutputDestOption()[0]->setChecked(true);
         QString log;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
@@ -357,7 +357,7 @@ private slots:
         showResultsWindow(w);
         QVERIFY(log.contains("Joining as: " + path("Vox_L+R.wav") + "\r\nResult: OK\r\n"));
         QCOMPARE(readSound(path("Vox_L+R.wav")).samples, interleave(ramp(1, 500, 1), ramp(1, 500, 2)));
-        QVERIFY(!w.JoinFileBox->findItems("Vox_L+R.wav", Qt::MatchExactly).isEmpty());
+        QVERIFY(!w.joinPage()->JoinFileBox()->findItems("Vox_L+R.wav", Qt::MatchExactly).isEmpty());
     }
 };
 

@@ -95,16 +95,16 @@ private slots:
         QFETCH(int, letters);
         QFETCH(QString, expected);
         Harness h(0);
-        h.window.SplitFileChannelOption[1 - letters]->setChecked(true);
-        h.window.SplitSeparatorListBox->setCurrentRow((separator + 1) % 3);
-        h.window.SplitFileChannelOption[letters]->setChecked(true);
-        h.window.SplitSeparatorListBox->setCurrentRow(separator);
-        QCOMPARE(h.window.OutputFileExample->text(), expected);
+        h.window.splitPage()->SplitFileChannelOption()[1 - letters]->setChecked(true);
+        h.window.splitPage()->SplitSeparatorListBox()->setCurrentRow((separator + 1) % 3);
+        h.window.splitPage()->SplitFileChannelOption()[letters]->setChecked(true);
+        h.window.splitPage()->SplitSeparatorListBox()->setCurrentRow(separator);
+        QCOMPARE(h.window.splitPage()->OutputFileExample()->text(), expected);
     }
 
     void sizeSortsByNumber() {
         Harness h(0);
-        SelectedFilesView* list = h.window.SelectedFiles;
+        SelectedFilesView* list = h.window.splitPage()->SelectedFiles();
         list->addRow("/a/big.wav", "/a", "big.wav", 10000);
         list->addRow("/a/small.wav", "/a", "small.wav", 9999);
         // A row written without its byte count (by other code) sorts by the digits of its text.
@@ -143,7 +143,7 @@ private slots:
 
     void checkMarksAndRowClicks() {
         Harness h(0);
-        SelectedFilesView* list = h.window.SelectedFiles;
+        SelectedFilesView* list = h.window.splitPage()->SelectedFiles();
         for (const char* name : {"a.wav", "b.wav", "c.wav"}) list->addRow(QString("/s/") + name, "/s", name, 1);
         list->topLevelItem(0)->setSelected(true);
         // A click on the text of row 1 inverts its mark and leaves it the only selected row.
@@ -156,62 +156,62 @@ private slots:
                           QPoint(list->columnViewportPosition(1) + 10, text.center().y()));
         QVERIFY(!list->isChecked(1));
 
-        h.window.SplitSelectButton_Click(3);
+        h.window.splitPage()->SplitSelectButton_Click(3);
         QCOMPARE(list->checkedCount(), 3);
-        h.window.SplitSelectButton_Click(4);
+        h.window.splitPage()->SplitSelectButton_Click(4);
         QCOMPARE(list->checkedCount(), 0);
         list->setChecked(2, true);
-        h.window.SplitSelectButton_Click(5);
+        h.window.splitPage()->SplitSelectButton_Click(5);
         QCOMPARE(list->checkedKeys(), QStringList({"/s/a.wav", "/s/b.wav"}));
-        h.window.SplitSelectButton_Click(9);
+        h.window.splitPage()->SplitSelectButton_Click(9);
         QCOMPARE(list->checkedCount(), 2);
     }
 
     void removeMarkedRows() {
         Harness h(0);
-        SelectedFilesView* list = h.window.SelectedFiles;
+        SelectedFilesView* list = h.window.splitPage()->SelectedFiles();
         for (int i = 0; i < 5; ++i) list->addRow(QString("/s/%1.wav").arg(i), "/s", QString("%1.wav").arg(i), 1);
-        h.window.SplitRemoveButton_Click();
+        h.window.splitPage()->SplitRemoveButton_Click();
         QCOMPARE(h.prompts.texts(), QStringList{"No files selected."});
         QCOMPARE(h.prompts.records[0].title, QString("File Error"));
         for (int row : {0, 2, 4}) list->setChecked(row, true);
         h.prompts.yesNoAnswers = {false, true};
-        h.window.SplitRemoveButton_Click();
+        h.window.splitPage()->SplitRemoveButton_Click();
         QCOMPARE(h.prompts.records.back().text, QString("Remove 3 file(s) from the Selected Files list?"));
         QCOMPARE(h.prompts.records.back().title, QString("Remove"));
         QCOMPARE(list->rowCount(), 5);
-        h.window.SplitRemoveButton_Click();
+        h.window.splitPage()->SplitRemoveButton_Click();
         QCOMPARE(column(list, 1), QStringList({"1.wav", "3.wav"}));
     }
 
     void destinationOptionsEnableTheTargetFolder() {
         Harness h(0);
-        h.window.SplitOutputDestOption[1]->setChecked(true);
-        QVERIFY(h.window.SplitTargetFolderName->isEnabled() && h.window.SplitTargetFolderButton->isEnabled());
-        h.window.SplitOutputDestOption[0]->setChecked(true);
-        QVERIFY(!h.window.SplitTargetFolderName->isEnabled() && !h.window.SplitTargetFolderButton->isEnabled());
+        h.window.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
+        QVERIFY(h.window.splitPage()->SplitTargetFolderName()->isEnabled() && h.window.splitPage()->SplitTargetFolderButton()->isEnabled());
+        h.window.splitPage()->SplitOutputDestOption()[0]->setChecked(true);
+        QVERIFY(!h.window.splitPage()->SplitTargetFolderName()->isEnabled() && !h.window.splitPage()->SplitTargetFolderButton()->isEnabled());
         for (int i : {2, 0, 2, 1}) {
-            h.window.JoinOutputDestOption[i]->setChecked(true);
-            QCOMPARE(h.window.JoinTargetFolderName->isEnabled(), i == 2);
-            QCOMPARE(h.window.JoinTargetFolderButton->isEnabled(), i == 2);
+            h.window.joinPage()->JoinOutputDestOption()[i]->setChecked(true);
+            QCOMPARE(h.window.joinPage()->JoinTargetFolderName()->isEnabled(), i == 2);
+            QCOMPARE(h.window.joinPage()->JoinTargetFolderButton()->isEnabled(), i == 2);
         }
     }
 
     void targetFolderPickers() {
         Harness h(0);
-        h.window.SplitTargetFolderName->setText("/old");
+        h.window.splitPage()->SplitTargetFolderName()->setText("/old");
         h.prompts.folderAnswers = {QString(), "/new"};
-        h.window.SplitTargetFolderButton_Click();
-        QCOMPARE(h.window.SplitTargetFolderName->text(), QString("/old"));
-        h.window.SplitTargetFolderButton_Click();
-        QCOMPARE(h.window.SplitTargetFolderName->text(), QString("/new"));
+        h.window.splitPage()->SplitTargetFolderButton_Click();
+        QCOMPARE(h.window.splitPage()->SplitTargetFolderName()->text(), QString("/old"));
+        h.window.splitPage()->SplitTargetFolderButton_Click();
+        QCOMPARE(h.window.splitPage()->SplitTargetFolderName()->text(), QString("/new"));
         QCOMPARE(h.prompts.records[0].text, QString("Please select a folder for all audio files."));
-        h.window.OutputFolderText->setText("/kept");
+        h.window.atmosPage()->OutputFolderText()->setText("/kept");
         h.prompts.folderAnswers = {QString(), "/out"};
-        h.window.OutputFolderButton_Click();
-        QCOMPARE(h.window.OutputFolderText->text(), QString("/kept"));
-        h.window.OutputFolderButton_Click();
-        QCOMPARE(h.window.OutputFolderText->text(), QString("/out"));
+        h.window.atmosPage()->OutputFolderButton_Click();
+        QCOMPARE(h.window.atmosPage()->OutputFolderText()->text(), QString("/kept"));
+        h.window.atmosPage()->OutputFolderButton_Click();
+        QCOMPARE(h.window.atmosPage()->OutputFolderText()->text(), QString("/out"));
         QCOMPARE(h.prompts.records.back().text, QString("Please select an output folder."));
         QCOMPARE(h.prompts.unexpected, 0);
     }
@@ -222,18 +222,18 @@ private slots:
         writeWav(dir.filePath("st2.wav"), 2);
         writeWav(dir.filePath("mono.wav"), 1);
         Harness h(0);
-        h.window.SplitDirBox->setPath(dir.path());
-        QCOMPARE(h.window.SplitFileBox->count(), 3);
-        h.window.SplitSelectButton_Click(0);
+        h.window.splitPage()->SplitDirBox()->setPath(dir.path());
+        QCOMPARE(h.window.splitPage()->SplitFileBox()->count(), 3);
+        h.window.splitPage()->SplitSelectButton_Click(0);
         std::unique_ptr<QMimeData> fileList(dragdata::fileListData());
-        dropOn(h.window.SelectedFiles->viewport(), fileList.get());
-        QCOMPARE(h.window.SelectedFiles->rowCount(), 2);
+        dropOn(h.window.splitPage()->SelectedFiles()->viewport(), fileList.get());
+        QCOMPARE(h.window.splitPage()->SelectedFiles()->rowCount(), 2);
         QCOMPARE(h.prompts.texts(), QStringList{"1 file(s) were not added to the Selected Files list as they are not "
                                                 "2-channel audio files and therefore cannot be split."});
         QMimeData desktop;
         desktop.setUrls({QUrl::fromLocalFile(dir.filePath("st1.wav")), QUrl::fromLocalFile(dir.filePath("mono.wav"))});
-        dropOn(h.window.SelectedFiles->viewport(), &desktop);
-        QCOMPARE(h.window.SelectedFiles->rowCount(), 2);  // st1.wav is listed already
+        dropOn(h.window.splitPage()->SelectedFiles()->viewport(), &desktop);
+        QCOMPARE(h.window.splitPage()->SelectedFiles()->rowCount(), 2);  // st1.wav is listed already
         QCOMPARE(h.prompts.records.back().text, QString("1 file(s) were not added to the Selected Files list as they "
                                                         "are not 2-channel WAV or AIF audio files and therefore cannot be split."));
     }
@@ -243,8 +243,8 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("inner"));
         makeFile(dir.filePath("take.wav"));
         Harness h(0);
-        h.window.SplitDirBox->setPath(dir.path());
-        QListWidget* files = h.window.SplitFileBox;
+        h.window.splitPage()->SplitDirBox()->setPath(dir.path());
+        QListWidget* files = h.window.splitPage()->SplitFileBox();
         const QPoint onEntry = files->visualItemRect(files->item(0)).center();
         QMouseEvent move(QEvent::MouseMove, onEntry, files->viewport()->mapToGlobal(onEntry), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
@@ -253,13 +253,13 @@ private slots:
 
         QMimeData file;
         file.setUrls({QUrl::fromLocalFile(dir.filePath("take.wav"))});
-        dropOn(h.window.SplitDirBox->viewport(), &file);
-        QCOMPARE(h.window.SplitDirBox->path(), dir.path());
+        dropOn(h.window.splitPage()->SplitDirBox()->viewport(), &file);
+        QCOMPARE(h.window.splitPage()->SplitDirBox()->path(), dir.path());
         QMimeData folder;
         folder.setUrls({QUrl::fromLocalFile(dir.filePath("inner")), QUrl::fromLocalFile(dir.filePath("take.wav"))});
-        dropOn(h.window.SplitDirBox->viewport(), &folder);
-        QCOMPARE(h.window.SplitDirBox->path(), dir.filePath("inner"));
-        QCOMPARE(h.window.SplitFileBox->path(), dir.filePath("inner"));
+        dropOn(h.window.splitPage()->SplitDirBox()->viewport(), &folder);
+        QCOMPARE(h.window.splitPage()->SplitDirBox()->path(), dir.filePath("inner"));
+        QCOMPARE(h.window.splitPage()->SplitFileBox()->path(), dir.filePath("inner"));
     }
 
     void atmosTetherCascade() {
@@ -269,26 +269,26 @@ private slots:
         QVERIFY(QDir().mkpath(adm) && QDir().mkpath(std1));
         Harness h(2);
         MainWindow& w = h.window;
-        w.BWFADMFolderList->setPath(adm);
-        w.StandardFolderList->setPath(std1);
-        QVERIFY(!w.OutputFolderButton->isHidden());
+        w.atmosPage()->BWFADMFolderList()->setPath(adm);
+        w.atmosPage()->StandardFolderList()->setPath(std1);
+        QVERIFY(!w.atmosPage()->OutputFolderButton()->isHidden());
 
-        w.UseForOutputCheck[1]->setChecked(true);
-        QCOMPARE(w.OutputFolderText->text(), std1);
-        QVERIFY(w.OutputFolderButton->isHidden());
+        w.atmosPage()->UseForOutputCheck()[1]->setChecked(true);
+        QCOMPARE(w.atmosPage()->OutputFolderText()->text(), std1);
+        QVERIFY(w.atmosPage()->OutputFolderButton()->isHidden());
 
-        w.TetherCheck->setChecked(true);
-        QVERIFY(!w.UseForOutputCheck[1]->isChecked());
-        QVERIFY(w.UseForOutputCheck[0]->isChecked());
-        QCOMPARE(w.OutputFolderText->text(), adm);
-        QVERIFY(w.OutputFolderButton->isHidden());
-        QVERIFY(!w.UseForOutputCheck[1]->isEnabled());
-        QVERIFY(!w.StandardDriveList->isEnabled() && !w.StandardFolderList->isEnabled());
-        QVERIFY(w.StandardFileList->isEnabled());
-        QCOMPARE(w.StandardFolderList->path(), adm);
+        w.atmosPage()->TetherCheck()->setChecked(true);
+        QVERIFY(!w.atmosPage()->UseForOutputCheck()[1]->isChecked());
+        QVERIFY(w.atmosPage()->UseForOutputCheck()[0]->isChecked());
+        QCOMPARE(w.atmosPage()->OutputFolderText()->text(), adm);
+        QVERIFY(w.atmosPage()->OutputFolderButton()->isHidden());
+        QVERIFY(!w.atmosPage()->UseForOutputCheck()[1]->isEnabled());
+        QVERIFY(!w.atmosPage()->StandardDriveList()->isEnabled() && !w.atmosPage()->StandardFolderList()->isEnabled());
+        QVERIFY(w.atmosPage()->StandardFileList()->isEnabled());
+        QCOMPARE(w.atmosPage()->StandardFolderList()->path(), adm);
 
-        w.TetherCheck->setChecked(false);
-        QVERIFY(w.UseForOutputCheck[1]->isEnabled() && w.StandardFolderList->isEnabled());
+        w.atmosPage()->TetherCheck()->setChecked(false);
+        QVERIFY(w.atmosPage()->UseForOutputCheck()[1]->isEnabled() && w.atmosPage()->StandardFolderList()->isEnabled());
     }
 
     void atmosUseForOutputBoxesExcludeEachOther() {
@@ -298,20 +298,20 @@ private slots:
         QVERIFY(QDir().mkpath(adm) && QDir().mkpath(std1));
         Harness h(2);
         MainWindow& w = h.window;
-        w.BWFADMFolderList->setPath(adm);
-        w.StandardFolderList->setPath(std1);
-        w.UseForOutputCheck[0]->setChecked(true);
-        QCOMPARE(w.OutputFolderText->text(), adm);
-        w.UseForOutputCheck[1]->setChecked(true);
-        QVERIFY(!w.UseForOutputCheck[0]->isChecked());
-        QCOMPARE(w.OutputFolderText->text(), std1);
-        w.UseForOutputCheck[1]->setChecked(false);
-        QCOMPARE(w.OutputFolderText->text(), std1);  // clearing leaves the text
-        QVERIFY(!w.OutputFolderButton->isHidden());
+        w.atmosPage()->BWFADMFolderList()->setPath(adm);
+        w.atmosPage()->StandardFolderList()->setPath(std1);
+        w.atmosPage()->UseForOutputCheck()[0]->setChecked(true);
+        QCOMPARE(w.atmosPage()->OutputFolderText()->text(), adm);
+        w.atmosPage()->UseForOutputCheck()[1]->setChecked(true);
+        QVERIFY(!w.atmosPage()->UseForOutputCheck()[0]->isChecked());
+        QCOMPARE(w.atmosPage()->OutputFolderText()->text(), std1);
+        w.atmosPage()->UseForOutputCheck()[1]->setChecked(false);
+        QCOMPARE(w.atmosPage()->OutputFolderText()->text(), std1);  // clearing leaves the text
+        QVERIFY(!w.atmosPage()->OutputFolderButton()->isHidden());
         // The BWF-ADM folder keeps the output folder while its box is set.
-        w.UseForOutputCheck[0]->setChecked(true);
-        w.BWFADMFolderList->setPath(dir.path());
-        QCOMPARE(w.OutputFolderText->text(), dir.path());
+        w.atmosPage()->UseForOutputCheck()[0]->setChecked(true);
+        w.atmosPage()->BWFADMFolderList()->setPath(dir.path());
+        QCOMPARE(w.atmosPage()->OutputFolderText()->text(), dir.path());
     }
 
     void atmosTetherMovesTheStandardListsOnly() {
@@ -323,24 +323,24 @@ private slots:
         makeFile(one + "/x.wav");
         Harness h(2);
         MainWindow& w = h.window;
-        w.BWFADMFolderList->setPath(one);
-        w.TetherCheck->setChecked(true);
-        QCOMPARE(w.StandardFileList->count(), 2);
-        w.StandardFileList->findItems("y.wav", Qt::MatchExactly).first()->setSelected(true);
-        QCOMPARE(w.StandardSelectedFileText->text(), one + "/y.wav");
-        QCOMPARE(w.OutputFileText->text(), QString(" - y"));
-        w.BWFADMFileList->findItems("x.wav", Qt::MatchExactly).first()->setSelected(true);
-        QCOMPARE(w.OutputFileText->text(), QString("x - y"));
-        QCOMPARE(w.BWFADMSelectedFileText->text(), one + "/x.wav");
+        w.atmosPage()->BWFADMFolderList()->setPath(one);
+        w.atmosPage()->TetherCheck()->setChecked(true);
+        QCOMPARE(w.atmosPage()->StandardFileList()->count(), 2);
+        w.atmosPage()->StandardFileList()->findItems("y.wav", Qt::MatchExactly).first()->setSelected(true);
+        QCOMPARE(w.atmosPage()->StandardSelectedFileText()->text(), one + "/y.wav");
+        QCOMPARE(w.atmosPage()->OutputFileText()->text(), QString(" - y"));
+        w.atmosPage()->BWFADMFileList()->findItems("x.wav", Qt::MatchExactly).first()->setSelected(true);
+        QCOMPARE(w.atmosPage()->OutputFileText()->text(), QString("x - y"));
+        QCOMPARE(w.atmosPage()->BWFADMSelectedFileText()->text(), one + "/x.wav");
 
-        w.BWFADMFolderList->setPath(two);
-        QCOMPARE(w.StandardFolderList->path(), two);
-        QCOMPARE(w.StandardFileList->selectedItems().size(), 0);
-        QCOMPARE(w.StandardSelectedFileText->text(), one + "/y.wav");
+        w.atmosPage()->BWFADMFolderList()->setPath(two);
+        QCOMPARE(w.atmosPage()->StandardFolderList()->path(), two);
+        QCOMPARE(w.atmosPage()->StandardFileList()->selectedItems().size(), 0);
+        QCOMPARE(w.atmosPage()->StandardSelectedFileText()->text(), one + "/y.wav");
         // The tether is one way.
-        w.TetherCheck->setChecked(false);
-        w.StandardFolderList->setPath(one);
-        QCOMPARE(w.BWFADMFolderList->path(), two);
+        w.atmosPage()->TetherCheck()->setChecked(false);
+        w.atmosPage()->StandardFolderList()->setPath(one);
+        QCOMPARE(w.atmosPage()->BWFADMFolderList()->path(), two);
     }
 
     void clickOnTheChosenFileProposesTheNameAgain() {
@@ -349,31 +349,31 @@ private slots:
         makeFile(dir.filePath("y.wav"));
         Harness h(2);
         MainWindow& w = h.window;
-        w.BWFADMFolderList->setPath(dir.path());
-        w.StandardFolderList->setPath(dir.path());
+        w.atmosPage()->BWFADMFolderList()->setPath(dir.path());
+        w.atmosPage()->StandardFolderList()->setPath(dir.path());
         auto clickEntry = [](FileListBox* list, const QString& name) {
             QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).first();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                               list->visualItemRect(entry).center());
         };
-        clickEntry(w.StandardFileList, "y.wav");
-        clickEntry(w.BWFADMFileList, "x.wav");
-        QCOMPARE(w.OutputFileText->text(), QString("x - y"));
+        clickEntry(w.atmosPage()->StandardFileList(), "y.wav");
+        clickEntry(w.atmosPage()->BWFADMFileList(), "x.wav");
+        QCOMPARE(w.atmosPage()->OutputFileText()->text(), QString("x - y"));
         // Every click replaces a typed name, also on the entry already chosen, on either side.
-        w.OutputFileText->setText("Typed");
-        clickEntry(w.BWFADMFileList, "x.wav");
-        QCOMPARE(w.OutputFileText->text(), QString("x - y"));
-        w.OutputFileText->setText("Typed");
-        clickEntry(w.StandardFileList, "y.wav");
-        QCOMPARE(w.OutputFileText->text(), QString("x - y"));
-        QCOMPARE(w.BWFADMSelectedFileText->text(), dir.filePath("x.wav"));
-        QCOMPARE(w.StandardSelectedFileText->text(), dir.filePath("y.wav"));
+        w.atmosPage()->OutputFileText()->setText("Typed");
+        clickEntry(w.atmosPage()->BWFADMFileList(), "x.wav");
+        QCOMPARE(w.atmosPage()->OutputFileText()->text(), QString("x - y"));
+        w.atmosPage()->OutputFileText()->setText("Typed");
+        clickEntry(w.atmosPage()->StandardFileList(), "y.wav");
+        QCOMPARE(w.atmosPage()->OutputFileText()->text(), QString("x - y"));
+        QCOMPARE(w.atmosPage()->BWFADMSelectedFileText()->text(), dir.filePath("x.wav"));
+        QCOMPARE(w.atmosPage()->StandardSelectedFileText()->text(), dir.filePath("y.wav"));
         QCOMPARE(h.prompts.records.size(), size_t(0));
     }
 
     void outputNameKeyFilter() {
         Harness h(2);
-        QLineEdit* name = h.window.OutputFileText;
+        QLineEdit* name = h.window.atmosPage()->OutputFileText();
         name->setFocus();
         QTest::keyClicks(name, "Take.1 a/b:c*?\"<>|[x]=+,;");
         QCOMPARE(name->text(), QString("Take1 abcx"));

@@ -170,7 +170,7 @@ private slots:
         const auto window = startedWindow();
         const QStringList problems = crampedOnEveryTab(*window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        const QStringList rows = crampedRows(window->SplitSeparatorListBox);
+        const QStringList rows = crampedRows(window->splitPage()->SplitSeparatorListBox());
         QVERIFY2(rows.isEmpty(), qPrintable(rows.join(u'\n')));
         // The starting size, or the least size that gives every control its room.
         const QSize start(window->twipsToPixelsX(16000), window->twipsToPixelsY(10500));
@@ -208,10 +208,10 @@ private slots:
             QAbstractItemView* list;
             QSize before;
         };
-        std::vector<Shown> lists = {{0, window->SelectedFiles, {}},   {0, window->SplitFileBox, {}},
-                                    {0, window->SplitDirBox, {}},     {1, window->JoinChannelFiles[0], {}},
-                                    {1, window->JoinChannelFiles[1], {}}, {1, window->JoinFileBox, {}},
-                                    {2, window->BWFADMFileList, {}},  {2, window->StandardFolderList, {}}};
+        std::vector<Shown> lists = {{0, window->splitPage()->SelectedFiles(), {}},   {0, window->splitPage()->SplitFileBox(), {}},
+                                    {0, window->splitPage()->SplitDirBox(), {}},     {1, window->joinPage()->JoinChannelFiles()[0], {}},
+                                    {1, window->joinPage()->JoinChannelFiles()[1], {}}, {1, window->joinPage()->JoinFileBox(), {}},
+                                    {2, window->atmosPage()->BWFADMFileList(), {}},  {2, window->atmosPage()->StandardFolderList(), {}}};
         for (Shown& shown : lists) {
             window->MainTab->setCurrentIndex(shown.tab);
             settle();
@@ -231,8 +231,8 @@ private slots:
                                     .arg(shown.before.height())
                                     .arg(shown.list->height())));
         }
-        QVERIFY(window->SelectedFiles->width() > lists[0].before.width());
-        QVERIFY(window->JoinChannelFiles[0]->width() > lists[3].before.width());
+        QVERIFY(window->splitPage()->SelectedFiles()->width() > lists[0].before.width());
+        QVERIFY(window->joinPage()->JoinChannelFiles()[0]->width() > lists[3].before.width());
     }
 
     void matchDialogCaptionsHaveRoom_data() { fontScales(); }

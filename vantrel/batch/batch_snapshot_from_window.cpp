@@ -28,16 +28,16 @@ int checkedIndex(const std::array<QRadioButton*, N>& options) {
 
 SplitOptions splitOptions(const MainWindow& w) {
     SplitOptions o;
-    const SelectedFilesView* list = w.SelectedFiles;
+    const SelectedFilesView* list = w.splitPage()->SelectedFiles();
     for (int i = 0; i < list->rowCount(); ++i)
         o.rows.push_back({list->topLevelItem(i)->text(SelectedFilesView::FolderColumn), list->keyAt(i),
                           list->isChecked(i)});
-    o.toTargetFolder = checkedIndex(w.SplitOutputDestOption) == 1;
-    o.targetFolder = w.SplitTargetFolderName->text();
-    const QListWidgetItem* separator = w.SplitSeparatorListBox->currentItem();
+    o.toTargetFolder = checkedIndex(w.splitPage()->SplitOutputDestOption()) == 1;
+    o.targetFolder = w.splitPage()->SplitTargetFolderName()->text();
+    const QListWidgetItem* separator = w.splitPage()->SplitSeparatorListBox()->currentItem();
     if (separator && !separator->text().isEmpty()) o.separator = separator->text().at(0);
-    o.upperCase = checkedIndex(w.SplitFileChannelOption) == 1;
-    o.swap = w.SwapChannelCheck->isChecked();
+    o.upperCase = checkedIndex(w.splitPage()->SplitFileChannelOption()) == 1;
+    o.swap = w.splitPage()->SwapChannelCheck()->isChecked();
     return o;
 }
 
@@ -49,11 +49,11 @@ std::vector<QString> rowKeys(const JoinListWidget* list) {
 
 JoinOptions joinOptions(const MainWindow& w) {
     JoinOptions o;
-    o.leftPaths = rowKeys(w.JoinChannelFiles[0]);
-    o.rightPaths = rowKeys(w.JoinChannelFiles[1]);
-    o.destination = static_cast<JoinDestination>(checkedIndex(w.JoinOutputDestOption));
-    o.targetFolder = w.JoinTargetFolderName->text();
-    o.name = static_cast<JoinNameOption>(checkedIndex(w.ChannelNameOption));
+    o.leftPaths = rowKeys(w.joinPage()->JoinChannelFiles()[0]);
+    o.rightPaths = rowKeys(w.joinPage()->JoinChannelFiles()[1]);
+    o.destination = static_cast<JoinDestination>(checkedIndex(w.joinPage()->JoinOutputDestOption()));
+    o.targetFolder = w.joinPage()->JoinTargetFolderName()->text();
+    o.name = static_cast<JoinNameOption>(checkedIndex(w.joinPage()->ChannelNameOption()));
     return o;
 }
 
@@ -68,15 +68,15 @@ BatchSnapshot batchSnapshotFromWindow(const MainWindow& window) {
 }
 
 void refreshFileListAfterBatch(MainWindow& window, BatchKind kind) {
-    if (kind == BatchKind::Split) window.SplitFileBox->refresh();
-    if (kind == BatchKind::Join) window.JoinFileBox->refresh();
+    if (kind == BatchKind::Split) window.splitPage()->SplitFileBox()->refresh();
+    if (kind == BatchKind::Join) window.joinPage()->JoinFileBox()->refresh();
 }
 
 QString exploreTargetFolder(const MainWindow& window, BatchKind kind) {
-    if (kind == BatchKind::Split && checkedIndex(window.SplitOutputDestOption) == 1)
-        return batch_paths::withSeparator(window.SplitTargetFolderName->text());
-    if (kind == BatchKind::Join && checkedIndex(window.JoinOutputDestOption) == 2)
-        return batch_paths::withSeparator(window.JoinTargetFolderName->text());
+    if (kind == BatchKind::Split && checkedIndex(window.splitPage()->SplitOutputDestOption()) == 1)
+        return batch_paths::withSeparator(window.splitPage()->SplitTargetFolderName()->text());
+    if (kind == BatchKind::Join && checkedIndex(window.joinPage()->JoinOutputDestOption()) == 2)
+        return batch_paths::withSeparator(window.joinPage()->JoinTargetFolderName()->text());
     return {};
 }
 

@@ -4,14 +4,14 @@
 
 void showMatchDialog(MainWindow& owner) {
     MatchDialog::Setup setup;
-    setup.shownFolder = owner.JoinDirBox->path();
-    setup.filesFolder = owner.JoinFileBox->path();
-    for (int i = 0; i < owner.JoinFileBox->count(); ++i) setup.fileNames << owner.JoinFileBox->fileName(i);
-    setup.joinFolder = owner.JoinDirBox->path();
+    setup.shownFolder = owner.joinPage()->JoinDirBox()->path();
+    setup.filesFolder = owner.joinPage()->JoinFileBox()->path();
+    for (int i = 0; i < owner.joinPage()->JoinFileBox()->count(); ++i) setup.fileNames << owner.joinPage()->JoinFileBox()->fileName(i);
+    setup.joinFolder = owner.joinPage()->JoinDirBox()->path();
     setup.replaceJoinLists = [&owner](const QStringList& leftKeys, const QStringList& leftNames,
                                       const QStringList& rightKeys, const QStringList& rightNames) {
-        JoinListWidget* left = owner.JoinChannelFiles[0];
-        JoinListWidget* right = owner.JoinChannelFiles[1];
+        JoinListWidget* left = owner.joinPage()->JoinChannelFiles()[0];
+        JoinListWidget* right = owner.joinPage()->JoinChannelFiles()[1];
         left->clearRows();
         right->clearRows();
         for (qsizetype i = 0; i < leftKeys.size(); ++i) left->appendRow(leftKeys[i], leftNames[i]);

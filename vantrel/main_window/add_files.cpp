@@ -1,13 +1,13 @@
-// The probe-and-accept rule of the Split and Join lists: a file enters a list only when talvorn
-// opens it with the wanted channel count; duplicates are passed over silently and the rejected
-// files are reported once per operation.
-#include "main_window/main_window.h"
+#include "main_window/add_files.h"
 
 #include "common/file_probe.h"
 #include "common/number_text.h"
 #include "common/path_text.h"
 #include "common/prompter.h"
+#include "main_window/file_list_box.h"
+#include "main_window/join_list_widget.h"
 #include "main_window/list_rows.h"
+#include "main_window/selected_files_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,16 +62,15 @@ void writeJoinRow(JoinListWidget* list, const QString& key, const QString& text,
 
 }  // namespace
 
-void MainWindow::SplitAddButton_Click() {
-    if (SplitFileBox->selectedItems().isEmpty()) {
-        noFilesSelected(this);
+void addSplitFiles(QWidget* parent, const FileListBox& files, const QString& folder, SelectedFilesView& list) {
+    if (files.selectedItems().isEmpty()) {
+        noFilesSelected(parent);
         return;
     }
     long long rejected = 0;
-    const QString folder = SplitDirBox->path();
-    const int entries = SplitFileBox->count();
+    const int entries = files.count();
     for (int i = 0; i < entries; ++i) {
-        const QListWidgetItem* entry = SplitFileBox->item(i);
+        const QListWidgetItem* entry = files.item(i);
         if (!entry || !entry->isSelected()) continue;
         const QString name = entry->text();
         const QString path = AddBackslash(folder) + name;
@@ -80,20 +79,18 @@ void MainWindow::SplitAddButton_Click() {
             ++rejected;
             continue;
         }
-        writeSplitRow(SelectedFiles, path, folder, name, *size, true);
+        writeSplitRow(&list, path, folder, name, *size, true);
     }
-    reportRejected(this, rejected, SplitAddRejected);
+    reportRejected(parent, rejected, SplitAddRejected);
 }
 
-void MainWindow::JoinAddButton_Click(int index) {
-    if (index < 0 || index > 1) return;
+void addJoinFiles(QWidget* parent, const FileListBox& files, const QString& folder, JoinListWidget& list) {
     // Copied first: the loop pumps events, which may change the folder or the selection.
-    const QString folder = JoinDirBox->path();
     QStringList names;
-    for (int i = 0; i < JoinFileBox->count(); ++i)
-        if (JoinFileBox->item(i)->isSelected()) names << JoinFileBox->item(i)->text();
+    for (int i = 0; i < files.count(); ++i)
+        if (files.item(i)->isSelected()) names << files.item(i)->text();
     if (names.isEmpty()) {
-        noFilesSelected(this);
+        noFilesSelected(parent);
         return;
     }
     long long rejected = 0;
@@ -102,15 +99,15 @@ void MainWindow::JoinAddButton_Click(int index) {
         const ProbeResult probe = probeAudioFile(path, 1);
         if (accepted(probe, 1)) {
             QApplication::processEvents();
-            writeJoinRow(JoinChannelFiles[index], path, name, path);
+            writeJoinRow(&list, path, name, path);
         } else if (probe.channels > 1) {
             ++rejected;
         }
     }
-    reportRejected(this, rejected, JoinRejected);
+    reportRejected(parent, rejected, JoinRejected);
 }
 
-void MainWindow::AddDroppedFiles(QAbstractItemView* target, const QMimeData* data) {
+void addDroppedFiles(QWidget* parent, QAbstractItemView* target, const QMimeData* data) {
     if (!data || !data->hasUrls()) return;
     auto* splitList = qobject_cast<SelectedFilesView*>(target);
     auto* joinList = qobject_cast<JoinListWidget*>(target);
@@ -137,5 +134,5 @@ void MainWindow::AddDroppedFiles(QAbstractItemView* target, const QMimeData* dat
         else
             joinList->appendRow(path, fileName);  // a desktop drop always appends
     }
-    reportRejected(this, rejected, splitList ? SplitDropRejected : JoinRejected);
+    reportRejected(parent, rejected, splitList ? SplitDropRejected : JoinRejected);
 }

@@ -22,13 +22,13 @@ bool folderExists(const QString& path) { return QFileInfo(path).isDir(); }
 
 QWidget* focusWidgetFor(MainWindow& w, FocusTarget target) {
     switch (target) {
-    case FocusTarget::SplitTargetFolderName: return w.SplitTargetFolderName;
-    case FocusTarget::JoinTargetFolderName: return w.JoinTargetFolderName;
-    case FocusTarget::BWFADMFileList: return w.BWFADMFileList;
-    case FocusTarget::StandardFileList: return w.StandardFileList;
-    case FocusTarget::OutputFolderButton: return w.OutputFolderButton;
-    case FocusTarget::OutputFolderText: return w.OutputFolderText;
-    case FocusTarget::OutputFileText: return w.OutputFileText;
+    case FocusTarget::SplitTargetFolderName: return w.splitPage()->SplitTargetFolderName();
+    case FocusTarget::JoinTargetFolderName: return w.joinPage()->JoinTargetFolderName();
+    case FocusTarget::BWFADMFileList: return w.atmosPage()->BWFADMFileList();
+    case FocusTarget::StandardFileList: return w.atmosPage()->StandardFileList();
+    case FocusTarget::OutputFolderButton: return w.atmosPage()->OutputFolderButton();
+    case FocusTarget::OutputFolderText: return w.atmosPage()->OutputFolderText();
+    case FocusTarget::OutputFileText: return w.atmosPage()->OutputFileText();
     case FocusTarget::None: break;
     }
     return nullptr;
@@ -45,9 +45,9 @@ void refuse(MainWindow& w, const ExecuteRefusal& refusal) {
 
 void executeSplit(MainWindow& w) {
     SplitExecuteState state;
-    state.toThisFolder = w.SplitOutputDestOption[1]->isChecked();
-    state.targetFolder = w.SplitTargetFolderName->text();
-    state.checkedRows = w.SelectedFiles->checkedCount();
+    state.toThisFolder = w.splitPage()->SplitOutputDestOption()[1]->isChecked();
+    state.targetFolder = w.splitPage()->SplitTargetFolderName()->text();
+    state.checkedRows = w.splitPage()->SelectedFiles()->checkedCount();
     if (const auto refusal = checkSplitExecute(state, folderExists)) {
         refuse(w, *refusal);
         return;
@@ -60,10 +60,10 @@ void executeSplit(MainWindow& w) {
 
 void executeJoin(MainWindow& w) {
     JoinExecuteState state;
-    state.toThisFolder = w.JoinOutputDestOption[2]->isChecked();
-    state.targetFolder = w.JoinTargetFolderName->text();
-    state.leftRows = w.JoinChannelFiles[0]->rowCount();
-    state.rightRows = w.JoinChannelFiles[1]->rowCount();
+    state.toThisFolder = w.joinPage()->JoinOutputDestOption()[2]->isChecked();
+    state.targetFolder = w.joinPage()->JoinTargetFolderName()->text();
+    state.leftRows = w.joinPage()->JoinChannelFiles()[0]->rowCount();
+    state.rightRows = w.joinPage()->JoinChannelFiles()[1]->rowCount();
     if (const auto refusal = checkJoinExecute(state, folderExists)) {
         refuse(w, *refusal);
         return;
@@ -76,11 +76,11 @@ void executeJoin(MainWindow& w) {
 
 void executeAtmos(MainWindow& w) {
     AtmosExecuteState state;
-    state.bwfAdmFile = w.BWFADMSelectedFileText->text();
-    state.standardFile = w.StandardSelectedFileText->text();
-    state.outputFolder = w.OutputFolderText->text();
-    state.outputName = w.OutputFileText->text();
-    state.folderButtonVisible = !w.OutputFolderButton->isHidden();
+    state.bwfAdmFile = w.atmosPage()->BWFADMSelectedFileText()->text();
+    state.standardFile = w.atmosPage()->StandardSelectedFileText()->text();
+    state.outputFolder = w.atmosPage()->OutputFolderText()->text();
+    state.outputName = w.atmosPage()->OutputFileText()->text();
+    state.folderButtonVisible = !w.atmosPage()->OutputFolderButton()->isHidden();
     if (const auto refusal = checkAtmosExecute(state)) {
         refuse(w, *refusal);
         return;
@@ -105,8 +105,8 @@ void executeAtmos(MainWindow& w) {
     }
     const MuxReport report = muxReport(result, output);
     prompter().message(&w, report.text, report.title, report.success ? MessageIcon::Information : MessageIcon::Critical);
-    w.BWFADMFileList->refresh();
-    w.StandardFileList->refresh();
+    w.atmosPage()->BWFADMFileList()->refresh();
+    w.atmosPage()->StandardFileList()->refresh();
 }
 
 }  // namespace

@@ -43,31 +43,31 @@ void MainWindow::Form_Load() {
         // A monitor removed since the last run must not leave the window where nobody sees it.
         keepTitleBarReachable(*this);
         SetCaptionAndTabs();
-        SplitFileBox->setPattern(patternAt(SplitFileTypesBox));
-        JoinFileBox->setPattern(patternAt(JoinFileTypesBox));
+        split_->SplitFileBox()->setPattern(patternAt(split_->SplitFileTypesBox()));
+        join_->JoinFileBox()->setPattern(patternAt(join_->JoinFileTypesBox()));
         if (LastSplitSourceFolder.trimmed().isEmpty()) LastSplitSourceFolder = QDir::currentPath();
         if (LastJoinSourceFolder.trimmed().isEmpty()) LastJoinSourceFolder = QDir::currentPath();
         QApplication::processEvents();
 
-        placeBrowser(*SplitDriveBox, *SplitDirBox, LastSplitSourceFolder);
-        placeBrowser(*JoinDriveBox, *JoinDirBox, LastJoinSourceFolder);
-        BWFADMFileList->setPattern(vantrel::FilePatterns[0]);
-        StandardFileList->setPattern(vantrel::FilePatterns[0]);
-        placeBrowser(*BWFADMDriveList, *BWFADMFolderList, LastBWFADMPath);
-        placeBrowser(*StandardDriveList, *StandardFolderList, LastStandardPath);
-        if (QFileInfo(LastBWFADMPath).isDir()) BWFADMFileList->setPath(LastBWFADMPath);
-        if (QFileInfo(LastStandardPath).isDir()) StandardFileList->setPath(LastStandardPath);
-        OutputFolderText->setText(LastBWFADMOutputFolder);
-        BWFADMFileList->clearSelection();
-        BWFADMFileList->setCurrentRow(-1);
-        StandardFileList->clearSelection();
-        StandardFileList->setCurrentRow(-1);
-        BWFADMSelectedFileText->clear();
-        StandardSelectedFileText->clear();
+        placeBrowser(*split_->SplitDriveBox(), *split_->SplitDirBox(), LastSplitSourceFolder);
+        placeBrowser(*join_->JoinDriveBox(), *join_->JoinDirBox(), LastJoinSourceFolder);
+        atmos_->BWFADMFileList()->setPattern(vantrel::FilePatterns[0]);
+        atmos_->StandardFileList()->setPattern(vantrel::FilePatterns[0]);
+        placeBrowser(*atmos_->BWFADMDriveList(), *atmos_->BWFADMFolderList(), LastBWFADMPath);
+        placeBrowser(*atmos_->StandardDriveList(), *atmos_->StandardFolderList(), LastStandardPath);
+        if (QFileInfo(LastBWFADMPath).isDir()) atmos_->BWFADMFileList()->setPath(LastBWFADMPath);
+        if (QFileInfo(LastStandardPath).isDir()) atmos_->StandardFileList()->setPath(LastStandardPath);
+        atmos_->OutputFolderText()->setText(LastBWFADMOutputFolder);
+        atmos_->BWFADMFileList()->clearSelection();
+        atmos_->BWFADMFileList()->setCurrentRow(-1);
+        atmos_->StandardFileList()->clearSelection();
+        atmos_->StandardFileList()->setCurrentRow(-1);
+        atmos_->BWFADMSelectedFileText()->clear();
+        atmos_->StandardSelectedFileText()->clear();
         QApplication::processEvents();
 
         ShowSelectedTab();
-        SetExample();
+        split_->SetExample();
     }
     show();
     QApplication::processEvents();

@@ -60,31 +60,31 @@ void MainWindow::LoadSettings() {
     move(restoredLeft_.pixels, restoredTop_.pixels);
 
     ActiveTab = static_cast<int>(readInteger(store, Settings, QStringLiteral("ActiveTab"), 1, 1, 3));
-    UseForOutputCheck[0]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck0"), 0, 0, 1) == 1);
-    UseForOutputCheck[1]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck1"), 0, 0, 1) == 1);
-    TetherCheck->setChecked(readInteger(store, Settings, QStringLiteral("TetherCheck"), 0, 0, 1) == 1);
+    atmos_->UseForOutputCheck()[0]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck0"), 0, 0, 1) == 1);
+    atmos_->UseForOutputCheck()[1]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck1"), 0, 0, 1) == 1);
+    atmos_->TetherCheck()->setChecked(readInteger(store, Settings, QStringLiteral("TetherCheck"), 0, 0, 1) == 1);
     MainTab->setCurrentIndex(ActiveTab - 1);
 
-    SplitFileTypesBox->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitFileSpec"), 0, 0, 2)));
-    JoinFileTypesBox->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("JoinFileSpec"), 0, 0, 2)));
-    SplitSeparatorListBox->setCurrentRow(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitSeparator"), 0, -1, 2)));
+    split_->SplitFileTypesBox()->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitFileSpec"), 0, 0, 2)));
+    join_->JoinFileTypesBox()->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("JoinFileSpec"), 0, 0, 2)));
+    split_->SplitSeparatorListBox()->setCurrentRow(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitSeparator"), 0, -1, 2)));
 
     LastSplitSourceFolder = store.read(Paths, QStringLiteral("LastSplitSourceFolder"), here);
     LastJoinSourceFolder = store.read(Paths, QStringLiteral("LastJoinSourceFolder"), here);
     LastBWFADMPath = store.read(Paths, QStringLiteral("LastBWFADMPath"), here);
     LastStandardPath = store.read(Paths, QStringLiteral("LastStandardPath"), here);
     LastBWFADMOutputFolder = store.read(Paths, QStringLiteral("LastBWFADMOutputFolder"), here);
-    SplitTargetFolderName->setText(store.read(Paths, QStringLiteral("SplitTargetFolderName"), here));
-    JoinTargetFolderName->setText(store.read(Paths, QStringLiteral("JoinTargetFolderName"), here));
+    split_->SplitTargetFolderName()->setText(store.read(Paths, QStringLiteral("SplitTargetFolderName"), here));
+    join_->JoinTargetFolderName()->setText(store.read(Paths, QStringLiteral("JoinTargetFolderName"), here));
 
-    SplitOutputDestOption[readInteger(store, Settings, QStringLiteral("SplitOutputFolderOption"), 0, 0, 1)]->setChecked(true);
-    JoinOutputDestOption[readInteger(store, Settings, QStringLiteral("JoinOutputFolderOption"), 0, 0, 2)]->setChecked(true);
-    ChannelNameOption[readInteger(store, Settings, QStringLiteral("ChannelNameOption"), 2, 0, 2)]->setChecked(true);
+    split_->SplitOutputDestOption()[readInteger(store, Settings, QStringLiteral("SplitOutputFolderOption"), 0, 0, 1)]->setChecked(true);
+    join_->JoinOutputDestOption()[readInteger(store, Settings, QStringLiteral("JoinOutputFolderOption"), 0, 0, 2)]->setChecked(true);
+    join_->ChannelNameOption()[readInteger(store, Settings, QStringLiteral("ChannelNameOption"), 2, 0, 2)]->setChecked(true);
     // These two count any whole number outside 0 to 1 as 0.
     const long long timecode = readInteger(store, Settings, QStringLiteral("TimeCodeOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
-    TimeCodeOption[timecode == 1 ? 1 : 0]->setChecked(true);
+    join_->TimeCodeOption()[timecode == 1 ? 1 : 0]->setChecked(true);
     const long long letters = readInteger(store, Settings, QStringLiteral("SplitFileChannelOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
-    SplitFileChannelOption[letters == 1 ? 1 : 0]->setChecked(true);
+    split_->SplitFileChannelOption()[letters == 1 ? 1 : 0]->setChecked(true);
 
     const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"), QStringLiteral("SizeColWidth")};
     const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
@@ -92,16 +92,16 @@ void MainWindow::LoadSettings() {
     for (int i = 0; i < 3; ++i) {
         const double twips = readTwips(store, Settings, splitKeys[i], splitDefaults[i], 0);
         restoredSplitWidths_[i] = {twipsToPixelsX(twips), twips};
-        SelectedFiles->setColumnWidth(SelectedFilesView::columnOfKey(columnKeys[i]), restoredSplitWidths_[i].pixels);
+        split_->SelectedFiles()->setColumnWidth(SelectedFilesView::columnOfKey(columnKeys[i]), restoredSplitWidths_[i].pixels);
     }
     const int sortKey = static_cast<int>(readInteger(store, Settings, QStringLiteral("SortKey"), 0, 0, 2));
     const int sortOrder = static_cast<int>(readInteger(store, Settings, QStringLiteral("SortOrder"), 0, 0, 1));
-    SelectedFiles->setSortState(sortKey, sortOrder);
+    split_->SelectedFiles()->setSortState(sortKey, sortOrder);
     const QString joinKeys[2] = {QStringLiteral("LeftFileNameWidth"), QStringLiteral("RightFileNameWidth")};
     for (int i = 0; i < 2; ++i) {
         const double twips = readTwips(store, Settings, joinKeys[i], 2450, 0);
         restoredJoinWidths_[i] = {twipsToPixelsX(twips), twips};
-        JoinChannelFiles[i]->setColumnWidth(0, restoredJoinWidths_[i].pixels);
+        join_->JoinChannelFiles()[i]->setColumnWidth(0, restoredJoinWidths_[i].pixels);
     }
     applyTabStates();
     QApplication::processEvents();
@@ -122,41 +122,41 @@ void MainWindow::SaveSettings() {
     store.write(Window, QStringLiteral("Left"), twips(restoredLeft_, position.x(), pixelsToTwipsX(position.x())));
     ActiveTab = MainTab->currentIndex() + 1;
     store.write(Settings, QStringLiteral("ActiveTab"), QString::number(ActiveTab));
-    store.write(Settings, QStringLiteral("SplitFileSpec"), QString::number(SplitFileTypesBox->currentIndex()));
-    store.write(Settings, QStringLiteral("JoinFileSpec"), QString::number(JoinFileTypesBox->currentIndex()));
-    store.write(Settings, QStringLiteral("SplitSeparator"), QString::number(SplitSeparatorListBox->currentRow()));
-    store.write(Paths, QStringLiteral("LastSplitSourceFolder"), SplitDirBox->path());
-    store.write(Settings, QStringLiteral("SplitOutputFolderOption"), flag(!SplitOutputDestOption[0]->isChecked()));
-    const int joinDestination = checkedIndex(JoinOutputDestOption);
+    store.write(Settings, QStringLiteral("SplitFileSpec"), QString::number(split_->SplitFileTypesBox()->currentIndex()));
+    store.write(Settings, QStringLiteral("JoinFileSpec"), QString::number(join_->JoinFileTypesBox()->currentIndex()));
+    store.write(Settings, QStringLiteral("SplitSeparator"), QString::number(split_->SplitSeparatorListBox()->currentRow()));
+    store.write(Paths, QStringLiteral("LastSplitSourceFolder"), split_->SplitDirBox()->path());
+    store.write(Settings, QStringLiteral("SplitOutputFolderOption"), flag(!split_->SplitOutputDestOption()[0]->isChecked()));
+    const int joinDestination = checkedIndex(join_->JoinOutputDestOption());
     store.write(Settings, QStringLiteral("JoinOutputFolderOption"), QString::number(joinDestination == 0 || joinDestination == 1 ? joinDestination : 2));
-    store.write(Settings, QStringLiteral("SplitFileChannelOption"), flag(!SplitFileChannelOption[0]->isChecked()));
-    const int channelName = checkedIndex(ChannelNameOption);
+    store.write(Settings, QStringLiteral("SplitFileChannelOption"), flag(!split_->SplitFileChannelOption()[0]->isChecked()));
+    const int channelName = checkedIndex(join_->ChannelNameOption());
     store.write(Settings, QStringLiteral("ChannelNameOption"), QString::number(channelName == 0 || channelName == 1 ? channelName : 2));
-    const int timecode = checkedIndex(TimeCodeOption);
+    const int timecode = checkedIndex(join_->TimeCodeOption());
     if (timecode >= 0) store.write(Settings, QStringLiteral("TimeCodeOption"), QString::number(timecode));
-    store.write(Paths, QStringLiteral("LastJoinSourceFolder"), JoinDirBox->path());
-    store.write(Paths, QStringLiteral("SplitTargetFolderName"), SplitTargetFolderName->text());
-    store.write(Paths, QStringLiteral("JoinTargetFolderName"), JoinTargetFolderName->text());
-    store.write(Paths, QStringLiteral("LastBWFADMPath"), BWFADMFolderList->path());
-    store.write(Paths, QStringLiteral("LastStandardPath"), StandardFolderList->path());
-    store.write(Paths, QStringLiteral("LastBWFADMOutputFolder"), OutputFolderText->text());
+    store.write(Paths, QStringLiteral("LastJoinSourceFolder"), join_->JoinDirBox()->path());
+    store.write(Paths, QStringLiteral("SplitTargetFolderName"), split_->SplitTargetFolderName()->text());
+    store.write(Paths, QStringLiteral("JoinTargetFolderName"), join_->JoinTargetFolderName()->text());
+    store.write(Paths, QStringLiteral("LastBWFADMPath"), atmos_->BWFADMFolderList()->path());
+    store.write(Paths, QStringLiteral("LastStandardPath"), atmos_->StandardFolderList()->path());
+    store.write(Paths, QStringLiteral("LastBWFADMOutputFolder"), atmos_->OutputFolderText()->text());
 
     const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"), QStringLiteral("SizeColWidth")};
     const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
     for (int i = 0; i < 3; ++i) {
-        const int width = SelectedFiles->columnWidth(SelectedFilesView::columnOfKey(columnKeys[i]));
+        const int width = split_->SelectedFiles()->columnWidth(SelectedFilesView::columnOfKey(columnKeys[i]));
         store.write(Settings, splitKeys[i], twips(restoredSplitWidths_[i], width, pixelsToTwipsX(width)));
     }
-    store.write(Settings, QStringLiteral("SortKey"), QString::number(SelectedFiles->sortKey()));
-    store.write(Settings, QStringLiteral("SortOrder"), QString::number(SelectedFiles->sortOrder()));
-    const int leftWidth = JoinChannelFiles[0]->columnWidth(0);
-    const int rightWidth = JoinChannelFiles[1]->columnWidth(0);
+    store.write(Settings, QStringLiteral("SortKey"), QString::number(split_->SelectedFiles()->sortKey()));
+    store.write(Settings, QStringLiteral("SortOrder"), QString::number(split_->SelectedFiles()->sortOrder()));
+    const int leftWidth = join_->JoinChannelFiles()[0]->columnWidth(0);
+    const int rightWidth = join_->JoinChannelFiles()[1]->columnWidth(0);
     const QString leftText = twips(restoredJoinWidths_[0], leftWidth, pixelsToTwipsX(leftWidth));
     store.write(Settings, QStringLiteral("JoinLeftFileNameWidth"), leftText);
     store.write(Settings, QStringLiteral("LeftFileNameWidth"), leftText);
     store.write(Settings, QStringLiteral("RightFileNameWidth"), twips(restoredJoinWidths_[1], rightWidth, pixelsToTwipsX(rightWidth)));
 
-    store.write(Settings, QStringLiteral("UseForOutputCheck0"), flag(UseForOutputCheck[0]->isChecked()));
-    store.write(Settings, QStringLiteral("UseForOutputCheck1"), flag(UseForOutputCheck[1]->isChecked()));
-    store.write(Settings, QStringLiteral("TetherCheck"), flag(TetherCheck->isChecked()));
+    store.write(Settings, QStringLiteral("UseForOutputCheck0"), flag(atmos_->UseForOutputCheck()[0]->isChecked()));
+    store.write(Settings, QStringLiteral("UseForOutputCheck1"), flag(atmos_->UseForOutputCheck()[1]->isChecked()));
+    store.write(Settings, QStringLiteral("TetherCheck"), flag(atmos_->TetherCheck()->isChecked()));
 }

@@ -97,13 +97,13 @@ private slots:
         QTabBar* tabs = replica.MainTab->tabBar();
         layout.splitTab = tabs->mapTo(&replica, tabs->tabRect(0).center());
         layout.joinTab = tabs->mapTo(&replica, tabs->tabRect(1).center());
-        layout.selectAllFiles = centreOf(replica.SplitSelectButton[0], &replica);
-        layout.add = centreOf(replica.SplitAddButton, &replica);
-        layout.checkAll = centreOf(replica.SplitSelectButton[3], &replica);
+        layout.selectAllFiles = centreOf(replica.splitPage()->SplitSelectButton()[0], &replica);
+        layout.add = centreOf(replica.splitPage()->SplitAddButton(), &replica);
+        layout.checkAll = centreOf(replica.splitPage()->SplitSelectButton()[3], &replica);
         layout.execute = centreOf(replica.ExecuteButton, &replica);
         replica.MainTab->setCurrentIndex(1);
         QTest::qWait(50);
-        layout.match = centreOf(replica.MatchButton, &replica);
+        layout.match = centreOf(replica.joinPage()->MatchButton(), &replica);
         replica.hide();
         QTest::qWait(50);
 

@@ -1,10 +1,14 @@
-// The Join tab: source browser, the two ordered channel lists and their buttons, output options.
-#include "main_window/main_window.h"
+// The Join page's handlers.
+#include "main_window/join_page.h"
 
 #include "common/path_text.h"
 #include "common/prompter.h"
 #include "common/shared_state.h"
-#include "main_window/folder_navigation.h"
+#include "main_window/add_files.h"
+#include "main_window/file_browser.h"
+#include "main_window/file_list_box.h"
+#include "main_window/folder_list_box.h"
+#include "main_window/join_list_widget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,41 +30,22 @@ std::vector<JoinRow> rowsOf(const JoinListWidget& list) {
 }
 }  // namespace
 
-void MainWindow::JoinDriveBox_Change() { changeDrive(this, *JoinDriveBox, *JoinDirBox); }
-
-void MainWindow::JoinDirBox_Change(const QString& path) {
-    JoinFileBox->setPath(path);
-    QApplication::processEvents();
-}
-
-void MainWindow::JoinDirBox_Click(int row) {
-    openClickedFolder(*JoinDriveBox, *JoinDirBox, row);
-    JoinFileBox->refresh();
-}
-
-void MainWindow::JoinFileTypesBox_Click() {
-    const int index = JoinFileTypesBox->currentIndex();
-    if (index >= 0 && index < static_cast<int>(vantrel::FilePatterns.size()))
-        JoinFileBox->setPattern(vantrel::FilePatterns[index]);
-}
-
-void MainWindow::JoinSelectButton_Click(int index) {
+void JoinPage::JoinSelectButton_Click(int index) {
     if (index < 0 || index > 2) return;
-    for (int i = 0; i < JoinFileBox->count(); ++i) {
-        QListWidgetItem* entry = JoinFileBox->item(i);
-        entry->setSelected(index == 0 ? true : index == 1 ? false : !entry->isSelected());
-    }
+    const FileBrowser::Selection selections[3] = {FileBrowser::Selection::All, FileBrowser::Selection::None,
+                                                  FileBrowser::Selection::Invert};
+    browser_->selectFiles(selections[index]);
 }
 
-void MainWindow::JoinRemoveButton_Click(int index) {
+void JoinPage::JoinRemoveButton_Click(int index) {
     if (index < 0 || index > 1) return;
-    JoinListWidget* list = JoinChannelFiles[index];
+    JoinListWidget* list = lists_[index];
     const QList<int> selected = list->selectedRows();
     if (selected.isEmpty()) {
-        prompter().message(this, QStringLiteral("No files selected."), QStringLiteral("File Error"), MessageIcon::Critical);
+        prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"), MessageIcon::Critical);
         return;
     }
-    if (!prompter().askYesNo(this, QStringLiteral("Remove %1 file(s) from the Files list?").arg(selected.size()),
+    if (!prompter().askYesNo(window(), QStringLiteral("Remove %1 file(s) from the Files list?").arg(selected.size()),
                              QStringLiteral("Remove"), MessageIcon::Question))
         return;
     for (int row = list->rowCount() - 1; row >= 0; --row)
@@ -89,29 +74,29 @@ void moveSelectedRow(QWidget* owner, JoinListWidget* list, int step) {
 }
 }  // namespace
 
-void MainWindow::MoveChannelUp(int index) {
-    if (index >= 0 && index <= 1) moveSelectedRow(this, JoinChannelFiles[index], -1);
+void JoinPage::MoveChannelUp(int index) {
+    if (index >= 0 && index <= 1) moveSelectedRow(window(), lists_[index], -1);
 }
 
-void MainWindow::MoveChannelDown(int index) {
-    if (index >= 0 && index <= 1) moveSelectedRow(this, JoinChannelFiles[index], 1);
+void JoinPage::MoveChannelDown(int index) {
+    if (index >= 0 && index <= 1) moveSelectedRow(window(), lists_[index], 1);
 }
 
-void MainWindow::SwapButton_Click() {
-    JoinListWidget* left = JoinChannelFiles[0];
-    JoinListWidget* right = JoinChannelFiles[1];
+void JoinPage::SwapButton_Click() {
+    JoinListWidget* left = lists_[0];
+    JoinListWidget* right = lists_[1];
     if (left->rowCount() == 0 && right->rowCount() == 0) {
-        prompter().message(this, QStringLiteral("No files are available for swapping."), QStringLiteral("Swap Error"),
+        prompter().message(window(), QStringLiteral("No files are available for swapping."), QStringLiteral("Swap Error"),
                            MessageIcon::Critical);
         return;
     }
     if (left->rowCount() != right->rowCount()) {
-        prompter().message(this,
+        prompter().message(window(),
                            QStringLiteral("Cannot swap files.  The number of Left and Right channel files do not match."),
                            QStringLiteral("Swap Error"), MessageIcon::Critical);
         return;
     }
-    if (!prompter().askYesNo(this,
+    if (!prompter().askYesNo(window(),
                              QStringLiteral("You are about to swap the listed Left and Right Channel files.\n"
                                             "Are you sure you wish to proceed?"),
                              vantrel::ApplicationTitle, MessageIcon::None))
@@ -126,31 +111,31 @@ void MainWindow::SwapButton_Click() {
     right->viewport()->update();
 }
 
-void MainWindow::MatchButton_Click() {
-    const int index = std::max(0, JoinFileTypesBox->currentIndex());
+void JoinPage::MatchButton_Click() {
+    const int index = std::max(0, JoinFileTypesBox()->currentIndex());
     if (index == 2) {
-        prompter().message(this,
+        prompter().message(window(),
                            QStringLiteral("Only Wave (.wav) OR AIF/AIFF files can be 'matched' at any one time in this "
                                           "version of ") + vantrel::ApplicationTitle,
                            QStringLiteral("File Type Error"), MessageIcon::Information);
         return;
     }
-    if (showMatch) showMatch(*this);
+    emit matchRequested();
 }
 
-void MainWindow::JoinOutputDestOption_Click(int index) {
+void JoinPage::JoinOutputDestOption_Click(int index) {
     const bool toFolder = index == 2;
-    JoinTargetFolderName->setEnabled(toFolder);
-    JoinTargetFolderButton->setEnabled(toFolder);
+    targetFolderName_->setEnabled(toFolder);
+    targetFolderButton_->setEnabled(toFolder);
 }
 
-void MainWindow::JoinTargetFolderButton_Click() {
+void JoinPage::JoinTargetFolderButton_Click() {
     const QString chosen = BrowseForFolder(QStringLiteral("Please select a folder for all audio files."),
-                                           JoinTargetFolderName->text(), true);
-    if (!chosen.isEmpty()) JoinTargetFolderName->setText(chosen);
+                                           targetFolderName_->text(), true);
+    if (!chosen.isEmpty()) targetFolderName_->setText(chosen);
 }
 
-void MainWindow::ActionFrame_MouseMove() {
-    for (QTimer* timer : ScrollTimer)
-        if (timer) timer->stop();
+void JoinPage::JoinAddButton_Click(int index) {
+    if (index < 0 || index > 1) return;
+    addJoinFiles(window(), *JoinFileBox(), JoinDirBox()->path(), *lists_[index]);
 }
