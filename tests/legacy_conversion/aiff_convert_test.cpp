@@ -39,7 +39,7 @@ TEST_P(AiffToWave, ConvertMatchesSoxForEveryChannelCount) {
     const Coding coding = GetParam();
     for (unsigned channels : {1u, 2u, 3u}) {
         SCOPED_TRACE(channels);
-        ScratchDir dir;
+        fixture::TempDir dir;
         const std::string in = dir / "in.aiff";
         fixture::write_file(in, MakeAiff(coding, channels, kFrames, 48000));
         ASSERT_EQ(ConvertAIFF2WAVE(in.c_str(), (dir / "out.wav").c_str()), 1);
@@ -53,7 +53,7 @@ TEST_P(AiffToWave, ConvertMatchesSoxForEveryChannelCount) {
 
 TEST_P(AiffToWave, SplitGivesEachChannelAsSoxDecodesIt) {
     const Coding coding = GetParam();
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, MakeAiff(coding, 2, kFrames));
     ASSERT_EQ(SplitAIFF2WAVE(in.c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Codings, AiffToWave, ::testing::ValuesIn(kCodings),
                          [](const auto& info) { return info.param.Name(); });
 
 TEST(AiffToWaveEdges, SixteenBitStereoSplitSwapsEachSample) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 16};
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, MakeAiff(coding, 2, 1000));
@@ -93,7 +93,7 @@ TEST(AiffToWaveEdges, SixteenBitStereoSplitSwapsEachSample) {
 }
 
 TEST(AiffToWaveEdges, EightBitSignedBecomesUnsigned) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, fixture::aiff({fixture::chunk("COMM", fixture::comm_body(1, 3, 8, 8000)),
                                            fixture::chunk("SSND", fixture::ssnd_body({0x80, 0x00, 0x7F}))}));
@@ -104,7 +104,7 @@ TEST(AiffToWaveEdges, EightBitSignedBecomesUnsigned) {
 }
 
 TEST(AiffToWaveEdges, EightBitStereoOfThreeFramesPadsBothWays) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 8};
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, MakeAiff(coding, 2, 3));
@@ -121,7 +121,7 @@ TEST(AiffToWaveEdges, EightBitStereoOfThreeFramesPadsBothWays) {
 }
 
 TEST(AiffToWaveEdges, SoundDataOffsetBytesAreNotSamples) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 16};
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, MakeAiff(coding, 2, 100, 44100, /*ssndOffset=*/6));
@@ -135,7 +135,7 @@ TEST(AiffToWaveEdges, SoundDataOffsetBytesAreNotSamples) {
 }
 
 TEST(AiffToWaveEdges, OddChunkBeforeCommIsSkippedWithItsPad) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, fixture::aiff({fixture::chunk("NAME", fixture::text("odd")),
                                            fixture::chunk("COMM", fixture::comm_body(2, 2, 16, 22050)),
@@ -148,7 +148,7 @@ TEST(AiffToWaveEdges, OddChunkBeforeCommIsSkippedWithItsPad) {
 }
 
 TEST(AiffToWaveEdges, SplitStampsDifferOnlyInTheirDigits) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, MakeAiff({"AIFF", "", 16}, 2, 10));
     ASSERT_EQ(SplitAIFF2WAVE(in.c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);
@@ -163,7 +163,7 @@ TEST(AiffToWaveEdges, SplitStampsDifferOnlyInTheirDigits) {
 }
 
 TEST(AiffToWaveEdges, BlockEdgeOfSplitAndConvertMatchesSox) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 24};
     const uint32_t frames = 262144 + 3;
     const std::string in = dir / "in.aiff";
@@ -178,7 +178,7 @@ TEST(AiffToWaveEdges, BlockEdgeOfSplitAndConvertMatchesSox) {
 
 TEST(AiffToWaveEdges, SplitRefusesAnythingButTwoChannels) {
     for (unsigned channels : {1u, 3u}) {
-        ScratchDir dir;
+        fixture::TempDir dir;
         const std::string in = dir / "in.aiff";
         fixture::write_file(in, MakeAiff({"AIFF", "", 16}, channels, 10));
         EXPECT_EQ(SplitAIFF2WAVE(in.c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 0);

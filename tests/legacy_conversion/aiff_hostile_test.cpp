@@ -58,7 +58,7 @@ std::vector<Hostile> HostileSources() {
 class AiffRefusal : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(AiffRefusal, EveryExportGivesZeroAndNoOutput) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, GetParam().file);
     const std::string l = dir / "l", r = dir / "r", o = dir / "o";
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, AiffRefusal, ::testing::ValuesIn(HostileSource
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AiffOutputs, MissingInputOrPathGivesZero) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string missing = dir / "missing.aiff";
     const std::string o = dir / "o";
     EXPECT_EQ(ConvertAIFF2WAVE(missing.c_str(), o.c_str()), 0);
@@ -83,7 +83,7 @@ TEST(AiffOutputs, MissingInputOrPathGivesZero) {
 }
 
 TEST(AiffOutputs, AnOutputThatIsTheInputIsRefused) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     const Bytes source = MakeAiff({"AIFF", "", 16}, 2, 50);
     fixture::write_file(in, source);
@@ -99,7 +99,7 @@ TEST(AiffOutputs, AnOutputThatIsTheInputIsRefused) {
 }
 
 TEST(AiffOutputs, AFileAtTheOutputPathSurvivesARefusal) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, fixture::aiff({chunk("COMM", fixture::comm_body(2, 4, 0, 44100))}));
     const std::string o = dir / "o.wav";
@@ -123,7 +123,7 @@ using Export = int32_t (*)(const std::string&, const std::string&, const std::st
 // A write that fails part-way (the file-size limit stands in for a full disk) gives 0 and
 // leaves no output, for each export.
 TEST(AiffOutputs, AFailedWriteGivesZeroAndNoOutput) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, MakeAiff({"AIFF", "", 16}, 2, 20000));
     const std::string l = dir / "l", r = dir / "r";

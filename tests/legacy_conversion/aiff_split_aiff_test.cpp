@@ -12,7 +12,7 @@ struct SplitFiles {
     Bytes left, right;
 };
 
-SplitFiles Split(const ScratchDir& dir, const Bytes& source) {
+SplitFiles Split(const fixture::TempDir& dir, const Bytes& source) {
     const std::string in = dir / "in.aiff";
     fixture::write_file(in, source);
     EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), (dir / "l.aiff").c_str(), (dir / "r.aiff").c_str()), 1);
@@ -20,7 +20,7 @@ SplitFiles Split(const ScratchDir& dir, const Bytes& source) {
 }
 
 TEST(SplitAiffToAiff, TwentyFourBitStereoLayout) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 24};
     const SplitFiles out = Split(dir, MakeAiff(coding, 2, 10, 48000));
     for (const Bytes* file : {&out.left, &out.right}) {
@@ -48,7 +48,7 @@ TEST(SplitAiffToAiff, TwentyFourBitStereoLayout) {
 }
 
 TEST(SplitAiffToAiff, SoundDataOffsetBytesAreNotSamples) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 16};
     const SplitFiles out = Split(dir, MakeAiff(coding, 2, 100, 44100, /*ssndOffset=*/6));
     const Bytes source = Interleaved(coding, 2, 100);
@@ -60,7 +60,7 @@ TEST(SplitAiffToAiff, SoundDataOffsetBytesAreNotSamples) {
 }
 
 TEST(SplitAiffToAiff, OddSoundDataGetsAPadByte) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const SplitFiles out = Split(dir, MakeAiff({"AIFF", "", 24}, 2, 3));
     const auto chunks = ListChunks(out.left, true);
     EXPECT_EQ(chunks[1].size, 17u);
@@ -70,7 +70,7 @@ TEST(SplitAiffToAiff, OddSoundDataGetsAPadByte) {
 }
 
 TEST(SplitAiffToAiff, OtherChunksAreNotCarried) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 16};
     const SplitFiles out = Split(
         dir, fixture::aiff({fixture::chunk("NAME", fixture::text("take")), fixture::chunk("MARK", fixture::be16(0)),
@@ -90,7 +90,7 @@ TEST(SplitAiffToAiff, IntegerCodingsDecodeLikeTheSource) {
                               {"AIFC", "NONE", 24}, {"AIFC", "sowt", 16}, {"AIFC", "sowt", 24}};
     for (const Coding& coding : codings) {
         SCOPED_TRACE(coding.Name());
-        ScratchDir dir;
+        fixture::TempDir dir;
         const SplitFiles out = Split(dir, MakeAiff(coding, 2, 257, 96000, /*ssndOffset=*/4));
         EXPECT_EQ(std::string(out.left.begin() + 8, out.left.begin() + 12), "AIFF");
         const Bytes reference = SoxWaveData(dir / "in.aiff", dir / "ref.wav");
@@ -100,7 +100,7 @@ TEST(SplitAiffToAiff, IntegerCodingsDecodeLikeTheSource) {
 }
 
 TEST(SplitAiffToAiff, BlockEdgeIsCopiedByteForByte) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Coding coding{"AIFF", "", 16};
     const uint32_t frames = 262144 + 3;
     const SplitFiles out = Split(dir, MakeAiff(coding, 2, frames));
@@ -111,7 +111,7 @@ TEST(SplitAiffToAiff, BlockEdgeIsCopiedByteForByte) {
 
 TEST(SplitAiffToAiff, FloatSourcesAreRefused) {
     for (const Coding& coding : {Coding{"AIFC", "fl32", 32}, Coding{"AIFC", "fl64", 64}}) {
-        ScratchDir dir;
+        fixture::TempDir dir;
         const std::string in = dir / "in.aiff";
         fixture::write_file(in, MakeAiff(coding, 2, 8));
         EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), (dir / "l.aiff").c_str(), (dir / "r.aiff").c_str()), 0);
@@ -120,7 +120,7 @@ TEST(SplitAiffToAiff, FloatSourcesAreRefused) {
 }
 
 TEST(SplitAiffToAiff, FractionalRateIsWrittenAsItsNearestWholeNumber) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     Bytes comm = fixture::comm_body(2, 1, 16, 0);
     const Bytes rate = {0x40, 0x0D, 0xAC, 0x45, 0, 0, 0, 0, 0, 0};  // 22050.5 Hz
     std::copy(rate.begin(), rate.end(), comm.begin() + 8);

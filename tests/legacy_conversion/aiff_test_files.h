@@ -21,7 +21,6 @@ namespace aiff_test {
 
 using fixture::Bytes;
 
-using ScratchDir = fixture::TempDir;
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 

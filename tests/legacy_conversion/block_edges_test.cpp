@@ -32,7 +32,7 @@ TEST(BlockEdges, EveryConverterForEveryWidth) {
         const uint16_t bits = static_cast<uint16_t>(8 * width);
         const Bytes stereo = Interleaved(frames, 2, width);
         const Bytes left = Channel(frames, 0, width), right = Channel(frames, 1, width);
-        ScratchDir dir;
+        fixture::TempDir dir;
         write_file(dir / "in.wav", wav(2, 48000, bits, stereo));
         write_file(dir / "in.aiff",
                    aiff({chunk("COMM", comm_body(2, static_cast<uint32_t>(frames), bits, 48000)), chunk("SSND", ssnd_body(stereo))}));

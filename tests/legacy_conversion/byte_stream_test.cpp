@@ -9,7 +9,6 @@
 #include "output_files.h"
 
 using namespace vantrel::legacy;
-using legacy_test::ScratchDir;
 
 TEST(MemoryStream, ReadsSeeksAndStopsAtTheEnd) {
     const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
@@ -57,7 +56,7 @@ TEST(MemoryStream, WriterCapAndInjectedFailures) {
 }
 
 TEST(FileStream, OpensRegularFilesReadOnly) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string path = dir / "in.bin";
     fixture::write_file(path, {1, 2, 3});
     ::chmod(path.c_str(), 0444);  // a read-only input is still readable
@@ -84,7 +83,7 @@ const fixture::Bytes kTinyWave = fixture::wav(1, 8000, 16, fixture::Bytes(4, 7))
 bool WriteAll(ByteStream& out, const fixture::Bytes& bytes) { return out.Write(bytes.data(), bytes.size()); }
 
 TEST(OutputFiles, AppearOnlyOnCommit) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string target = dir / "out.wav";
     {
         OutputFiles out(OutputForm::Riff);
@@ -110,7 +109,7 @@ TEST(OutputFiles, AppearOnlyOnCommit) {
 
 // A target that is a folder is refused before anything is written, so the set never starts.
 TEST(OutputFiles, GroupIsAllOrNothing) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     std::filesystem::create_directory(dir / "taken");
     OutputFiles outs(OutputForm::Riff);
     ASSERT_TRUE(outs.Add(dir / "a.wav"));
@@ -119,7 +118,7 @@ TEST(OutputFiles, GroupIsAllOrNothing) {
 }
 
 TEST(OutputFiles, GroupKeepsAnEarlierFileWhenAnotherTargetIsAFolder) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     fixture::write_file(dir / "a.wav", {'o', 'l', 'd'});
     std::filesystem::create_directory(dir / "taken");
     {
@@ -133,7 +132,7 @@ TEST(OutputFiles, GroupKeepsAnEarlierFileWhenAnotherTargetIsAFolder) {
 }
 
 TEST(OutputFiles, AFifoAtTheTargetIsNeverReplaced) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string fifo = dir / "out.wav";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     {
@@ -147,7 +146,7 @@ TEST(OutputFiles, AFifoAtTheTargetIsNeverReplaced) {
 }
 
 TEST(SameFile, ByDeviceAndInode) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string a = dir / "a.wav";
     fixture::write_file(a, {1});
     ASSERT_EQ(::link(a.c_str(), (dir / "hard.wav").c_str()), 0);

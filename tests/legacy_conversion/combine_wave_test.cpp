@@ -22,7 +22,7 @@ struct CombineResult {
     std::vector<std::string> messages;
 };
 
-CombineResult Combine(const ScratchDir& dir, const Bytes& left, const Bytes& right, int32_t prefer_right = 0) {
+CombineResult Combine(const fixture::TempDir& dir, const Bytes& left, const Bytes& right, int32_t prefer_right = 0) {
     write_file(dir / "l.wav", left);
     write_file(dir / "r.wav", right);
     CombineResult r;
@@ -43,7 +43,7 @@ Chunk BextFilled(uint8_t fill) { return chunk("bext", Bytes(604, fill)); }
 }  // namespace
 
 TEST(CombineWave, SixteenBitPair) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto r = Combine(dir, Mono(16, Channel(1000, 0, 2), {BextFilled(0x11)}), Mono(16, Channel(1000, 1, 2)));
     ASSERT_EQ(r.result, 1);
     EXPECT_TRUE(r.messages.empty());
@@ -59,7 +59,7 @@ TEST(CombineWave, BlockEdgesForEveryWidth) {
     const uint64_t frames = 262144 + 3;
     for (unsigned width : {1u, 2u, 3u, 4u, 8u}) {
         SCOPED_TRACE("width " + std::to_string(width));
-        ScratchDir dir;
+        fixture::TempDir dir;
         const uint16_t bits = static_cast<uint16_t>(width * 8);
         const auto r = Combine(dir, Mono(bits, Channel(frames, 0, width)), Mono(bits, Channel(frames, 1, width)));
         ASSERT_EQ(r.result, 1);
@@ -81,7 +81,7 @@ TEST(CombineWave, BextPreference) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("has " + std::to_string(c.has) + " prefer " + std::to_string(c.prefer));
-        ScratchDir dir;
+        fixture::TempDir dir;
         std::vector<Chunk> lb, rb;
         if (c.has == LeftOnly || c.has == Both) lb.push_back(BextFilled(0x11));
         if (c.has == RightOnly || c.has == Both) rb.push_back(BextFilled(0x22));
@@ -98,7 +98,7 @@ TEST(CombineWave, BextPreference) {
 }
 
 TEST(CombineWave, OddBextIsPadded) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto r = Combine(dir, Mono(8, Channel(3, 0, 1), {chunk("BEXT", Bytes(605, 5))}), Mono(8, Channel(3, 1, 1)));
     ASSERT_EQ(r.result, 1);
     const auto chunks = ParseStrictRiff(r.out);
@@ -110,7 +110,7 @@ TEST(CombineWave, ShorterInputIsPaddedWithSilence) {
     struct Case { uint16_t bits; uint64_t left, right; uint8_t silence; };
     for (const Case& c : std::vector<Case>{{8, 5, 262150, 0x80}, {16, 262150, 5, 0x00}, {24, 0, 4, 0x00}, {8, 7, 0, 0x80}}) {
         SCOPED_TRACE(std::to_string(c.bits) + ": " + std::to_string(c.left) + " / " + std::to_string(c.right));
-        ScratchDir dir;
+        fixture::TempDir dir;
         const unsigned width = c.bits / 8;
         // Chunks after each data chunk must never be read as samples.
         const Bytes left = wav(1, 48000, c.bits, Channel(c.left, 0, width), {}, {chunk("LIST", Bytes(64, 0xEE))});
@@ -134,7 +134,7 @@ TEST(CombineWave, ShorterInputIsPaddedWithSilence) {
 }
 
 TEST(CombineWave, ExtensibleInputsGiveAPlainFmtChunk) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes l = riff({chunk("fmt ", fmt_extensible_body(1, 48000, 24, 0x4)), chunk("data", Channel(4, 0, 3))});
     const Bytes r = riff({chunk("fmt ", fmt_extensible_body(1, 48000, 24, 0x4)), chunk("data", Channel(4, 1, 3))});
     const auto res = Combine(dir, l, r);
@@ -162,7 +162,7 @@ TEST(CombineWave, RefusalsWithoutMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        fixture::TempDir dir;
         const auto r = Combine(dir, c.left, c.right);
         EXPECT_EQ(r.result, 0);
         EXPECT_TRUE(r.messages.empty());
@@ -186,20 +186,20 @@ TEST(CombineWave, MessagesAndTheirOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        fixture::TempDir dir;
         const auto r = Combine(dir, c.left, c.right);
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
     }
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto ok = Combine(dir, Mono(16, Channel(10, 0, 2), {chunk("JUNK", Bytes(3)), chunk("iXML", Bytes(2))}), good);
     EXPECT_EQ(ok.result, 1);
     EXPECT_TRUE(ok.messages.empty());
 }
 
 TEST(CombineWave, OpenAndCreateFailures) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes good = Mono(16, Channel(10, 0, 2));
     write_file(dir / "l.wav", good);
     write_file(dir / "r.wav", good);
@@ -221,7 +221,7 @@ TEST(CombineWave, OpenAndCreateFailures) {
 }
 
 TEST(CombineWave, MissingPathsAreToldLikeFilesThatCannotBeOpened) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes good = Mono(16, Channel(10, 0, 2));
     write_file(dir / "l.wav", good);
     write_file(dir / "r.wav", good);

@@ -19,7 +19,7 @@ namespace {
 // In the forked child: writes fail beyond `limit` bytes per file; exits 0 when the job returned 0
 // and the folder holds only the inputs afterwards.
 template <typename Job>
-[[noreturn]] void RunWithFileSizeLimit(const ScratchDir& dir, size_t input_files, rlim_t limit, Job job) {
+[[noreturn]] void RunWithFileSizeLimit(const fixture::TempDir& dir, size_t input_files, rlim_t limit, Job job) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit fsize{};
     fsize.rlim_cur = fsize.rlim_max = limit;
@@ -30,14 +30,14 @@ template <typename Job>
 }
 
 template <typename Job>
-void ExpectRefusedWhenDiskFills(const ScratchDir& dir, size_t input_files, rlim_t limit, Job job) {
+void ExpectRefusedWhenDiskFills(const fixture::TempDir& dir, size_t input_files, rlim_t limit, Job job) {
     EXPECT_EXIT(RunWithFileSizeLimit(dir, input_files, limit, job), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
 
 TEST(DiskFull, EveryWavExportFailsCleanly) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "stereo.wav", wav(2, 48000, 24, Interleaved(40000, 2, 3)));
     write_file(dir / "left.wav", wav(1, 48000, 24, Channel(40000, 0, 3)));
     write_file(dir / "right.wav", wav(1, 48000, 24, Channel(40000, 1, 3)));
@@ -59,7 +59,7 @@ TEST(DiskFull, EveryWavExportFailsCleanly) {
 
 // In the forked child: the job under a file-size limit; exits 0 when it returned 0 and the folder
 // holds what it held before, each earlier output byte for byte.
-[[noreturn]] void RunAndCheckKept(const ScratchDir& dir, const ExportCase& job, const std::vector<std::string>& before,
+[[noreturn]] void RunAndCheckKept(const fixture::TempDir& dir, const ExportCase& job, const std::vector<std::string>& before,
                                   rlim_t limit) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit fsize{};
@@ -76,7 +76,7 @@ TEST(DiskFull, EveryWavExportFailsCleanly) {
 TEST(DiskFull, EveryExportKeepsTheFilesItWouldReplace) {
     for (const ExportCase& job : ExportCases()) {
         SCOPED_TRACE(job.name);
-        ScratchDir dir;
+        fixture::TempDir dir;
         MakeExportInputs(dir.path());
         for (const auto& name : job.outputs) write_file(dir / name, text("older " + name));
         const auto before = dir.entries();

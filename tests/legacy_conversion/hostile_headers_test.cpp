@@ -65,7 +65,7 @@ TEST(HostileHeaders, EveryWavExportRefusesQuicklyAndLeavesNoOutput) {
     vantrel::legacy::ScopedMessageHook hook([&](const std::string&, const std::string& t) { messages.push_back(t); });
     for (const auto& h : HostileInputs()) {
         SCOPED_TRACE(h.name);
-        ScratchDir dir;
+        fixture::TempDir dir;
         const std::string in = dir / "in.wav", good = dir / "good.wav";
         write_file(in, h.bytes);
         write_file(good, good_mono);
@@ -85,7 +85,7 @@ TEST(HostileHeaders, EveryWavExportRefusesQuicklyAndLeavesNoOutput) {
 TEST(HostileHeaders, OversizedTrailingChunksKeepOutputsBounded) {
     // A chunk after the data that claims gigabytes: the splitter drops it (it is not carried) and
     // the outputs stay the size of the input; the BWF copy refuses, since it would copy it whole.
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes input = cat(wav(2, 48000, 16, Interleaved(16, 2, 2)), text("iXML"), le32(0xFFFFFFFF), Bytes(100, 3));
     write_file(dir / "in.wav", input);
     EXPECT_EQ(SplitWave((dir / "in.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);

@@ -18,7 +18,6 @@ namespace legacy_test {
 
 using fixture::Bytes;
 
-using ScratchDir = fixture::TempDir;
 
 struct ParsedChunk {
     std::string id;

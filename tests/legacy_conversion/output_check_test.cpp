@@ -56,7 +56,7 @@ class ReadBack : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ReadBack, WholeFilesOnly) {
     const CheckCase& c = GetParam();
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "out", c.file);
     EXPECT_EQ(vantrel::legacy::WrittenFileIsWhole(dir / "out", c.file.size() + c.written_delta, c.form), c.whole);
 }
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadBack, ::testing::ValuesIn(Cases()),
 
 // A set whose second output does not read back whole is not committed: both targets stay.
 TEST(ReadBack, ASetWithOneBrokenOutputReplacesNothing) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "a.wav", text("older a"));
     write_file(dir / "b.wav", text("older b"));
     const Bytes good = wav(1, 8000, 8, Bytes(4, 1));

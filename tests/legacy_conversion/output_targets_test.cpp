@@ -25,7 +25,7 @@ constexpr uid_t kNobody = 65534;
 // A folder anyone may create files in (sticky, like /tmp), inside the test's scratch folder, with
 // the inputs every case reads.
 struct SharedFolder {
-    ScratchDir scratch;
+    fixture::TempDir scratch;
     std::string path = scratch / "shared";
     std::vector<std::string> inputs;
 

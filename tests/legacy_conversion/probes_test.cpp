@@ -23,7 +23,7 @@ struct WaveProbe {
 };
 
 WaveProbe ProbeWave(const Bytes& file) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     fixture::write_file(dir / "f", file);
     int32_t v[10];
     std::fill(std::begin(v), std::end(v), kPreset);
@@ -35,7 +35,7 @@ WaveProbe ProbeWave(const Bytes& file) {
 }
 
 WaveProbe ProbeAiff(const Bytes& file) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     fixture::write_file(dir / "f", file);
     int32_t v[9];
     std::fill(std::begin(v), std::end(v), kPreset);
@@ -142,7 +142,7 @@ TEST(Probes, MissingFileAndNullArgumentsAreHarmless) {
                              nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(GetAIFCDetails(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(kind, kPreset);
-    ScratchDir dir;
+    fixture::TempDir dir;
     fixture::write_file(dir / "f.wav", fixture::wav(1, 8000, 8, Bytes(5, 0)));
     EXPECT_EQ(GetWaveDetails(nullptr, (dir / "f.wav").c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr), 1);

@@ -17,7 +17,7 @@ struct SplitResult {
     Bytes left, right;
 };
 
-SplitResult Split(const ScratchDir& dir, const Bytes& input) {
+SplitResult Split(const fixture::TempDir& dir, const Bytes& input) {
     write_file(dir / "in.wav", input);
     SplitResult r;
     r.result = SplitWave((dir / "in.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str());
@@ -34,7 +34,7 @@ TEST(SplitWave, BlockEdgesForEveryWidth) {
     const uint64_t frames = 262144 + 3;
     for (unsigned width : {1u, 2u, 3u, 4u, 8u}) {
         SCOPED_TRACE("width " + std::to_string(width));
-        ScratchDir dir;
+        fixture::TempDir dir;
         const auto r = Split(dir, wav(2, 48000, static_cast<uint16_t>(width * 8), Interleaved(frames, 2, width)));
         ASSERT_EQ(r.result, 1);
         for (unsigned channel = 0; channel < 2; ++channel) {
@@ -52,7 +52,7 @@ TEST(SplitWave, BlockEdgesForEveryWidth) {
 }
 
 TEST(SplitWave, SixteenBitHundredFrames) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto r = Split(dir, wav(2, 44100, 16, Interleaved(100, 2, 2)));
     ASSERT_EQ(r.result, 1);
     const auto left = ParseStrictRiff(r.left);
@@ -64,7 +64,7 @@ TEST(SplitWave, SixteenBitHundredFrames) {
 }
 
 TEST(SplitWave, OddDataPadsAndChunksAfterData) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes disp = text("DISPLAY!x");  // 9 bytes: odd, padded
     const auto r = Split(dir, wav(2, 8000, 8, Interleaved(5, 2, 1), {}, {chunk("DISP", disp)}));
     ASSERT_EQ(r.result, 1);
@@ -87,7 +87,7 @@ TEST(SplitWave, DeclaredSizesMatchTheBytesWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.data_bytes) + " bytes");
-        ScratchDir dir;
+        fixture::TempDir dir;
         Bytes data(c.data_bytes);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
         const auto r = Split(dir, wav(2, 8000, c.bits, data, {}, {chunk("DISP", text("ab"))}));
@@ -99,7 +99,7 @@ TEST(SplitWave, DeclaredSizesMatchTheBytesWritten) {
 }
 
 TEST(SplitWave, KeepsOnlyDispSylpAndPmx) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto input = riff({chunk("JUNK", Bytes(3, 1)), chunk("fmt ", fmt_body(2, 48000, 16)),
                              chunk("iXML", text("<x/>")), chunk("DISP", text("d")), chunk("SyLp", text("sy")),
                              chunk("data", Interleaved(4, 2, 2)), chunk("_PMX", text("pmx")),
@@ -114,7 +114,7 @@ TEST(SplitWave, CarriedBextCases) {
     struct Case { std::string id; size_t size; uint32_t expected; };
     for (const Case& c : std::vector<Case>{{"BEXT", 602, 604}, {"bext", 605, 605}, {"bext", 1000, 1000}}) {
         SCOPED_TRACE(c.id + " " + std::to_string(c.size));
-        ScratchDir dir;
+        fixture::TempDir dir;
         const auto r = Split(dir, wav(2, 48000, 16, Interleaved(3, 2, 2), {Bext(c.id, c.size)}));
         ASSERT_EQ(r.result, 1);
         for (const Bytes* out : {&r.left, &r.right}) {
@@ -130,7 +130,7 @@ TEST(SplitWave, CarriedBextCases) {
 }
 
 TEST(SplitWave, LastBextCountsAndAHugeOneIsClamped) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     Bytes input = wav(2, 48000, 16, Interleaved(3, 2, 2), {Bext("bext", 604, 0x01)});
     // A trailing bext that claims far more than the file holds: clamped to the 700 bytes present.
     append(input, text("bext"));
@@ -145,7 +145,7 @@ TEST(SplitWave, LastBextCountsAndAHugeOneIsClamped) {
 }
 
 TEST(SplitWave, StampedOutputsDifferOnlyInTheirNineDigits) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto r = Split(dir, wav(2, 48000, 16, Interleaved(10, 2, 2)));
     ASSERT_EQ(r.result, 1);
     const auto left = ParseStrictRiff(r.left);
@@ -164,7 +164,7 @@ TEST(SplitWave, ExtensibleFormatKeepsItsExtensionWithOneSpeakerEach) {
     struct Case { uint32_t mask, left, right; };
     for (const Case& c : std::vector<Case>{{0x3, 0x1, 0x2}, {0x600, 0x200, 0x400}, {0x0, 0x0, 0x0}, {0x4, 0x4, 0x0}}) {
         SCOPED_TRACE("mask " + std::to_string(c.mask));
-        ScratchDir dir;
+        fixture::TempDir dir;
         const Bytes fmt = fmt_extensible_body(2, 96000, 24, c.mask);
         const auto r = Split(dir, riff({chunk("fmt ", fmt), chunk("data", Interleaved(6, 2, 3))}));
         ASSERT_EQ(r.result, 1);
@@ -184,7 +184,7 @@ TEST(SplitWave, ExtensibleFormatKeepsItsExtensionWithOneSpeakerEach) {
 }
 
 TEST(SplitWave, OtherFmtExtensionsAreCarriedAsTheyStand) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     Bytes fmt = cat(fmt_body(2, 48000, 16), le16(5), Bytes{1, 2, 3, 4, 5});  // 23 bytes: odd, padded
     const auto r = Split(dir, riff({chunk("fmt ", fmt), chunk("data", Interleaved(6, 2, 2))}));
     ASSERT_EQ(r.result, 1);
@@ -206,7 +206,7 @@ TEST(SplitWave, RefusalsLeaveNoOutput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        fixture::TempDir dir;
         const auto r = Split(dir, c.input);
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
@@ -214,7 +214,7 @@ TEST(SplitWave, RefusalsLeaveNoOutput) {
 }
 
 TEST(SplitWave, PathsThatAreTheInputOrEachOther) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes input = wav(2, 48000, 16, Interleaved(10, 2, 2));
     write_file(dir / "in.wav", input);
     ASSERT_EQ(::symlink((dir / "in.wav").c_str(), (dir / "link.wav").c_str()), 0);
@@ -230,7 +230,7 @@ TEST(SplitWave, PathsThatAreTheInputOrEachOther) {
 }
 
 TEST(SplitWave, RefusedJobKeepsAnOlderOutputUntouched) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "l.wav", text("older"));
     const auto r = Split(dir, wav(1, 48000, 16, Interleaved(10, 1, 2)));
     EXPECT_EQ(r.result, 0);
@@ -238,7 +238,7 @@ TEST(SplitWave, RefusedJobKeepsAnOlderOutputUntouched) {
 }
 
 TEST(SplitWave, ARightOutputThatIsAFolderKeepsAnOlderLeftOutput) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "in.wav", wav(2, 48000, 16, Interleaved(10, 2, 2)));
     write_file(dir / "l.wav", text("older"));
     std::filesystem::create_directory(dir / "r.wav");
@@ -272,7 +272,7 @@ TEST(SplitWave, EveryFailedWriteOrSeekFails) {
 // Output names as long as the file system allows: the temporary files beside them stay within the
 // same name limit, so the job succeeds and leaves nothing else behind.
 TEST(SplitWave, OutputNamesAtTheFileNameLimitAreWritten) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "in.wav", wav(2, 8000, 16, Interleaved(10, 2, 2)));
     const std::string left = dir / (std::string(251, 'l') + ".wav");
     const std::string right = dir / (std::string(251, 'r') + ".wav");

@@ -31,7 +31,7 @@ struct Converted {
 };
 
 Converted Convert(const Bytes& raw, int32_t rate, int32_t channels) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     fixture::write_file(dir / "in.raw", raw);
     Converted c;
     c.result = ConvertTDMtoWave((dir / "in.raw").c_str(), (dir / "out.wav").c_str(), rate, 12345, channels);
@@ -116,7 +116,7 @@ TEST(TripleDat, UnopenableInputShowsItsMessage) {
     vantrel::legacy::ScopedMessageHook hook([&](const std::string& caption, const std::string& text) {
         shown.emplace_back(caption, text);
     });
-    ScratchDir dir;
+    fixture::TempDir dir;
     EXPECT_EQ(ConvertTDMtoWave((dir / "missing").c_str(), (dir / "o.wav").c_str(), 44100, 0, 1), 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, "TripleDat file");
@@ -128,7 +128,7 @@ TEST(TripleDat, UncreatableOutputAndTheInputItselfAreRefused) {
     std::vector<std::string> shown;
     vantrel::legacy::ScopedMessageHook hook(
         [&](const std::string& caption, const std::string& text) { shown.push_back(caption + "|" + text); });
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes raw = RawSamples(100);
     fixture::write_file(dir / "in.raw", raw);
     EXPECT_EQ(ConvertTDMtoWave((dir / "in.raw").c_str(), (dir / "no/such/dir.wav").c_str(), 44100, 0, 1), 0);
@@ -148,7 +148,7 @@ TEST(TripleDat, RatesTheHeaderCannotHoldAreRefused) {
 
 // A sparse input of just over 4 GiB holds more audio than a 32-bit data size can describe.
 TEST(TripleDat, InputsTooLargeForThirtyTwoBitSizesAreRefused) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const std::string in = dir / "huge.raw";
     {
         const int fd = ::open(in.c_str(), O_CREAT | O_WRONLY, 0644);
@@ -176,7 +176,7 @@ TEST(TripleDat, InputsTooLargeForThirtyTwoBitSizesAreRefused) {
 }
 
 TEST(TripleDat, AFailedWriteGivesZeroAndNoOutput) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     fixture::write_file(dir / "in.raw", RawSamples(40000));
     EXPECT_EXIT(ConvertWithFileSizeLimit(dir / "in.raw", dir / "o.wav"), ::testing::ExitedWithCode(0), "");
     // And in memory: every write position of a short stereo conversion fails cleanly.
@@ -197,7 +197,7 @@ TEST(TripleDat, ExportedOnlyUnderItsCppName) {
     using Fn = int32_t (*)(const char*, const char*, int32_t, int32_t, int32_t);
     auto convert = reinterpret_cast<Fn>(::dlsym(handle.get(), "_Z16ConvertTDMtoWavePKcS0_iii"));
     ASSERT_NE(convert, nullptr);
-    ScratchDir dir;
+    fixture::TempDir dir;
     fixture::write_file(dir / "in.raw", RawSamples(4));
     EXPECT_EQ(convert((dir / "in.raw").c_str(), (dir / "o.wav").c_str(), 8000, 0, 1), 1);
     EXPECT_EQ(fixture::read_file(dir / "o.wav").size(), 52u);

@@ -19,7 +19,7 @@ struct BwfResult {
     Bytes out;
 };
 
-BwfResult Convert(const ScratchDir& dir, const Bytes& input) {
+BwfResult Convert(const fixture::TempDir& dir, const Bytes& input) {
     write_file(dir / "in.wav", input);
     BwfResult r;
     r.result = ConvertWAV2BWF((dir / "in.wav").c_str(), (dir / "out.wav").c_str());
@@ -30,7 +30,7 @@ BwfResult Convert(const ScratchDir& dir, const Bytes& input) {
 }  // namespace
 
 TEST(ConvertWAV2BWF, MovesTheInputBextInFrontOfFmt) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const Bytes data = Interleaved(20, 2, 2);
     const auto r = Convert(dir, riff({chunk("fmt ", fmt_body(2, 48000, 16)), chunk("iXML", text("<xml/>")),
                                       chunk("bext", Bytes(602, 0x33)), chunk("data", data)}));
@@ -46,7 +46,7 @@ TEST(ConvertWAV2BWF, MovesTheInputBextInFrontOfFmt) {
 }
 
 TEST(ConvertWAV2BWF, StampsWhenTheInputHasNone) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto r = Convert(dir, wav(1, 44100, 16, Interleaved(5, 1, 2)));
     ASSERT_EQ(r.result, 1);
     const auto chunks = ParseStrictRiff(r.out);
@@ -56,7 +56,7 @@ TEST(ConvertWAV2BWF, StampsWhenTheInputHasNone) {
 }
 
 TEST(ConvertWAV2BWF, OddSizesArePadded) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto r = Convert(dir, riff({chunk("JUNK", Bytes{1, 2, 3}), chunk("fmt ", fmt_body(1, 8000, 8)),
                                       chunk("data", Interleaved(7, 1, 1)), chunk("bext", Bytes(605, 9))}));
     ASSERT_EQ(r.result, 2);
@@ -73,7 +73,7 @@ TEST(ConvertWAV2BWF, CopiesTheWholeDataChunk) {
     // Sizes that are not whole samples, and sizes across the 131,072-byte copy pieces.
     for (const Case& c : std::vector<Case>{{16, 5}, {24, 262144 * 3 + 2}, {12, 131072 * 2 + 1}, {64, 8 * 3 + 7}}) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits " + std::to_string(c.bytes));
-        ScratchDir dir;
+        fixture::TempDir dir;
         Bytes data(c.bytes);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
         const auto r = Convert(dir, wav(1, 48000, c.bits, data, {}, {chunk("LIST", text("tail"))}));
@@ -85,7 +85,7 @@ TEST(ConvertWAV2BWF, CopiesTheWholeDataChunk) {
 }
 
 TEST(ConvertWAV2BWF, LastOfSeveralBextChunksCounts) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     const auto r = Convert(dir, riff({chunk("BEXT", Bytes(604, 1)), chunk("fmt ", fmt_body(1, 8000, 16)),
                                       chunk("data", Bytes(4)), chunk("bext", Bytes(610, 2))}));
     ASSERT_EQ(r.result, 2);
@@ -105,11 +105,11 @@ TEST(ConvertWAV2BWF, RefusalsLeaveNoOutput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        fixture::TempDir dir;
         EXPECT_EQ(Convert(dir, c.input).result, 0);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
     }
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "in.wav", wav(1, 48000, 16, Bytes(4)));
     EXPECT_EQ(ConvertWAV2BWF((dir / "in.wav").c_str(), (dir / "in.wav").c_str()), 0);
     EXPECT_EQ(read_file(dir / "in.wav"), wav(1, 48000, 16, Bytes(4)));
@@ -136,7 +136,7 @@ TEST(ConvertWAV2BWF, EveryFailedWriteOrSeekFails) {
 }
 
 TEST(ConvertWAV2BWF, AnOutputPathThatIsAFifoIsLeftAlone) {
-    ScratchDir dir;
+    fixture::TempDir dir;
     write_file(dir / "in.wav", wav(1, 48000, 16, Bytes(4)));
     ASSERT_EQ(::mkfifo((dir / "out.wav").c_str(), 0600), 0);
     EXPECT_EQ(ConvertWAV2BWF((dir / "in.wav").c_str(), (dir / "out.wav").c_str()), 0);
