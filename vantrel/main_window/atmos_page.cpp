@@ -30,14 +30,17 @@ void AtmosPage::build() {
     auto* grid = new QGridLayout(this);
 
     // One side: a browser whose file list chooses one file, shown below it.
-    auto side = [this](const QString& title, const QString& prefix, const QString& listSuffix, QGroupBox*& frame,
-                       FileBrowser*& browser, QLabel*& filesLabel, QLineEdit*& chosen, QLabel*& chosenLabel,
-                       const QString& chosenCaption) {
+    auto side = [this](const QString& title, const QString& prefix, QGroupBox*& frame, FileBrowser*& browser,
+                       QLabel*& filesLabel, QLineEdit*& chosen, QLabel*& chosenLabel, const QString& chosenCaption) {
         frame = new QGroupBox(title, this);
         auto* column = new QGridLayout(frame);
         // After a click the folder list is listed again; its change lists the files.
-        browser = new FileBrowser(frame, {prefix + QStringLiteral("Drive") + listSuffix, prefix + QStringLiteral("Folder") + listSuffix,
-                                          prefix + QStringLiteral("File") + listSuffix, QString(), false, false});
+        browser = new FileBrowser(frame, {.drives = prefix + QStringLiteral("DriveList"),
+                                          .folders = prefix + QStringLiteral("FolderList"),
+                                          .files = prefix + QStringLiteral("FileList"),
+                                          .types = {},  // no type box: WAV files only
+                                          .dragFiles = false,
+                                          .refreshFilesAfterOpen = false});
         FileListBox* files = browser->files();
         files->setSelectionMode(QAbstractItemView::SingleSelection);
         filesLabel = new QLabel(QStringLiteral("WAV Files"), frame);
@@ -52,15 +55,13 @@ void AtmosPage::build() {
         column->addWidget(chosen, 4, 0, 1, 2);
         return column;
     };
-    QGridLayout* adm = side(QStringLiteral("BWF-ADM Wave File"), QStringLiteral("BWFADM"), QStringLiteral("List"),
-                            admFrame_, admBrowser_, admFilesLabel_, admChosen_, admChosenLabel_,
+    QGridLayout* adm = side(QStringLiteral("BWF-ADM Wave File"), QStringLiteral("BWFADM"), admFrame_, admBrowser_, admFilesLabel_, admChosen_, admChosenLabel_,
                             QStringLiteral("Selected BWF-ADM Wave File"));
     tetherCheck_ = new QCheckBox(QStringLiteral("Tether Standard WAV Folder"), admFrame_);
     useForOutput_[0] = new QCheckBox(QStringLiteral("Use as Output Folder"), admFrame_);
     adm->addWidget(tetherCheck_, 5, 0);
     adm->addWidget(useForOutput_[0], 5, 1);
-    QGridLayout* standard = side(QStringLiteral("Standard WAV File"), QStringLiteral("Standard"), QStringLiteral("List"),
-                                 standardFrame_, standardBrowser_, standardFilesLabel_, standardChosen_,
+    QGridLayout* standard = side(QStringLiteral("Standard WAV File"), QStringLiteral("Standard"), standardFrame_, standardBrowser_, standardFilesLabel_, standardChosen_,
                                  standardChosenLabel_, QStringLiteral("Selected Standard Wave File"));
     useForOutput_[1] = new QCheckBox(QStringLiteral("Use as Output Folder"), standardFrame_);
     standard->addWidget(useForOutput_[1], 5, 1);

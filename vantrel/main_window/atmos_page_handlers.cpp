@@ -7,7 +7,6 @@
 #include "main_window/file_list_box.h"
 #include "main_window/folder_list_box.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>

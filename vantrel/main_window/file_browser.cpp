@@ -55,6 +55,8 @@ void FileBrowser::showFolder(const QString& folder) {
     folders_->setPath(folder);
 }
 
+void FileBrowser::place(const QString& folder) { placeBrowser(*drives_, *folders_, folder); }
+
 void FileBrowser::openDroppedFolder(const QString& folder) {
     folders_->window()->activateWindow();
     showFolder(folder);

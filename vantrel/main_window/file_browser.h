@@ -37,6 +37,8 @@ public:
     void openFolder(int row);
     // Shows `folder` in the drive and folder lists.
     void showFolder(const QString& folder);
+    // Start-up: shows `folder` without a message when it cannot be opened.
+    void place(const QString& folder);
 
     enum class Selection { All, None, Invert };
     void selectFiles(Selection selection);

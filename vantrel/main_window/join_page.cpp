@@ -33,8 +33,11 @@ QComboBox* JoinPage::JoinFileTypesBox() const { return browser_->types(); }
 void JoinPage::build() {
     auto* grid = new QGridLayout(this);
 
-    browser_ = new FileBrowser(this, {QStringLiteral("JoinDriveBox"), QStringLiteral("JoinDirBox"),
-                                      QStringLiteral("JoinFileBox"), QStringLiteral("JoinFileTypesBox"), true, true});
+    browser_ = new FileBrowser(this, {.drives = QStringLiteral("JoinDriveBox"),
+                                      .folders = QStringLiteral("JoinDirBox"),
+                                      .files = QStringLiteral("JoinFileBox"),
+                                      .types = QStringLiteral("JoinFileTypesBox"),
+                                      .dragFiles = true});
     auto* browser = new QVBoxLayout;
     browser->addWidget(labelled(QStringLiteral("Drive"), JoinDriveBox(), this));
     browser->addWidget(labelled(QStringLiteral("Folder"), JoinDirBox(), this), 1);

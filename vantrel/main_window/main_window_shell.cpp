@@ -2,7 +2,7 @@
 #include "main_window/main_window.h"
 
 #include "common/shared_state.h"
-#include "main_window/folder_navigation.h"
+#include "main_window/file_browser.h"
 #include "main_window/window_placement.h"
 
 #include <QApplication>
@@ -49,12 +49,12 @@ void MainWindow::Form_Load() {
         if (LastJoinSourceFolder.trimmed().isEmpty()) LastJoinSourceFolder = QDir::currentPath();
         QApplication::processEvents();
 
-        placeBrowser(*split_->SplitDriveBox(), *split_->SplitDirBox(), LastSplitSourceFolder);
-        placeBrowser(*join_->JoinDriveBox(), *join_->JoinDirBox(), LastJoinSourceFolder);
+        split_->browser().place(LastSplitSourceFolder);
+        join_->browser().place(LastJoinSourceFolder);
         atmos_->BWFADMFileList()->setPattern(vantrel::FilePatterns[0]);
         atmos_->StandardFileList()->setPattern(vantrel::FilePatterns[0]);
-        placeBrowser(*atmos_->BWFADMDriveList(), *atmos_->BWFADMFolderList(), LastBWFADMPath);
-        placeBrowser(*atmos_->StandardDriveList(), *atmos_->StandardFolderList(), LastStandardPath);
+        atmos_->admBrowser().place(LastBWFADMPath);
+        atmos_->standardBrowser().place(LastStandardPath);
         if (QFileInfo(LastBWFADMPath).isDir()) atmos_->BWFADMFileList()->setPath(LastBWFADMPath);
         if (QFileInfo(LastStandardPath).isDir()) atmos_->StandardFileList()->setPath(LastStandardPath);
         atmos_->OutputFolderText()->setText(LastBWFADMOutputFolder);

@@ -35,8 +35,11 @@ QComboBox* SplitPage::SplitFileTypesBox() const { return browser_->types(); }
 void SplitPage::build() {
     auto* grid = new QGridLayout(this);
 
-    browser_ = new FileBrowser(this, {QStringLiteral("SplitDriveBox"), QStringLiteral("SplitDirBox"),
-                                      QStringLiteral("SplitFileBox"), QStringLiteral("SplitFileTypesBox"), true, true});
+    browser_ = new FileBrowser(this, {.drives = QStringLiteral("SplitDriveBox"),
+                                      .folders = QStringLiteral("SplitDirBox"),
+                                      .files = QStringLiteral("SplitFileBox"),
+                                      .types = QStringLiteral("SplitFileTypesBox"),
+                                      .dragFiles = true});
     auto* browser = new QVBoxLayout;
     browser->addWidget(labelled(QStringLiteral("Drive"), SplitDriveBox(), this));
     browser->addWidget(labelled(QStringLiteral("Folder"), SplitDirBox(), this), 1);

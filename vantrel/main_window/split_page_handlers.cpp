@@ -11,7 +11,6 @@
 #include "main_window/split_tab_naming.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
