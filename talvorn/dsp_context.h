@@ -89,7 +89,7 @@ public:
     bool do_convert();
     bool do_inline();
 
-    // ---- output set-up and metadata, shared by the operations (output_setup.cpp, metadata.cpp) -
+    // ---- output set-up and metadata, shared by the operations (output_setup.cpp, output_metadata.cpp)
     // Descriptor, format choice, open (through open_output), compression level and the channel
     // map from a stored mask. False when the output could not be opened (the caller reports it).
     // length decides a container that can hold the output: RF64 for a WAVE file past the RIFF limit;

@@ -36,7 +36,7 @@ public:
     HeldContextEnd() {
         using EndFn = int (*)(int&);
         const auto realEnd = reinterpret_cast<EndFn>(binding::resolve("libtalvorn.so", "dsp_sc_end"));
-        talvorn::setEndOverride([this, realEnd](int& handle) {
+        talvorn_binding::setEndOverride([this, realEnd](int& handle) {
             if (QThread::currentThread() == QCoreApplication::instance()->thread()) onGuiThread = true;
             const int me = ++entered;
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -50,7 +50,7 @@ public:
             return realEnd(handle);
         });
     }
-    ~HeldContextEnd() { talvorn::setEndOverride({}); }
+    ~HeldContextEnd() { talvorn_binding::setEndOverride({}); }
     HeldContextEnd(const HeldContextEnd&) = delete;
     HeldContextEnd& operator=(const HeldContextEnd&) = delete;
 
@@ -210,7 +210,7 @@ private slots:
         window.MainTab->setCurrentIndex(2);
         window.show();
         std::atomic<bool> inside{false}, release{false}, busy{false}, offGui{false}, timedOut{false};
-        norvelle::setMuxOverride([&](const char*, const char*, const char* out, int) {
+        norvelle_binding::setMuxOverride([&](const char*, const char*, const char* out, int) {
             offGui = QThread::currentThread() != QCoreApplication::instance()->thread();
             const QCursor* cursor = QApplication::overrideCursor();
             busy = cursor && cursor->shape() == Qt::WaitCursor;
@@ -241,7 +241,7 @@ private slots:
         window.atmosPage()->OutputFolderText()->setText(folder);
         window.atmosPage()->OutputFileText()->setText(QStringLiteral("mix"));
         window.ExecuteButton_Click();
-        norvelle::setMuxOverride({});
+        norvelle_binding::setMuxOverride({});
         QVERIFY(!timedOut);
         QVERIFY(offGui);
         QVERIFY(busy);

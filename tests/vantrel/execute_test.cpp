@@ -46,7 +46,7 @@ struct Harness {
     }
     // The muxer records its call and answers `result`; `during` runs inside the call.
     void scriptMux(int result, std::function<void(const MuxCall&)> during = {}) {
-        norvelle::setMuxOverride([this, result, during](const char* adm, const char* wav, const char* out, int mute) {
+        norvelle_binding::setMuxOverride([this, result, during](const char* adm, const char* wav, const char* out, int mute) {
             MuxCall call{QString::fromUtf8(adm), QString::fromUtf8(wav), QString::fromUtf8(out), mute, false};
             const QCursor* cursor = QApplication::overrideCursor();
             call.busyPointer = cursor && cursor->shape() == Qt::WaitCursor;
@@ -55,7 +55,7 @@ struct Harness {
             return result;
         });
     }
-    ~Harness() { norvelle::setMuxOverride({}); }
+    ~Harness() { norvelle_binding::setMuxOverride({}); }
 };
 
 void touch(const QString& path) {

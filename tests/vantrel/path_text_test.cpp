@@ -1,4 +1,5 @@
 // The shared path and text procedures, the stored-number reading and the folder picker seam.
+#include "batch/batch_paths.h"
 #include "common/number_text.h"
 #include "common/path_text.h"
 #include "scripted_prompter.h"
@@ -10,7 +11,7 @@
 class PathTextTest : public QObject {
     Q_OBJECT
 private slots:
-    void addBackslash_data() {
+    void withSeparator_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
         QTest::newRow("folder") << "/home/audio" << "/home/audio/";
@@ -19,10 +20,10 @@ private slots:
         QTest::newRow("empty") << "" << "/";
         QTest::newRow("backslash is no separator") << "a\\" << "a\\/";
     }
-    void addBackslash() {
+    void withSeparator() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(AddBackslash(path), expected);
+        QCOMPARE(batch_paths::withSeparator(path), expected);
     }
 
     void replaceText_data() {

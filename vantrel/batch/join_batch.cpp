@@ -88,11 +88,11 @@ QString joinOnePair(const QString& leftPath, const QString& rightPath, const Joi
     const QByteArray rightBytes = inputs.right.toUtf8();
     const QByteArray outBytes = staged.stagingPath(outputIndex).toUtf8();
     int index = 0;
-    if (talvorn::add_input(context.handle(), leftBytes.constData(), left.channels) != 1 ||
-        talvorn::add_input(context.handle(), rightBytes.constData(), right.channels) != 1 ||
-        talvorn::add_output(context.handle(), outBytes.constData(), index) != 1)
+    if (talvorn_binding::add_input(context.handle(), leftBytes.constData(), left.channels) != 1 ||
+        talvorn_binding::add_input(context.handle(), rightBytes.constData(), right.channels) != 1 ||
+        talvorn_binding::add_output(context.handle(), outBytes.constData(), index) != 1)
         return kFailed;
-    const bool combined = talvorn::do_combine(context.handle()) == 1;
+    const bool combined = talvorn_binding::do_combine(context.handle()) == 1;
     // Ending the context writes the output's header; a failure there leaves it unusable.
     const bool ended = context.end();
     if (!combined || !ended) return kFailed;

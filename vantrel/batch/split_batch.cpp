@@ -53,20 +53,20 @@ bool splitOneSource(const QString& source, const SplitNames& names,
     int channels = 2;
     const QByteArray sourceBytes = source.toUtf8();
     // A source that can no longer be opened, or that no longer has two channels, gets no outputs.
-    if (talvorn::add_input(context.handle(), sourceBytes.constData(), channels) != 1 || channels != 2)
+    if (talvorn_binding::add_input(context.handle(), sourceBytes.constData(), channels) != 1 || channels != 2)
         return false;
     if (!outputs.add(names.left) || !outputs.add(names.right)) return false;
     const QString targets[2] = {names.left, names.right};
     for (int k = 0; k < 2; ++k) {
         int index = 0;
         const QByteArray outBytes = outputs.stagingPath(k).toUtf8();
-        if (talvorn::add_output(context.handle(), outBytes.constData(), index) != 1) return false;
+        if (talvorn_binding::add_output(context.handle(), outBytes.constData(), index) != 1) return false;
         if (bext && batch_paths::isWavExtension(batch_paths::extension(targets[k]))) {
             SF_BROADCAST_INFO record = *bext;
-            talvorn::adj_output_bext(context.handle(), index, record);
+            talvorn_binding::adj_output_bext(context.handle(), index, record);
         }
     }
-    const bool split = talvorn::do_split(context.handle()) == 1;
+    const bool split = talvorn_binding::do_split(context.handle()) == 1;
     // Ending the context writes the outputs' headers; an output whose header failed is not usable.
     const bool ended = context.end();
     if (!split || !ended) return false;

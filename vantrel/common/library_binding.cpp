@@ -95,7 +95,7 @@ constexpr const char* kNorvelle = "libnorvelle.so";
         return bound(kTalvorn, "dsp_sc_" #name, fn) args;              \
     }
 
-namespace talvorn {
+namespace talvorn_binding {
 TALVORN_FORWARD(start, (int& handle), (handle))
 TALVORN_FORWARD(add_input, (int handle, const char* path, int& channels), (handle, path, channels))
 TALVORN_FORWARD(add_input_ex,
@@ -124,9 +124,9 @@ int end(int& handle) {
 }
 
 void setEndOverride(std::function<int(int& handle)> replacement) { endOverride() = std::move(replacement); }
-}  // namespace talvorn
+}  // namespace talvorn_binding
 
-namespace norvelle {
+namespace norvelle_binding {
 namespace {
 MuxFunction& muxOverride() {
     static MuxFunction replacement;
@@ -142,4 +142,4 @@ int mux_adm(const char* adm_path, const char* wav_path, const char* out_path, in
 }
 
 void setMuxOverride(MuxFunction replacement) { muxOverride() = std::move(replacement); }
-}  // namespace norvelle
+}  // namespace norvelle_binding

@@ -15,7 +15,7 @@ void* resolve(const char* library, const char* symbol);
 }  // namespace binding
 
 // The talvorn exports the program calls, bound lazily.
-namespace talvorn {
+namespace talvorn_binding {
 int start(int& handle);
 int end(int& handle);
 int add_input(int handle, const char* path, int& channels);
@@ -30,12 +30,12 @@ int do_combine(int handle);
 // Stands in for dsp_sc_end in tests (for a failure that only shows when the outputs are completed);
 // an empty function restores the library's own.
 void setEndOverride(std::function<int(int& handle)> replacement);
-}  // namespace talvorn
+}  // namespace talvorn_binding
 
 // The muxer export of norvelle, or a test's stand-in.
-namespace norvelle {
+namespace norvelle_binding {
 using MuxFunction = std::function<int(const char* adm, const char* wav, const char* out, int mute)>;
 int mux_adm(const char* adm_path, const char* wav_path, const char* out_path, int mute_mode);
 // Replaces the real muxer for tests; an empty function restores it.
 void setMuxOverride(MuxFunction replacement);
-}  // namespace norvelle
+}  // namespace norvelle_binding

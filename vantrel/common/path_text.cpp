@@ -5,11 +5,6 @@
 #include <QApplication>
 #include <QLineEdit>
 
-QString AddBackslash(const QString& path) {
-    if (path.endsWith(QLatin1Char('/'))) return path;
-    return path + QLatin1Char('/');
-}
-
 QString ReplaceText(const QString& find, const QString& text, const QString& replacement) {
     if (find.isEmpty() || replacement.contains(find)) return text;
     QString current = text;

@@ -1,10 +1,7 @@
-// Small path and text procedures the windows share, and the folder picker.
+// Small text procedures the windows share, and the folder picker.
 #pragma once
 
 #include <QString>
-
-// The path with "/" appended unless it already ends with one; an empty path gives "/".
-QString AddBackslash(const QString& path);
 
 // Replaces every occurrence of `find`, searching again from the start after each replacement.
 // An empty `find`, or a replacement that contains `find`, returns the text unchanged

@@ -1,8 +1,8 @@
 #include "main_window/add_files.h"
 
-#include "common/file_probe.h"
+#include "batch/batch_paths.h"
+#include "batch/talvorn_probe.h"
 #include "common/number_text.h"
-#include "common/path_text.h"
 #include "common/prompter.h"
 #include "main_window/file_list_box.h"
 #include "main_window/join_list_widget.h"
@@ -36,7 +36,7 @@ std::optional<long long> regularFileSize(const QString& path) {
     return static_cast<long long>(size);
 }
 
-bool accepted(const ProbeResult& probe, int wanted) { return probe.result == 1 && probe.channels == wanted; }
+bool accepted(const ProbeRecord& probe, int wanted) { return probe.opened && probe.channels == wanted; }
 
 void reportRejected(QWidget* parent, long long count, const QString& text) {
     if (count > 0)
@@ -73,9 +73,9 @@ void addSplitFiles(QWidget* parent, const FileListBox& files, const QString& fol
         const QListWidgetItem* entry = files.item(i);
         if (!entry || !entry->isSelected()) continue;
         const QString name = entry->text();
-        const QString path = AddBackslash(folder) + name;
+        const QString path = batch_paths::withSeparator(folder) + name;
         const auto size = regularFileSize(path);
-        if (!size || !accepted(probeAudioFile(path, 0), 2)) {
+        if (!size || !accepted(probeSoundFile(path, 0), 2)) {
             ++rejected;
             continue;
         }
@@ -95,8 +95,8 @@ void addJoinFiles(QWidget* parent, const FileListBox& files, const QString& fold
     }
     long long rejected = 0;
     for (const QString& name : names) {
-        const QString path = AddBackslash(folder) + name;
-        const ProbeResult probe = probeAudioFile(path, 1);
+        const QString path = batch_paths::withSeparator(folder) + name;
+        const ProbeRecord probe = probeSoundFile(path, 1);
         if (accepted(probe, 1)) {
             QApplication::processEvents();
             writeJoinRow(&list, path, name, path);
@@ -120,12 +120,13 @@ void addDroppedFiles(QWidget* parent, QAbstractItemView* target, const QMimeData
     long long rejected = 0;
     for (const QString& name : dropped) {
         const std::filesystem::path clean(QDir::cleanPath(name).toStdString());
-        const QString parent = AddBackslash(QString::fromStdString(clean.parent_path().string()));
+        const QString parent =
+            batch_paths::withSeparator(QString::fromStdString(clean.parent_path().string()));
         const QString fileName = QString::fromStdString(clean.filename().string());
         const QString path = parent + fileName;
         const auto size = regularFileSize(path);
         const int wanted = splitList ? 2 : 1;
-        if (fileName.isEmpty() || !size || !accepted(probeAudioFile(path, 0), wanted)) {
+        if (fileName.isEmpty() || !size || !accepted(probeSoundFile(path, 0), wanted)) {
             ++rejected;
             continue;
         }

@@ -1,6 +1,7 @@
 // The Atmos page's handlers.
 #include "main_window/atmos_page.h"
 
+#include "batch/batch_paths.h"
 #include "common/path_text.h"
 #include "main_window/drive_list_box.h"
 #include "main_window/file_browser.h"
@@ -22,7 +23,8 @@ QString baseNameOfSelected(const FileListBox* files) {
 // The chosen entry's full path, or an empty text when no entry is selected.
 QString chosenPath(const FileListBox* files) {
     const QList<QListWidgetItem*> chosen = files->selectedItems();
-    return chosen.isEmpty() ? QString() : AddBackslash(files->path()) + chosen.first()->text();
+    if (chosen.isEmpty()) return QString();
+    return batch_paths::withSeparator(files->path()) + chosen.first()->text();
 }
 }  // namespace
 

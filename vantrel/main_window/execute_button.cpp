@@ -100,7 +100,7 @@ void executeAtmos(MainWindow& w) {
         const QByteArray out = output.toUtf8();
         constexpr int kMuteNone = 0;
         // The muxer runs off the GUI thread: the windows repaint meanwhile, but take no input.
-        runWhileHandlingEvents([&] { result = norvelle::mux_adm(adm.constData(), wav.constData(), out.constData(), kMuteNone); },
+        runWhileHandlingEvents([&] { result = norvelle_binding::mux_adm(adm.constData(), wav.constData(), out.constData(), kMuteNone); },
                                QEventLoop::ExcludeUserInputEvents);
     }
     const MuxReport report = muxReport(result, output);

@@ -1,7 +1,7 @@
 #include "main_window/execute_checks.h"
 
+#include "batch/batch_paths.h"
 #include "common/file_identity.h"
-#include "common/path_text.h"
 #include "main_window/atmos_tab_output_name.h"
 
 
@@ -105,7 +105,7 @@ QString trimBlanks(const QString& text) {
 }
 
 QString atmosOutputPath(const QString& folder, const QString& outputName) {
-    return AddBackslash(folder) + trimBlanks(outputName) + QStringLiteral(".wav");
+    return batch_paths::withSeparator(folder) + trimBlanks(outputName) + QStringLiteral(".wav");
 }
 
 MuxReport muxReport(int result, const QString& outputPath) {

@@ -1,6 +1,6 @@
 #include "main_window/folder_list_box.h"
 
-#include "common/path_text.h"
+#include "batch/batch_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +65,7 @@ bool FolderListBox::fill(const QString& folder) {
     currentFolderRow_ = count() - 1;
     for (const QString& child : *children) {
         auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + child, this);
-        item->setData(PathRole, AddBackslash(target) + child);
+        item->setData(PathRole, batch_paths::withSeparator(target) + child);
     }
     setCurrentRow(currentFolderRow_);
     path_ = target;

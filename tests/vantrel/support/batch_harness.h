@@ -211,13 +211,13 @@ public:
     FailingContextEnd() {
         using EndFn = int (*)(int&);
         const auto realEnd = reinterpret_cast<EndFn>(binding::resolve("libtalvorn.so", "dsp_sc_end"));
-        talvorn::setEndOverride([this, realEnd](int& handle) {
+        talvorn_binding::setEndOverride([this, realEnd](int& handle) {
             realEnd(handle);
             ++calls;
             return 0;
         });
     }
-    ~FailingContextEnd() { talvorn::setEndOverride({}); }
+    ~FailingContextEnd() { talvorn_binding::setEndOverride({}); }
     FailingContextEnd(const FailingContextEnd&) = delete;
     FailingContextEnd& operator=(const FailingContextEnd&) = delete;
     int calls = 0;
