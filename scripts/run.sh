@@ -5,7 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF
 cmake --build build
-if [ -x build/bin/vantrel ]; then
-  exec build/bin/vantrel "$@"
-fi
-echo "Built everything in build/bin (the program is not built yet)."
+exec build/bin/vantrel "$@"
