@@ -119,57 +119,41 @@ TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample)
     }
 }
 
-// Unsigned 8-bit silence is the byte 0x80; signed sources are converted, never copied across.
-TEST(Combine, EightBitPaddingIsSilenceAndEncodingsAreConverted)
+// Unsigned 8-bit silence is the byte 0x80, whether the right input is converted (a signed 8-bit
+// AIFF) or copied as raw bytes (another unsigned 8-bit WAV).
+TEST(Combine, EightBitPaddingIsSilenceOnTheConversionAndTheRawPath)
 {
-    fixture::TempDir dir;
-    const std::string left = dir.file("l.wav"), right = dir.file("r.aif"), out = dir.file("out.wav");
-    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 300, [](long f, int) { return tagged(f, 0) << 8; });
-    write_int_file(right, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 8000, 1, 200,
-                   [](long f, int) { return static_cast<int>((f * 7) % 256 - 128) << 24; });
-    ASSERT_EQ(combine({left, right}, out), 1);
-    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
-    ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
-    ASSERT_EQ(o.frames(), 300);
-    for (long f = 0; f < 300; ++f) {
-        ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
-        ASSERT_EQ(o.at(f, 1), f < 200 ? r.at(f, 0) : 0.0) << f;
+    struct path_case {
+        const char* right;
+        int format;
+    };
+    for (const path_case c : {path_case{"r.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+                              path_case{"r.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8}}) {
+        SCOPED_TRACE(c.right);
+        fixture::TempDir dir;
+        const std::string left = dir.file("l.wav"), right = dir.file(c.right), out = dir.file("out.wav");
+        write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 300,
+                       [](long f, int) { return tagged(f, 0) << 8; });
+        write_int_file(right, c.format, 8000, 1, 200,
+                       [](long f, int) { return static_cast<int>((f * 7) % 256 - 128) << 24; });
+        ASSERT_EQ(combine({left, right}, out), 1);
+        const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+        ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
+        ASSERT_EQ(o.frames(), 300);
+        for (long f = 0; f < 300; ++f) {
+            ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
+            ASSERT_EQ(o.at(f, 1), f < 200 ? r.at(f, 0) : 0.0) << f;
+        }
+        // The padded bytes on disk are 0x80, the encoding's silence.
+        SF_INFO info{};
+        SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<unsigned char> bytes(600);
+        ASSERT_EQ(sf_read_raw(file, bytes.data(), 600), 600);
+        sf_close(file);
+        for (long f = 200; f < 300; ++f)
+            ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
     }
-    // The padded bytes on disk are 0x80, the encoding's silence.
-    SF_INFO info{};
-    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<unsigned char> bytes(600);
-    ASSERT_EQ(sf_read_raw(file, bytes.data(), 600), 600);
-    sf_close(file);
-    for (long f = 200; f < 300; ++f)
-        ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
-}
-
-// Two unsigned 8-bit WAVs are copied as raw bytes; the shorter one's padding is still 0x80.
-TEST(Combine, UnsignedEightBitRawCopyPadsWithUnsignedSilence)
-{
-    fixture::TempDir dir;
-    const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("out.wav");
-    write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 300, [](long f, int) { return tagged(f, 0) << 8; });
-    write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 200,
-                   [](long f, int) { return static_cast<int>((f * 7) % 256 - 128) << 24; });
-    ASSERT_EQ(combine({left, right}, out), 1);
-    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
-    ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
-    ASSERT_EQ(o.frames(), 300);
-    for (long f = 0; f < 300; ++f) {
-        ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
-        ASSERT_EQ(o.at(f, 1), f < 200 ? r.at(f, 0) : 0.0) << f;
-    }
-    SF_INFO info{};
-    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<unsigned char> bytes(600);
-    ASSERT_EQ(sf_read_raw(file, bytes.data(), 600), 600);
-    sf_close(file);
-    for (long f = 200; f < 300; ++f)
-        ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
 }
 
 // A 32-bit int channel beside a float one: every low bit of the int samples survives.

@@ -151,9 +151,8 @@ inline long write_damaged_flac(const std::string& path, int rate, int channels, 
     return readable;
 }
 
-// Runs job in a child process whose files may not grow past `limit` bytes (a disk that fills up)
-// and returns the text the job returned.
-inline std::string in_child_with_file_limit(rlim_t limit, const std::function<std::string()>& job)
+// Runs job in a child process and returns the text the job returned.
+inline std::string in_child(const std::function<std::string()>& job)
 {
     int ends[2];
     if (::pipe(ends) != 0)
@@ -161,9 +160,6 @@ inline std::string in_child_with_file_limit(rlim_t limit, const std::function<st
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit rl{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &rl);
         const std::string report = job();
         [[maybe_unused]] auto written = ::write(ends[1], report.data(), report.size());
         ::_exit(0);
@@ -178,6 +174,18 @@ inline std::string in_child_with_file_limit(rlim_t limit, const std::function<st
     int status = 0;
     ::waitpid(child, &status, 0);
     return report;
+}
+
+// Runs job in a child process whose files may not grow past `limit` bytes (a disk that fills up)
+// and returns the text the job returned.
+inline std::string in_child_with_file_limit(rlim_t limit, const std::function<std::string()>& job)
+{
+    return in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        return job();
+    });
 }
 
 }  // namespace ops_test

@@ -147,27 +147,11 @@ outcome run_job(const scene& s, const std::function<void(int)>& adjust = {})
 // "<result><error text>" of a job run in a child process set up by prepare.
 outcome run_in_child(const std::function<void()>& prepare, const std::function<outcome()>& run)
 {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
+    const std::string report = in_child([&] {
         prepare();
         const outcome o = run();
-        const std::string report = std::to_string(o.result) + o.error;
-        [[maybe_unused]] auto written = ::write(ends[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string report;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0)
-        report.append(buffer, static_cast<size_t>(n));
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return std::to_string(o.result) + o.error;
+    });
     if (report.empty())
         return {};
     return {report[0] - '0', report.substr(1)};
