@@ -40,8 +40,8 @@ PcmFormat parse_format_chunk(const std::vector<uint8_t>& body) {
         throw Bw64Error("unsupported number of bits: " + std::to_string(format.bits_per_sample));
     if (block_align != format.block_align())
         throw Bw64Error("fmt chunk block align " + std::to_string(block_align) + " does not match " +
-                        std::to_string(format.channels) + " channels of " +
-                        std::to_string(format.bits_per_sample) + " bits");
+                        std::to_string(format.channels) + " channels of " + std::to_string(format.bits_per_sample) +
+                        " bits");
     return format;
 }
 

@@ -38,8 +38,8 @@ Writer::Writer(FileDescriptor fd, const std::string& name, const PcmFormat& form
 }
 
 void Writer::check_format() const {
-    if (format_.channels == 0 || (format_.bits_per_sample != 16 && format_.bits_per_sample != 24 &&
-                                  format_.bits_per_sample != 32))
+    if (format_.channels == 0 ||
+        (format_.bits_per_sample != 16 && format_.bits_per_sample != 24 && format_.bits_per_sample != 32))
         throw Bw64Error("cannot write \"" + path_ + "\": unsupported PCM format");
 }
 

@@ -26,8 +26,6 @@ std::string printable_id_text(const ChunkId& id) {
     return text;
 }
 
-uint64_t ChunkHeader::end() const {
-    return safe_add(body(), size, size & 1u).value_or(UINT64_MAX);
-}
+uint64_t ChunkHeader::end() const { return safe_add(body(), size, size & 1u).value_or(UINT64_MAX); }
 
 }  // namespace chunk_walk

@@ -55,8 +55,7 @@ int32_t ConvertAIFF2WAVE(const char* inPath, const char* outPath) {
 }
 
 int32_t SplitAIFF2WAVE(const char* inPath, const char* outLeftPath, const char* outRightPath) {
-    if (!ArePaths({inPath, outLeftPath, outRightPath}) || !DistinctFiles(inPath, outLeftPath, outRightPath))
-        return 0;
+    if (!ArePaths({inPath, outLeftPath, outRightPath}) || !DistinctFiles(inPath, outLeftPath, outRightPath)) return 0;
     auto in = OpenAiff(inPath);
     if (!in || in->source.common.channels != 2 || !AiffWaveFits(in->source, 1, kBextMinimumSize)) return 0;
     BextPtr bext = StampBextChunk(kSplitAiffStamp);
@@ -68,8 +67,7 @@ int32_t SplitAIFF2WAVE(const char* inPath, const char* outLeftPath, const char* 
 }
 
 int32_t SplitAIFF2AIFF(const char* inPath, const char* outLeftPath, const char* outRightPath) {
-    if (!ArePaths({inPath, outLeftPath, outRightPath}) || !DistinctFiles(inPath, outLeftPath, outRightPath))
-        return 0;
+    if (!ArePaths({inPath, outLeftPath, outRightPath}) || !DistinctFiles(inPath, outLeftPath, outRightPath)) return 0;
     auto in = OpenAiff(inPath);
     if (!in || !CanSplitToAiff(in->source)) return 0;
     OutputFiles outs(OutputForm::Aiff);

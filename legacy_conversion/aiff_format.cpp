@@ -49,8 +49,14 @@ unsigned AiffBytesPerSample(const AiffCommonChunk& common) {
     if (common.sampleSize == 0 || common.sampleSize > 64) return 0;
     const unsigned width = (common.sampleSize + 7u) / 8u;
     switch (width) {
-        case 1: case 2: case 3: case 4: case 8: return width;
-        default: return 0;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 8:
+            return width;
+        default:
+            return 0;
     }
 }
 

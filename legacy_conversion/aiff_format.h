@@ -19,7 +19,7 @@ enum class AiffCoding {
 struct AiffCommonChunk {
     uint16_t channels = 0;
     uint32_t numSampleFrames = 0;
-    uint16_t sampleSize = 0;  // bits per sample
+    uint16_t sampleSize = 0;               // bits per sample
     std::array<uint8_t, 10> sampleRate{};  // 80-bit extended, as stored
     AiffCoding coding = AiffCoding::BigEndianPcm;
 };

@@ -73,14 +73,16 @@ void SplitConverted(const uint8_t* in, std::size_t frames, uint8_t* left, uint8_
 
 template <unsigned Width>
 void SplitConvertedAs(const uint8_t* in, std::size_t frames, bool reverse, uint8_t* left, uint8_t* right) {
-    if (reverse) SplitConverted<Width, true, false>(in, frames, left, right);
-    else SplitConverted<Width, false, false>(in, frames, left, right);
+    if (reverse)
+        SplitConverted<Width, true, false>(in, frames, left, right);
+    else
+        SplitConverted<Width, false, false>(in, frames, left, right);
 }
 
 }  // namespace
 
-void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding,
-                      uint8_t* left, uint8_t* right) {
+void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding, uint8_t* left,
+                      uint8_t* right) {
     const bool reverse = coding != AiffCoding::LittleEndianPcm;
     const std::size_t done = FastDeinterleavePair(interleaved, frames, width, reverse, width == 1, left, right);
     interleaved += done * 2 * width;
@@ -88,12 +90,23 @@ void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned w
     right += done * width;
     frames -= done;
     switch (width) {
-        case 1: SplitConverted<1, false, true>(interleaved, frames, left, right); break;
-        case 2: SplitConvertedAs<2>(interleaved, frames, reverse, left, right); break;
-        case 3: SplitConvertedAs<3>(interleaved, frames, reverse, left, right); break;
-        case 4: SplitConvertedAs<4>(interleaved, frames, reverse, left, right); break;
-        case 8: SplitConvertedAs<8>(interleaved, frames, reverse, left, right); break;
-        default: break;  // widths the scan refuses
+        case 1:
+            SplitConverted<1, false, true>(interleaved, frames, left, right);
+            break;
+        case 2:
+            SplitConvertedAs<2>(interleaved, frames, reverse, left, right);
+            break;
+        case 3:
+            SplitConvertedAs<3>(interleaved, frames, reverse, left, right);
+            break;
+        case 4:
+            SplitConvertedAs<4>(interleaved, frames, reverse, left, right);
+            break;
+        case 8:
+            SplitConvertedAs<8>(interleaved, frames, reverse, left, right);
+            break;
+        default:
+            break;  // widths the scan refuses
     }
 }
 
@@ -117,8 +130,8 @@ void AiffSamplesToBigEndian(uint8_t* data, std::size_t count, unsigned width, Ai
 
 void SplitStereoToAiff(uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding, uint8_t* left,
                        uint8_t* right) {
-    const std::size_t done = FastDeinterleavePair(interleaved, frames, width, coding == AiffCoding::LittleEndianPcm,
-                                                  false, left, right);
+    const std::size_t done =
+        FastDeinterleavePair(interleaved, frames, width, coding == AiffCoding::LittleEndianPcm, false, left, right);
     interleaved += done * 2 * width;
     frames -= done;
     AiffSamplesToBigEndian(interleaved, frames * 2, width, coding);
@@ -126,16 +139,26 @@ void SplitStereoToAiff(uint8_t* interleaved, std::size_t frames, unsigned width,
     GatherChannel(interleaved, frames, 2, width, 1, right + done * width);
 }
 
-void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width,
-                   unsigned channel, uint8_t* out) {
+void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width, unsigned channel,
+                   uint8_t* out) {
     const std::size_t stride = std::size_t{channels} * width;
     const uint8_t* in = interleaved + std::size_t{channel} * width;
     switch (width) {
-        case 1: GatherFixed<1>(in, frames, stride, out); break;
-        case 2: GatherFixed<2>(in, frames, stride, out); break;
-        case 3: GatherFixed<3>(in, frames, stride, out); break;
-        case 4: GatherFixed<4>(in, frames, stride, out); break;
-        case 8: GatherFixed<8>(in, frames, stride, out); break;
+        case 1:
+            GatherFixed<1>(in, frames, stride, out);
+            break;
+        case 2:
+            GatherFixed<2>(in, frames, stride, out);
+            break;
+        case 3:
+            GatherFixed<3>(in, frames, stride, out);
+            break;
+        case 4:
+            GatherFixed<4>(in, frames, stride, out);
+            break;
+        case 8:
+            GatherFixed<8>(in, frames, stride, out);
+            break;
         default:
             for (std::size_t i = 0; i < frames; ++i, in += stride, out += width) std::memcpy(out, in, width);
     }

@@ -17,8 +17,8 @@ void AiffSamplesToBigEndian(uint8_t* data, std::size_t count, unsigned width, Ai
 
 // Splits `frames` two-channel AIFF frames into `left` and `right` in one pass, turning each
 // sample into WAV's encoding (the split's hot loop).
-void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding,
-                      uint8_t* left, uint8_t* right);
+void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding, uint8_t* left,
+                      uint8_t* right);
 
 // Splits `frames` two-channel AIFF frames into `left` and `right` in plain AIFF's big-endian
 // order (the AIFF splitter's hot loop). The frames may be changed in place.
@@ -26,7 +26,7 @@ void SplitStereoToAiff(uint8_t* interleaved, std::size_t frames, unsigned width,
                        uint8_t* right);
 
 // Copies sample `channel` of each of `frames` interleaved frames into `out`, in frame order.
-void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width,
-                   unsigned channel, uint8_t* out);
+void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width, unsigned channel,
+                   uint8_t* out);
 
 }  // namespace vantrel::legacy

@@ -13,10 +13,10 @@ class ByteStream;
 
 struct AiffSource {
     AiffCommonChunk common;
-    uint32_t sampleRate = 0;     // whole hertz
+    uint32_t sampleRate = 0;  // whole hertz
     unsigned bytesPerSample = 0;
-    uint64_t dataStart = 0;      // first sample byte, after the SSND offset
-    uint64_t frames = 0;         // whole frames in the sound data; a partial last frame is left out
+    uint64_t dataStart = 0;  // first sample byte, after the SSND offset
+    uint64_t frames = 0;     // whole frames in the sound data; a partial last frame is left out
 
     uint64_t FrameBytes() const { return uint64_t{common.channels} * bytesPerSample; }
     uint64_t DataBytes() const { return frames * FrameBytes(); }

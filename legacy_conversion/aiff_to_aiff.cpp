@@ -55,8 +55,7 @@ bool SplitAiffToAiffs(ByteStream& in, const AiffSource& source, ByteStream& left
     if (!CanSplitToAiff(source)) return false;
     const unsigned width = source.bytesPerSample;
     const uint64_t perChannel = source.frames * width;
-    if (!WriteAiffHeaders(left, source, perChannel) || !WriteAiffHeaders(right, source, perChannel))
-        return false;
+    if (!WriteAiffHeaders(left, source, perChannel) || !WriteAiffHeaders(right, source, perChannel)) return false;
 
     const uint64_t blockFrames = std::min(source.frames, BlockFrames(2 * width));
     std::unique_ptr<uint8_t[]> leftBlock(new (std::nothrow) uint8_t[blockFrames * width + 1]);

@@ -63,8 +63,7 @@ bool WriteAiffAsWave(ByteStream& in, const AiffSource& source, const BextChunk& 
     return FinishRiff(out, dataBytes);
 }
 
-bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext, ByteStream& left,
-                      ByteStream& right) {
+bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext, ByteStream& left, ByteStream& right) {
     if (source.common.channels != 2 || !AiffWaveFits(source, 1, bext.size())) return false;
     const unsigned width = source.bytesPerSample;
     const uint64_t perChannel = source.frames * width;

@@ -18,7 +18,6 @@ bool WriteAiffAsWave(ByteStream& in, const AiffSource& source, const BextChunk& 
 
 // Writes channel 1 of a two-channel source to `left` and channel 2 to `right` as mono WAV files.
 // The bext record goes to the left output and, with fresh digits, to the right one.
-bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext, ByteStream& left,
-                      ByteStream& right);
+bool SplitAiffToWaves(ByteStream& in, const AiffSource& source, BextChunk& bext, ByteStream& left, ByteStream& right);
 
 }  // namespace vantrel::legacy

@@ -39,8 +39,8 @@ private:
     bool ready_[2] = {false, false};
     bool failed_ = false;
     bool stopping_ = false;
-    int next_ = 0;          // the buffer Next hands out next
-    int held_ = -1;         // the buffer the caller works on
+    int next_ = 0;   // the buffer Next hands out next
+    int held_ = -1;  // the buffer the caller works on
     std::mutex mutex_;
     std::condition_variable changed_;
     std::thread thread_;

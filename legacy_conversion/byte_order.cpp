@@ -22,12 +22,18 @@ void SwapSample64(uint8_t* s) { std::reverse(s, s + 8); }
 
 SampleSwap SwapForWidth(unsigned bytes_per_sample) {
     switch (bytes_per_sample) {
-        case 1: return SwapSample8;
-        case 2: return SwapSample16;
-        case 3: return SwapSample24;
-        case 4: return SwapSample32;
-        case 8: return SwapSample64;
-        default: return nullptr;
+        case 1:
+            return SwapSample8;
+        case 2:
+            return SwapSample16;
+        case 3:
+            return SwapSample24;
+        case 4:
+            return SwapSample32;
+        case 8:
+            return SwapSample64;
+        default:
+            return nullptr;
     }
 }
 

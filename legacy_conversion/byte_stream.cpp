@@ -60,7 +60,10 @@ FileStream::~FileStream() {
 }
 
 size_t FileStream::ReadSome(void* dst, size_t n) {
-    if (fd_ < 0 || Failed()) { Fail(); return 0; }
+    if (fd_ < 0 || Failed()) {
+        Fail();
+        return 0;
+    }
     auto* out = static_cast<uint8_t*>(dst);
     size_t got = 0;
     while (got < n) {
@@ -96,8 +99,7 @@ bool FileStream::Write(const void* src, size_t n) {
 }
 
 bool FileStream::Seek(uint64_t position) {
-    if (fd_ < 0 || Failed() || position > length_ || position > static_cast<uint64_t>(INT64_MAX))
-        return Fail();
+    if (fd_ < 0 || Failed() || position > length_ || position > static_cast<uint64_t>(INT64_MAX)) return Fail();
     if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return Fail();
     position_ = position;
     return true;
@@ -132,7 +134,10 @@ std::unique_ptr<MemoryStream> MemoryStream::Writer(uint64_t cap) {
 }
 
 size_t MemoryStream::ReadSome(void* dst, size_t n) {
-    if (closed_ || Failed()) { Fail(); return 0; }
+    if (closed_ || Failed()) {
+        Fail();
+        return 0;
+    }
     if (position_ >= view_.size()) return 0;
     const size_t got = static_cast<size_t>(std::min<uint64_t>(n, view_.size() - position_));
     if (got > 0) std::memcpy(dst, view_.data() + position_, got);

@@ -41,7 +41,10 @@ public:
     bool WriteZeros(size_t n);
 
 protected:
-    bool Fail() { failed_ = true; return false; }
+    bool Fail() {
+        failed_ = true;
+        return false;
+    }
 
 private:
     bool failed_ = false;

@@ -33,14 +33,13 @@ VANTREL_LEGACY_API int32_t SplitAIFF2AIFF(const char* inPath, const char* outLef
 
 // Format of a WAV file; every argument but inPath is an out-value the caller presets.
 VANTREL_LEGACY_API int32_t GetWaveDetails(int32_t* kind, const char* inPath, int32_t* bits, int32_t* blockAlign,
-                                          int32_t* dataSize, int32_t* channels, int32_t* sampleRate,
-                                          int32_t* formatTag, int32_t* unused, int32_t* dataOffset,
-                                          int32_t* hasBext);
+                                          int32_t* dataSize, int32_t* channels, int32_t* sampleRate, int32_t* formatTag,
+                                          int32_t* unused, int32_t* dataOffset, int32_t* hasBext);
 
 // Format of an AIFF/AIFC file; every argument but inPath is an out-value the caller presets.
 VANTREL_LEGACY_API int32_t GetAIFCDetails(int32_t* kind, const char* inPath, int32_t* bits, int32_t* unused4,
-                                          int32_t* frames, int32_t* channels, int32_t* sampleRate,
-                                          int32_t* unused8, int32_t* unused9, int32_t* unused10);
+                                          int32_t* frames, int32_t* channels, int32_t* sampleRate, int32_t* unused8,
+                                          int32_t* unused9, int32_t* unused10);
 
 // 8-bit text to UTF-16 (terminator included); returns the UTF-16 units written or 0.
 VANTREL_LEGACY_API int32_t expandField(char16_t* wideOut, const char* ansiIn);

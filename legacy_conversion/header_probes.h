@@ -9,10 +9,10 @@ namespace vantrel::legacy {
 class ByteStream;
 
 struct WaveDetailsOut {
-    int32_t* kind = nullptr;        // 1 when a fmt chunk is found
+    int32_t* kind = nullptr;  // 1 when a fmt chunk is found
     int32_t* bits = nullptr;
     int32_t* blockAlign = nullptr;
-    int32_t* dataSize = nullptr;    // the data bytes present (at most the declared size)
+    int32_t* dataSize = nullptr;  // the data bytes present (at most the declared size)
     int32_t* channels = nullptr;
     int32_t* sampleRate = nullptr;
     int32_t* formatTag = nullptr;   // signed: 0xFFFE (extensible) is reported as -2

@@ -21,8 +21,8 @@ bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm fo
     uint8_t header[12];
     if (!in.ReadExact(header, sizeof header)) return false;
     const uint32_t declared = aiff ? ReadUInt32BE(header + 4) : chunk_walk::le32(header + 4);
-    if (std::memcmp(header, aiff ? "FORM" : "RIFF", 4) != 0 || std::memcmp(header + 8, aiff ? "AIFF" : "WAVE", 4) != 0 ||
-        declared != written_length - 8)
+    if (std::memcmp(header, aiff ? "FORM" : "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, aiff ? "AIFF" : "WAVE", 4) != 0 || declared != written_length - 8)
         return false;
 
     const char* format_id = aiff ? "COMM" : "fmt ";

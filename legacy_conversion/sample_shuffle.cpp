@@ -86,8 +86,9 @@ struct Runner {
 
     template <std::size_t... k>
     static void Group(const __m128i* in, __m128i flip, uint8_t* out0, uint8_t* out1, std::index_sequence<k...>) {
-        ((_mm_storeu_si128(reinterpret_cast<__m128i*>(k < S::first_out ? out0 + 16 * k : out1 + 16 * (k - S::first_out)),
-                           _mm_xor_si128(Vector<static_cast<unsigned>(k)>(in, std::make_index_sequence<S::in>{}), flip))),
+        ((_mm_storeu_si128(
+             reinterpret_cast<__m128i*>(k < S::first_out ? out0 + 16 * k : out1 + 16 * (k - S::first_out)),
+             _mm_xor_si128(Vector<static_cast<unsigned>(k)>(in, std::make_index_sequence<S::in>{}), flip))),
          ...);
     }
 
@@ -99,7 +100,8 @@ struct Runner {
         __m128i in[S::in];
         for (std::size_t g = 0; g < groups; ++g) {
             for (unsigned m = 0; m < S::in; ++m) {
-                const uint8_t* from = m < S::first_in ? in0 + g * in0_step + 16 * m : in1 + g * in1_step + 16 * (m - S::first_in);
+                const uint8_t* from =
+                    m < S::first_in ? in0 + g * in0_step + 16 * m : in1 + g * in1_step + 16 * (m - S::first_in);
                 in[m] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
             }
             Group(in, flip, out0 + g * out0_step, out1 + g * out1_step, std::make_index_sequence<S::out>{});
@@ -124,12 +126,23 @@ bool RunFor(unsigned width, std::size_t groups, bool flip, const uint8_t* in0, c
             uint8_t* out1) {
     if (!HaveShuffles()) return false;
     switch (width) {
-        case 1: Runner<Shape<K, 1, false>>::Run(groups, flip, in0, in1, out0, out1); return true;
-        case 2: Runner<Shape<K, 2, Reverse>>::Run(groups, flip, in0, in1, out0, out1); return true;
-        case 3: Runner<Shape<K, 3, Reverse>>::Run(groups, flip, in0, in1, out0, out1); return true;
-        case 4: Runner<Shape<K, 4, Reverse>>::Run(groups, flip, in0, in1, out0, out1); return true;
-        case 8: Runner<Shape<K, 8, Reverse>>::Run(groups, flip, in0, in1, out0, out1); return true;
-        default: return false;
+        case 1:
+            Runner<Shape<K, 1, false>>::Run(groups, flip, in0, in1, out0, out1);
+            return true;
+        case 2:
+            Runner<Shape<K, 2, Reverse>>::Run(groups, flip, in0, in1, out0, out1);
+            return true;
+        case 3:
+            Runner<Shape<K, 3, Reverse>>::Run(groups, flip, in0, in1, out0, out1);
+            return true;
+        case 4:
+            Runner<Shape<K, 4, Reverse>>::Run(groups, flip, in0, in1, out0, out1);
+            return true;
+        case 8:
+            Runner<Shape<K, 8, Reverse>>::Run(groups, flip, in0, in1, out0, out1);
+            return true;
+        default:
+            return false;
     }
 }
 #else

@@ -18,13 +18,17 @@ int32_t DecodeUtf8(const unsigned char* p, std::size_t left, std::size_t& used) 
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
     int32_t cp = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { length = 2; cp = b0 & 0x1F; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3; cp = b0 & 0x0F;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        cp = b0 & 0x0F;
         if (b0 == 0xE0) low = 0xA0;   // no overlong forms
         if (b0 == 0xED) high = 0x9F;  // no surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4; cp = b0 & 0x07;
+        length = 4;
+        cp = b0 & 0x07;
         if (b0 == 0xF0) low = 0x90;
         if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     } else {
@@ -62,8 +66,7 @@ std::size_t Utf8ToUtf16Field(std::string_view in, char16_t* out, std::size_t cap
             ok = put(static_cast<char16_t>(cp));
         } else {
             const int32_t v = cp - 0x10000;
-            ok = put(static_cast<char16_t>(0xD800 + (v >> 10))) &&
-                 put(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+            ok = put(static_cast<char16_t>(0xD800 + (v >> 10))) && put(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
         }
         if (!ok) return 0;
         p += used;
@@ -89,8 +92,10 @@ std::size_t Utf16ToUtf8Field(const char16_t* in, char* out, std::size_t capacity
             }
             unsigned char bytes[4];
             std::size_t n;
-            if (cp < 0x80) { bytes[0] = static_cast<unsigned char>(cp); n = 1; }
-            else if (cp < 0x800) {
+            if (cp < 0x80) {
+                bytes[0] = static_cast<unsigned char>(cp);
+                n = 1;
+            } else if (cp < 0x800) {
                 bytes[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
                 bytes[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
                 n = 2;

@@ -44,10 +44,14 @@ const uint8_t* ChannelBlock(BlockReader& in, uint64_t available, size_t wanted, 
 uint8_t SilenceByte(uint16_t plain_tag, unsigned width) {
     if (width != 1) return 0x00;
     switch (plain_tag) {
-        case kWaveFormatPcm: return 0x80;
-        case 6: return 0xD5;  // A-law
-        case 7: return 0xFF;  // mu-law
-        default: return 0x00;
+        case kWaveFormatPcm:
+            return 0x80;
+        case 6:
+            return 0xD5;  // A-law
+        case 7:
+            return 0xFF;  // mu-law
+        default:
+            return 0x00;
     }
 }
 
@@ -107,7 +111,8 @@ bool WriteWaveCombine(ByteStream& left_in, const WaveScan& left, ByteStream& rig
         const uint64_t left_left = left_frames > done ? left_frames - done : 0;
         const uint64_t right_left = right_frames > done ? right_frames - done : 0;
         const uint8_t* left_samples = ChannelBlock(left_reader, left_left, count, width, silence, left_buffer.data());
-        const uint8_t* right_samples = ChannelBlock(right_reader, right_left, count, width, silence, right_buffer.data());
+        const uint8_t* right_samples =
+            ChannelBlock(right_reader, right_left, count, width, silence, right_buffer.data());
         if (left_samples == nullptr || right_samples == nullptr) return false;
         InterleavePair(left_samples, right_samples, count, width, frame_buffer.data());
         if (!out.Write(frame_buffer.data(), 2 * count * width)) return false;

@@ -51,7 +51,7 @@ extern "C" int32_t ConvertWAV2BWF(const char* inPath, const char* outPath) {
 namespace {
 
 struct CombineSide {
-    const char* caption;        // of the open failure
+    const char* caption;  // of the open failure
     const char* bad_header;
     const char* bad_chunk_id;
 };

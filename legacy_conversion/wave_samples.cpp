@@ -23,16 +23,26 @@ void Interleave(const uint8_t* left, const uint8_t* right, size_t frames, uint8_
 
 }  // namespace
 
-void GatherSamples(const uint8_t* interleaved, size_t frames, unsigned channels, unsigned width,
-                   unsigned channel, uint8_t* out) {
+void GatherSamples(const uint8_t* interleaved, size_t frames, unsigned channels, unsigned width, unsigned channel,
+                   uint8_t* out) {
     const size_t stride = size_t{channels} * width;
     const uint8_t* in = interleaved + size_t{channel} * width;
     switch (width) {
-        case 1: Gather<1>(in, frames, stride, out); return;
-        case 2: Gather<2>(in, frames, stride, out); return;
-        case 3: Gather<3>(in, frames, stride, out); return;
-        case 4: Gather<4>(in, frames, stride, out); return;
-        case 8: Gather<8>(in, frames, stride, out); return;
+        case 1:
+            Gather<1>(in, frames, stride, out);
+            return;
+        case 2:
+            Gather<2>(in, frames, stride, out);
+            return;
+        case 3:
+            Gather<3>(in, frames, stride, out);
+            return;
+        case 4:
+            Gather<4>(in, frames, stride, out);
+            return;
+        case 8:
+            Gather<8>(in, frames, stride, out);
+            return;
         default:
             for (size_t i = 0; i < frames; ++i) std::memcpy(out + i * width, in + i * stride, width);
     }
@@ -51,11 +61,21 @@ void InterleavePair(const uint8_t* left, const uint8_t* right, size_t frames, un
     out += done * 2 * width;
     frames -= done;
     switch (width) {
-        case 1: Interleave<1>(left, right, frames, out); return;
-        case 2: Interleave<2>(left, right, frames, out); return;
-        case 3: Interleave<3>(left, right, frames, out); return;
-        case 4: Interleave<4>(left, right, frames, out); return;
-        case 8: Interleave<8>(left, right, frames, out); return;
+        case 1:
+            Interleave<1>(left, right, frames, out);
+            return;
+        case 2:
+            Interleave<2>(left, right, frames, out);
+            return;
+        case 3:
+            Interleave<3>(left, right, frames, out);
+            return;
+        case 4:
+            Interleave<4>(left, right, frames, out);
+            return;
+        case 8:
+            Interleave<8>(left, right, frames, out);
+            return;
         default:
             for (size_t i = 0; i < frames; ++i) {
                 std::memcpy(out + 2 * i * width, left + i * width, width);

@@ -10,19 +10,32 @@ namespace vantrel::legacy {
 
 const char* Describe(WaveProblem problem) {
     switch (problem) {
-        case WaveProblem::None: return "none";
-        case WaveProblem::NotRiff: return "not a RIFF file";
-        case WaveProblem::NotWave: return "not a WAVE form";
-        case WaveProblem::NoFormat: return "no fmt chunk";
-        case WaveProblem::ShortFormat: return "fmt chunk shorter than 16 bytes";
-        case WaveProblem::DataBeforeFormat: return "data chunk before fmt chunk";
-        case WaveProblem::DuplicateChunk: return "more than one fmt or data chunk";
-        case WaveProblem::NoData: return "no data chunk";
-        case WaveProblem::NoChannels: return "no channels";
-        case WaveProblem::UnsupportedWidth: return "unsupported sample width";
-        case WaveProblem::TruncatedData: return "data chunk longer than the file";
-        case WaveProblem::UnreadableBext: return "bext chunk cannot be held";
-        case WaveProblem::ReadError: return "read error";
+        case WaveProblem::None:
+            return "none";
+        case WaveProblem::NotRiff:
+            return "not a RIFF file";
+        case WaveProblem::NotWave:
+            return "not a WAVE form";
+        case WaveProblem::NoFormat:
+            return "no fmt chunk";
+        case WaveProblem::ShortFormat:
+            return "fmt chunk shorter than 16 bytes";
+        case WaveProblem::DataBeforeFormat:
+            return "data chunk before fmt chunk";
+        case WaveProblem::DuplicateChunk:
+            return "more than one fmt or data chunk";
+        case WaveProblem::NoData:
+            return "no data chunk";
+        case WaveProblem::NoChannels:
+            return "no channels";
+        case WaveProblem::UnsupportedWidth:
+            return "unsupported sample width";
+        case WaveProblem::TruncatedData:
+            return "data chunk longer than the file";
+        case WaveProblem::UnreadableBext:
+            return "bext chunk cannot be held";
+        case WaveProblem::ReadError:
+            return "read error";
     }
     return "unknown";
 }
@@ -42,8 +55,7 @@ uint16_t PlainTag(const WaveFormatChunk& format, const ChunkHeader& fmt, ByteStr
 WaveScan ScanWave(ByteStream& in) {
     WaveScan scan;
     uint8_t header[12];
-    if (!in.Seek(0) || in.ReadSome(header, sizeof header) != sizeof header ||
-        std::memcmp(header, "RIFF", 4) != 0) {
+    if (!in.Seek(0) || in.ReadSome(header, sizeof header) != sizeof header || std::memcmp(header, "RIFF", 4) != 0) {
         scan.problem = WaveProblem::NotRiff;
         return scan;
     }
@@ -65,32 +77,65 @@ WaveScan ScanWave(ByteStream& in) {
             scan.truncated = chunk;
         }
         if (chunk.is("fmt ")) {
-            if (have_fmt) { fail(WaveProblem::DuplicateChunk); break; }
+            if (have_fmt) {
+                fail(WaveProblem::DuplicateChunk);
+                break;
+            }
             have_fmt = true;
             scan.fmt = chunk;
             uint8_t body[kWaveFormatSize];
-            if (chunk.size < kWaveFormatSize || chunk.present < kWaveFormatSize) { fail(WaveProblem::ShortFormat); break; }
-            if (!in.ReadExact(body, sizeof body)) { fail(WaveProblem::ReadError); break; }
+            if (chunk.size < kWaveFormatSize || chunk.present < kWaveFormatSize) {
+                fail(WaveProblem::ShortFormat);
+                break;
+            }
+            if (!in.ReadExact(body, sizeof body)) {
+                fail(WaveProblem::ReadError);
+                break;
+            }
             scan.format = DecodeWaveFormat(body);
         } else if (chunk.is("data")) {
-            if (!have_fmt) { fail(WaveProblem::DataBeforeFormat); break; }
-            if (have_data) { fail(WaveProblem::DuplicateChunk); break; }
+            if (!have_fmt) {
+                fail(WaveProblem::DataBeforeFormat);
+                break;
+            }
+            if (have_data) {
+                fail(WaveProblem::DuplicateChunk);
+                break;
+            }
             have_data = true;
             scan.data = chunk;
         } else if (chunk.is("bext") || chunk.is("BEXT")) {
             scan.bext = ReadBextChunk(static_cast<uint32_t>(chunk.size), in);
-            if (!scan.bext) { fail(walker.Failed() || in.Failed() ? WaveProblem::ReadError : WaveProblem::UnreadableBext); break; }
+            if (!scan.bext) {
+                fail(walker.Failed() || in.Failed() ? WaveProblem::ReadError : WaveProblem::UnreadableBext);
+                break;
+            }
         }
     }
     if (walker.Failed() || in.Failed()) fail(WaveProblem::ReadError);
     if (!scan.Ok()) return scan;
 
-    if (!have_fmt) { fail(WaveProblem::NoFormat); return scan; }
-    if (!have_data) { fail(WaveProblem::NoData); return scan; }
-    if (scan.format.channels == 0) { fail(WaveProblem::NoChannels); return scan; }
+    if (!have_fmt) {
+        fail(WaveProblem::NoFormat);
+        return scan;
+    }
+    if (!have_data) {
+        fail(WaveProblem::NoData);
+        return scan;
+    }
+    if (scan.format.channels == 0) {
+        fail(WaveProblem::NoChannels);
+        return scan;
+    }
     scan.bytesPerSample = BytesPerSample(scan.format.bitsPerSample);
-    if (!IsSupportedSampleWidth(scan.bytesPerSample)) { fail(WaveProblem::UnsupportedWidth); return scan; }
-    if (!scan.data.complete()) { fail(WaveProblem::TruncatedData); return scan; }
+    if (!IsSupportedSampleWidth(scan.bytesPerSample)) {
+        fail(WaveProblem::UnsupportedWidth);
+        return scan;
+    }
+    if (!scan.data.complete()) {
+        fail(WaveProblem::TruncatedData);
+        return scan;
+    }
     scan.plainFormatTag = PlainTag(scan.format, scan.fmt, in);
     if (in.Failed()) fail(WaveProblem::ReadError);
     return scan;

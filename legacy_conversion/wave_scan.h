@@ -12,17 +12,17 @@ namespace vantrel::legacy {
 
 enum class WaveProblem {
     None,
-    NotRiff,            // the first four bytes are not "RIFF"
-    NotWave,            // the form type is not "WAVE"
-    NoFormat,           // no "fmt " chunk
-    ShortFormat,        // a fmt body of fewer than 16 bytes (declared or present)
-    DataBeforeFormat,   // the data chunk stands before the fmt chunk
-    DuplicateChunk,     // a second fmt or data chunk
-    NoData,             // no "data" chunk
-    NoChannels,         // channels 0
-    UnsupportedWidth,   // a sample width other than 1, 2, 3, 4 or 8 bytes
-    TruncatedData,      // the data chunk declares more bytes than the file holds
-    UnreadableBext,     // a bext chunk that could not be held in memory
+    NotRiff,           // the first four bytes are not "RIFF"
+    NotWave,           // the form type is not "WAVE"
+    NoFormat,          // no "fmt " chunk
+    ShortFormat,       // a fmt body of fewer than 16 bytes (declared or present)
+    DataBeforeFormat,  // the data chunk stands before the fmt chunk
+    DuplicateChunk,    // a second fmt or data chunk
+    NoData,            // no "data" chunk
+    NoChannels,        // channels 0
+    UnsupportedWidth,  // a sample width other than 1, 2, 3, 4 or 8 bytes
+    TruncatedData,     // the data chunk declares more bytes than the file holds
+    UnreadableBext,    // a bext chunk that could not be held in memory
     ReadError,
 };
 
@@ -33,11 +33,11 @@ struct WaveScan {
     WaveFormatChunk format;
     ChunkHeader fmt;
     ChunkHeader data;
-    BextPtr bext;                     // the last "bext" or "BEXT" chunk, or none
+    BextPtr bext;  // the last "bext" or "BEXT" chunk, or none
     unsigned bytesPerSample = 0;
-    bool printableIds = true;         // every chunk id is printable ASCII
-    bool truncatedChunk = false;      // the last chunk declares more bytes than the file holds
-    ChunkHeader truncated;            // that chunk, when truncatedChunk
+    bool printableIds = true;     // every chunk id is printable ASCII
+    bool truncatedChunk = false;  // the last chunk declares more bytes than the file holds
+    ChunkHeader truncated;        // that chunk, when truncatedChunk
 
     bool Ok() const { return problem == WaveProblem::None; }
     uint64_t FrameBytes() const { return uint64_t{format.channels} * bytesPerSample; }

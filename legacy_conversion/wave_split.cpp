@@ -41,7 +41,8 @@ bool WriteFormat(ByteStream& in, const WaveScan& scan, const ChunkHeader& fmt, B
     uint8_t body[kWaveFormatSize];
     EncodeWaveFormat(mono, body);
     for (int i = 0; i < 2; ++i)
-        if (!WriteChunkHeader(*outs[i], "fmt ", static_cast<uint32_t>(fmt.size)) || !outs[i]->Write(body, sizeof body)) return false;
+        if (!WriteChunkHeader(*outs[i], "fmt ", static_cast<uint32_t>(fmt.size)) || !outs[i]->Write(body, sizeof body))
+            return false;
 
     // The extension (cbSize and the extensible fields) is carried as it stands, except that an
     // extensible channel mask is narrowed to the one speaker each output holds.
@@ -106,9 +107,12 @@ uint64_t SplitOutputLength(ByteStream& in, const WaveScan& scan) {
     ChunkWalker walker(in, 12);
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
-        if (chunk.is("fmt ")) length += bext + ChunkLength(chunk.size);
-        else if (chunk.is("data")) length += ChunkLength(scan.Frames() * scan.bytesPerSample);
-        else if (IsKeptChunk(chunk)) length += ChunkLength(chunk.size);
+        if (chunk.is("fmt "))
+            length += bext + ChunkLength(chunk.size);
+        else if (chunk.is("data"))
+            length += ChunkLength(scan.Frames() * scan.bytesPerSample);
+        else if (IsKeptChunk(chunk))
+            length += ChunkLength(chunk.size);
     }
     return walker.Failed() ? UINT64_MAX : length;
 }

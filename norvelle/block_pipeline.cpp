@@ -16,8 +16,11 @@ uint64_t blocks_for(uint64_t frames, uint64_t block_frames) { return (frames + b
 }  // namespace
 
 BlockPipeline::BlockPipeline(Input& wav, Input& master, uint64_t block_frames, Rewrite rewrite)
-    : wav_(wav), master_(master), block_frames_(std::max<uint64_t>(1, block_frames)),
-      block_count_(blocks_for(master.reader.frame_count(), block_frames_)), rewrite_(std::move(rewrite)) {
+    : wav_(wav),
+      master_(master),
+      block_frames_(std::max<uint64_t>(1, block_frames)),
+      block_count_(blocks_for(master.reader.frame_count(), block_frames_)),
+      rewrite_(std::move(rewrite)) {
     // Never more room than the files can fill.
     const uint64_t master_room = std::min(block_frames_, master.reader.frame_count());
     const uint64_t wav_room = std::min(block_frames_, wav.reader.frame_count());

@@ -24,14 +24,22 @@ void copy_frames(const uint8_t* from, std::size_t from_align, uint8_t* to, std::
 void copy_frame_starts(const uint8_t* from, std::size_t from_align, uint8_t* to, std::size_t to_align, uint64_t frames,
                        std::size_t bytes) {
     switch (bytes) {
-        case 2: return copy_frames<2>(from, from_align, to, to_align, frames);
-        case 3: return copy_frames<3>(from, from_align, to, to_align, frames);
-        case 4: return copy_frames<4>(from, from_align, to, to_align, frames);
-        case 6: return copy_frames<6>(from, from_align, to, to_align, frames);
-        case 8: return copy_frames<8>(from, from_align, to, to_align, frames);
-        case 9: return copy_frames<9>(from, from_align, to, to_align, frames);
-        case 12: return copy_frames<12>(from, from_align, to, to_align, frames);
-        case 16: return copy_frames<16>(from, from_align, to, to_align, frames);
+        case 2:
+            return copy_frames<2>(from, from_align, to, to_align, frames);
+        case 3:
+            return copy_frames<3>(from, from_align, to, to_align, frames);
+        case 4:
+            return copy_frames<4>(from, from_align, to, to_align, frames);
+        case 6:
+            return copy_frames<6>(from, from_align, to, to_align, frames);
+        case 8:
+            return copy_frames<8>(from, from_align, to, to_align, frames);
+        case 9:
+            return copy_frames<9>(from, from_align, to, to_align, frames);
+        case 12:
+            return copy_frames<12>(from, from_align, to, to_align, frames);
+        case 16:
+            return copy_frames<16>(from, from_align, to, to_align, frames);
         default:
             for (uint64_t f = 0; f < frames; ++f) std::memcpy(to + f * to_align, from + f * from_align, bytes);
     }

@@ -27,9 +27,7 @@ void write_to_standard_error(std::string_view line) {
     }
 }
 
-bool is_trailing_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_trailing_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
@@ -39,7 +37,8 @@ void log_printf(const char* format, ...) {
     va_start(args, format);
     int formatted = std::vsnprintf(buffer, kFormatBuffer, format, args);
     va_end(args);
-    std::size_t length = formatted < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(formatted), kFormatBuffer - 1);
+    std::size_t length =
+        formatted < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(formatted), kFormatBuffer - 1);
     while (length > 0 && is_trailing_space(buffer[length - 1])) --length;
     buffer[length++] = '\r';
     buffer[length++] = '\n';

@@ -14,7 +14,7 @@
 namespace norvelle {
 namespace {
 
-constexpr uint64_t kPlanningCap = 0x80000000ull;  // 2 GiB
+constexpr uint64_t kPlanningCap = 0x80000000ull;    // 2 GiB
 constexpr uint64_t kUserAddressSpace = 1ull << 47;  // x86-64 user space when unlimited
 
 std::mutex query_mutex;
@@ -70,7 +70,8 @@ std::optional<std::pair<uint64_t, uint64_t>> cgroup_limit_and_usage() {
 MemoryStatus query_system_memory_status() {
     MemoryStatus s;
     s.total_physical = kb_field("/proc/meminfo", "MemTotal").value_or(0);
-    s.available_physical = kb_field("/proc/meminfo", "MemAvailable").value_or(kb_field("/proc/meminfo", "MemFree").value_or(0));
+    s.available_physical =
+        kb_field("/proc/meminfo", "MemAvailable").value_or(kb_field("/proc/meminfo", "MemFree").value_or(0));
     if (auto cgroup = cgroup_limit_and_usage()) {
         auto [limit, usage] = *cgroup;
         s.total_physical = std::min(s.total_physical, limit);

@@ -124,8 +124,9 @@ int mux(const MuxOptions& options) {
     refuse_output_over_inputs(options.out_path, options.wav_path, options.bwf_adm_path);
     int result = MuxDone;
     if (wav.reader.frame_count() != master.reader.frame_count()) {
-        log_printf("Warning: Input Wave file and BWF ADM file don't have the same number of frames\n"
-                   "(Input files are not the same length).\n");
+        log_printf(
+            "Warning: Input Wave file and BWF ADM file don't have the same number of frames\n"
+            "(Input files are not the same length).\n");
         result = MuxFramesDiffer;
     }
 

@@ -106,7 +106,8 @@ std::string follow_links(const std::string& path) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return comparable(follow_links(a)) == comparable(follow_links(b));
@@ -136,8 +137,7 @@ int OutputSet::add(const std::string& target, const char* suffix) {
     Member member;
     member.target = target;
     member.final_path = follow_links(target);
-    if (std::filesystem::path(member.final_path).filename().empty())
-        return fail(index, text_of(EISDIR)), -1;
+    if (std::filesystem::path(member.final_path).filename().empty()) return fail(index, text_of(EISDIR)), -1;
 
     struct stat existing {};
     if (::stat(member.final_path.c_str(), &existing) == 0) {

@@ -58,7 +58,7 @@ private:
         std::string target;
         std::string final_path;
         std::string temporary;
-        std::string keep;   // hard link to the replaced file while the set is committed
+        std::string keep;  // hard link to the replaced file while the set is committed
         int fd = -1;
         bool replaced = false;
         bool existed = false;

@@ -27,15 +27,26 @@ void audio_format::set_channels(int count) {
 
 sample_kind sample_kind_of(int sf_format) {
     switch (sf_format & 0xFFFF) {
-        case 0x0001: case 0x0005: case 0x0050:
+        case 0x0001:
+        case 0x0005:
+        case 0x0050:
             return {8, false};
-        case 0x0002: case 0x0040: case 0x0041: case 0x0051: case 0x0070:
+        case 0x0002:
+        case 0x0040:
+        case 0x0041:
+        case 0x0051:
+        case 0x0070:
             return {16, false};
-        case 0x0003: case 0x0042: case 0x0071: case 0x0072:
+        case 0x0003:
+        case 0x0042:
+        case 0x0071:
+        case 0x0072:
             return {24, false};
-        case 0x0004: case 0x0073:
+        case 0x0004:
+        case 0x0073:
             return {32, false};
-        case 0x0007: case 0x0043:
+        case 0x0007:
+        case 0x0043:
             return {64, true};
         default:
             return {32, true};

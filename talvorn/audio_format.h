@@ -8,13 +8,13 @@ namespace dsp {
 
 // Where one channel's samples sit in a buffer of samples.
 struct channel_layout {
-    int64_t offset = 0;   // index of the channel's first sample
-    int64_t count = 0;    // frames when the layout was built
-    int64_t stride = 0;   // distance in samples between two consecutive samples of the channel
+    int64_t offset = 0;  // index of the channel's first sample
+    int64_t count = 0;   // frames when the layout was built
+    int64_t stride = 0;  // distance in samples between two consecutive samples of the channel
 };
 
 struct audio_format {
-    int32_t frames = 0;   // for a file: the low 32 bits of its 64-bit frame count
+    int32_t frames = 0;  // for a file: the low 32 bits of its 64-bit frame count
     int samplerate = 0;
     int channels = 0;
     int bits = 0;

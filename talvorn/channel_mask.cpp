@@ -31,10 +31,14 @@ namespace {
 // left, right and centre. -1 for positions a WAVE mask cannot name.
 int bit_of(int map_value) {
     switch (map_value) {
-        case SF_CHANNEL_MAP_FRONT_LEFT: return 0;
-        case SF_CHANNEL_MAP_FRONT_RIGHT: return 1;
-        case SF_CHANNEL_MAP_FRONT_CENTER: return 2;
-        default: break;
+        case SF_CHANNEL_MAP_FRONT_LEFT:
+            return 0;
+        case SF_CHANNEL_MAP_FRONT_RIGHT:
+            return 1;
+        case SF_CHANNEL_MAP_FRONT_CENTER:
+            return 2;
+        default:
+            break;
     }
     for (size_t bit = 0; bit < speaker_table.size(); ++bit)
         if (speaker_table[bit].map_value == map_value) return static_cast<int>(bit);

@@ -7,7 +7,7 @@ namespace dsp {
 
 struct speaker {
     const char* label;
-    int map_value;   // libsndfile SF_CHANNEL_MAP_ value of the speaker at this mask bit
+    int map_value;  // libsndfile SF_CHANNEL_MAP_ value of the speaker at this mask bit
 };
 
 // Indexed by the bit number of a WAVE speaker mask.

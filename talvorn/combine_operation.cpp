@@ -16,8 +16,7 @@ constexpr const char* prefix = "do_combine(): ";
 // One form for every input that none of them loses samples in: the raw bytes when every input
 // stores its samples exactly as the output does, else the narrowest libsndfile type that holds
 // every input's samples unchanged.
-sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref& output)
-{
+sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref& output) {
     sample_layout raw;
     bool all_raw = true;
     for (input_file& input : inputs) {
@@ -28,8 +27,7 @@ sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref&
         }
         raw = candidate;
     }
-    if (all_raw)
-        return raw;
+    if (all_raw) return raw;
 
     int int_bits = 0;
     int float_bits = 0;
@@ -37,19 +35,15 @@ sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref&
         const audio_format& d = input.descriptor;
         (d.is_float ? float_bits : int_bits) = std::max(d.is_float ? float_bits : int_bits, d.bits);
     }
-    if (float_bits == 0)
-        return lossless_form(int_bits, false);
-    if (int_bits > 16 || float_bits > 32)
-        return lossless_form(64, true);
+    if (float_bits == 0) return lossless_form(int_bits, false);
+    if (int_bits > 16 || float_bits > 32) return lossless_form(64, true);
     return lossless_form(32, true);
 }
 
-bool combine_blocks(dsp_context& context, int total_channels)
-{
+bool combine_blocks(dsp_context& context, int total_channels) {
     dspfile::SNDFILE_ref& output = *context.open_outputs[0];
     const sample_layout layout = common_form(context.inputs, output);
-    if (layout.form == sample_form::float32 || layout.form == sample_form::float64)
-        clip_float_writes(output);
+    if (layout.form == sample_form::float32 || layout.form == sample_form::float64) clip_float_writes(output);
 
     const std::size_t width = static_cast<std::size_t>(layout.width);
     const std::size_t block_frames = block_frames_for(static_cast<std::size_t>(total_channels) * width);
@@ -97,15 +91,13 @@ bool combine_blocks(dsp_context& context, int total_channels)
                 return false;
             }
         }
-        if (all_ended)
-            return true;
+        if (all_ended) return true;
     }
 }
 
 }  // namespace
 
-bool dsp_context::do_combine()
-{
+bool dsp_context::do_combine() {
     if (inputs.empty()) {
         append_error("Error in do_combine(): Input file list is empty.\n");
         return false;
@@ -118,18 +110,16 @@ bool dsp_context::do_combine()
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const input_file& input = inputs[i];
         if (!input.file || !input.file->is_open()) {
-            append_library_error("do_combine(): File " + std::to_string(i + 1) + " in input list is not open \"" +
-                                     input.path + "\".",
-                                 "libsndfile", input.file ? input.file->strerror() : std::string(), false);
+            append_library_error(
+                "do_combine(): File " + std::to_string(i + 1) + " in input list is not open \"" + input.path + "\".",
+                "libsndfile", input.file ? input.file->strerror() : std::string(), false);
             return false;
         }
         total_channels += input.file->channels();
     }
-    if (!outputs_clear_of_inputs(*this, output_role::combine))
-        return false;
+    if (!outputs_clear_of_inputs(*this, output_role::combine)) return false;
     output_job job(*this, output_role::combine);
-    if (!job.add({0}))
-        return false;
+    if (!job.add({0})) return false;
 
     // Inputs are written at the output's rate unconverted: the output is as long as the longest.
     uint64_t longest = 0;
@@ -153,8 +143,7 @@ bool dsp_context::do_combine()
         }
         // Inputs that claim one position twice (two mono files both labelled centre) describe no
         // layout: the output keeps its container's own.
-        if (every_input_has_one && !names_a_position_twice(map))
-            write_channel_map(*this, 0, map, output_role::combine);
+        if (every_input_has_one && !names_a_position_twice(map)) write_channel_map(*this, 0, map, output_role::combine);
     }
 
     bool result = write_output_metadata(0, read_strings(inputs.front().file));

@@ -17,15 +17,13 @@ enum class copy_status { done, resampler_missing, write_failed };
 
 // A read that stops at an error ends this input's copy with result_flag := false, like a resampler
 // error; the output, short of that input's audio, is marked incomplete.
-copy_status copy_unchanged(dsp_context& context, const input_file& input, int output_index, bool& result_flag)
-{
+copy_status copy_unchanged(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
     dspfile::SNDFILE_ref& in = *input.file;
     dspfile::SNDFILE_ref& out = *context.open_outputs[output_index];
     sample_layout layout;
     if (!raw_form_between(in, out, layout)) {
         layout = lossless_form(input.descriptor.bits, input.descriptor.is_float);
-        if (layout.form == sample_form::float32 || layout.form == sample_form::float64)
-            clip_float_writes(out);
+        if (layout.form == sample_form::float32 || layout.form == sample_form::float64) clip_float_writes(out);
     }
     const int channels = in.channels();
     const std::size_t frame_bytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(layout.width);
@@ -39,8 +37,7 @@ copy_status copy_unchanged(dsp_context& context, const input_file& input, int ou
             out.mark_incomplete();
             return copy_status::done;
         }
-        if (frames == 0)
-            return copy_status::done;
+        if (frames == 0) return copy_status::done;
         if (write_frames(out, layout, channels, block.data(), frames) != frames) {
             report_write_failure(context, output_index, "");
             out.mark_incomplete();
@@ -52,8 +49,7 @@ copy_status copy_unchanged(dsp_context& context, const input_file& input, int ou
 // Returns false only when the copy must stop everything: no resampler, or a write that fell short.
 // A resampler error during the copy ends this input only (result_flag := false).
 copy_status copy_resampled(dsp_context& context, const input_file& input, int output_index, int out_rate,
-                           bool& result_flag)
-{
+                           bool& result_flag) {
     dspfile::SNDFILE_ref& in = *input.file;
     dspfile::SNDFILE_ref& out = *context.open_outputs[output_index];
     const int channels = in.channels();
@@ -61,8 +57,8 @@ copy_status copy_resampled(dsp_context& context, const input_file& input, int ou
     resampler soxr(in.samplerate(), out_rate, static_cast<unsigned>(channels), resampler::output_layout::interleaved,
                    error);
     if (!soxr) {
-        context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".",
-                                     "libsoxr", error);
+        context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".", "libsoxr",
+                                     error);
         return copy_status::resampler_missing;
     }
     clip_float_writes(out);
@@ -84,45 +80,41 @@ copy_status copy_resampled(dsp_context& context, const input_file& input, int ou
         resample_all(soxr, static_cast<unsigned>(channels), static_cast<std::size_t>(in.samplerate()),
                      static_cast<std::size_t>(out_rate), resampler::output_layout::interleaved, read, write);
     switch (outcome.result) {
-    case resample_outcome::status::done:
-        if (input_failed) {
-            report_read_failure(context, in, "");
+        case resample_outcome::status::done:
+            if (input_failed) {
+                report_read_failure(context, in, "");
+                result_flag = false;
+                out.mark_incomplete();
+            }
+            break;
+        case resample_outcome::status::write_failed:
+            report_write_failure(context, output_index, "");
+            out.mark_incomplete();
+            return copy_status::write_failed;
+        case resample_outcome::status::resampler_failed:
+            context.append_library_error("Error during conversion of file \"" + input.path + "\".", "libsoxr",
+                                         outcome.resampler_error);
             result_flag = false;
             out.mark_incomplete();
-        }
-        break;
-    case resample_outcome::status::write_failed:
-        report_write_failure(context, output_index, "");
-        out.mark_incomplete();
-        return copy_status::write_failed;
-    case resample_outcome::status::resampler_failed:
-        context.append_library_error("Error during conversion of file \"" + input.path + "\".", "libsoxr",
-                                     outcome.resampler_error);
-        result_flag = false;
-        out.mark_incomplete();
-        break;
+            break;
     }
     return copy_status::done;
 }
 
-copy_status copy_input(dsp_context& context, const input_file& input, int output_index, bool& result_flag)
-{
+copy_status copy_input(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
     const int out_rate = context.open_outputs[output_index]->samplerate();
-    if (out_rate == input.file->samplerate())
-        return copy_unchanged(context, input, output_index, result_flag);
+    if (out_rate == input.file->samplerate()) return copy_unchanged(context, input, output_index, result_flag);
     return copy_resampled(context, input, output_index, out_rate, result_flag);
 }
 
-void report_unopened_input(dsp_context& context, const input_file& input)
-{
+void report_unopened_input(dsp_context& context, const input_file& input) {
     context.append_library_error("Error with input file \"" + input.path + "\".", "libsndfile",
                                  input.file ? input.file->strerror() : std::string());
 }
 
 bool is_open(const input_file& input) { return input.file && input.file->is_open(); }
 
-planned_part planned_from(const input_file& input)
-{
+planned_part planned_from(const input_file& input) {
     return {static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()};
 }
 
@@ -130,8 +122,7 @@ planned_part planned_from(const input_file& input)
 
 // The outputs are one set: a failure in any input's conversion leaves every target as it was, so
 // the conversion stops at the first one.
-bool dsp_context::do_convert()
-{
+bool dsp_context::do_convert() {
     append_error("\ndo_convert():\n");
     if (inputs.empty()) {
         append_error("Error: No input files\n");
@@ -141,17 +132,14 @@ bool dsp_context::do_convert()
         append_error("Error: Not enough output files for input files.\n");
         return false;
     }
-    if (!outputs_clear_of_inputs(*this, output_role::convert))
-        return false;
+    if (!outputs_clear_of_inputs(*this, output_role::convert)) return false;
 
     output_job job(*this, output_role::convert);
     std::vector<int> written;
     for (std::size_t n = 0; n < inputs.size(); ++n) {
-        if (is_open(inputs[n]))
-            written.push_back(static_cast<int>(n));
+        if (is_open(inputs[n])) written.push_back(static_cast<int>(n));
     }
-    if (!job.add(written))
-        return false;
+    if (!job.add(written)) return false;
 
     bool result = true;
     for (std::size_t n = 0; n < inputs.size(); ++n) {
@@ -169,18 +157,15 @@ bool dsp_context::do_convert()
         }
         if (wants_copied_channel_map(*this, i)) {
             const std::vector<int> map = read_channel_map(*input.file);
-            if (!map.empty())
-                write_channel_map(*this, i, map, output_role::convert);
+            if (!map.empty()) write_channel_map(*this, i, map, output_role::convert);
         }
         write_output_metadata(i, strings);
-        if (copy_input(*this, input, i, result) != copy_status::done || !result)
-            return false;
+        if (copy_input(*this, input, i, result) != copy_status::done || !result) return false;
     }
     return job.finish() && result;
 }
 
-bool dsp_context::do_inline()
-{
+bool dsp_context::do_inline() {
     append_error("\ndo_inline():\n");
     if (inputs.empty()) {
         append_error("Error: No input files\n");
@@ -207,11 +192,9 @@ bool dsp_context::do_inline()
             return false;
         }
     }
-    if (!outputs_clear_of_inputs(*this, output_role::inline_join))
-        return false;
+    if (!outputs_clear_of_inputs(*this, output_role::inline_join)) return false;
     output_job job(*this, output_role::inline_join);
-    if (!job.add({0}))
-        return false;
+    if (!job.add({0})) return false;
 
     const input_file& first = inputs.front();
     const audio_format source = is_open(first) ? first.file->make_audio_format() : first.descriptor;
@@ -221,17 +204,14 @@ bool dsp_context::do_inline()
     }
     if (wants_copied_channel_map(*this, 0) && is_open(first)) {
         const std::vector<int> map = read_channel_map(*first.file);
-        if (!map.empty())
-            write_channel_map(*this, 0, map, output_role::inline_join);
+        if (!map.empty()) write_channel_map(*this, 0, map, output_role::inline_join);
     }
     write_output_metadata(0, strings);
 
     bool result = true;
     for (const input_file& input : inputs) {
-        if (!is_open(input))
-            continue;
-        if (copy_input(*this, input, 0, result) != copy_status::done || !result)
-            return false;
+        if (!is_open(input)) continue;
+        if (copy_input(*this, input, 0, result) != copy_status::done || !result) return false;
     }
     return job.finish() && result;
 }

@@ -79,9 +79,8 @@ bool dsp_context::add_input(const char* path, int& channels) {
 }
 
 bool dsp_context::add_input_ex(const char* path, int& channels, int& bits, int& block_align, int& samplerate,
-                               int& is_float, int& big_endian, int& data_offset, uint32_t& data_length,
-                               int& has_bext, int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid,
-                               int& channel_mask) {
+                               int& is_float, int& big_endian, int& data_offset, uint32_t& data_length, int& has_bext,
+                               int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask) {
     return probe(path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset, data_length,
                  has_bext, major_type, bext, umid, channel_mask);
 }
@@ -138,17 +137,16 @@ bool dsp_context::adj_output_format(int index, int channels, int bits, int sampl
 bool dsp_context::adj_output_media_type(int index, int media_type) {
     if (!has_output(index)) return false;
     output_sf_formats[index] = choose_output_format(extension_of(output_paths[static_cast<size_t>(index)]),
-                                                    output_descriptor(index), -1,
-                                                    container_for_media_type(media_type));
+                                                    output_descriptor(index), -1, container_for_media_type(media_type));
     return true;
 }
 
 bool dsp_context::adj_output_media_type_ex(int index, int media_type, int sub_format) {
     if (!has_output(index)) return false;
     output_subformats[index] = sub_format;
-    output_sf_formats[index] = choose_output_format(extension_of(output_paths[static_cast<size_t>(index)]),
-                                                    output_descriptor(index), sub_format,
-                                                    container_for_media_type(media_type));
+    output_sf_formats[index] =
+        choose_output_format(extension_of(output_paths[static_cast<size_t>(index)]), output_descriptor(index),
+                             sub_format, container_for_media_type(media_type));
     return true;
 }
 
@@ -161,8 +159,8 @@ bool dsp_context::get_error(char* buffer, int buffer_size) const {
     return true;
 }
 
-void dsp_context::append_library_error(std::string_view text, std::string_view library,
-                                       std::string_view library_text, bool line_feed) {
+void dsp_context::append_library_error(std::string_view text, std::string_view library, std::string_view library_text,
+                                       bool line_feed) {
     error_text.append(text);
     error_text.append("\n[");
     error_text.append(library);
@@ -192,7 +190,7 @@ dspfile::SNDFILE_handle& dsp_context::open_output(int index, int format, int cha
 
 void dsp_context::report_open_failure(int index, output_role role, const std::string& text) {
     const auto holder = open_outputs.find(index);
-    const std::string library_text = !text.empty()                                       ? text
+    const std::string library_text = !text.empty()                                    ? text
                                      : holder != open_outputs.end() && holder->second ? holder->second->strerror()
                                                                                       : std::string();
     const bool own_line = role == output_role::convert || role == output_role::inline_join;

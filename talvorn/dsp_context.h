@@ -27,9 +27,9 @@ inline constexpr int default_info_level = 2147483647;
 inline constexpr int default_container_format = 0x130000;
 
 struct input_file {
-    std::string path;                 // as the caller gave it (UTF-8 bytes)
-    audio_format descriptor;          // as built when it was probed
-    dspfile::SNDFILE_handle file;     // open for reading, at the first frame after the probe
+    std::string path;              // as the caller gave it (UTF-8 bytes)
+    audio_format descriptor;       // as built when it was probed
+    dspfile::SNDFILE_handle file;  // open for reading, at the first frame after the probe
 };
 
 // One piece of string information of a file (sf_get_string type and text).
@@ -67,10 +67,9 @@ public:
     // table and the error text. False when an output could not be completed; the error text then
     // holds only the reason.
     bool clear();
-    bool add_input_ex(const char* path, int& channels, int& bits, int& block_align, int& samplerate,
-                      int& is_float, int& big_endian, int& data_offset, uint32_t& data_length,
-                      int& has_bext, int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid,
-                      int& channel_mask);
+    bool add_input_ex(const char* path, int& channels, int& bits, int& block_align, int& samplerate, int& is_float,
+                      int& big_endian, int& data_offset, uint32_t& data_length, int& has_bext, int& major_type,
+                      SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask);
     bool add_input(const char* path, int& channels);
     bool add_output(const char* path, int& index);
     // The setters return false and change nothing when index names no output.
@@ -124,19 +123,19 @@ public:
     audio_format& output_descriptor(int index);
 
     // ---- state ----------------------------------------------------------------------------------
-    audio_format default_descriptor;                 // format of the last input probed
+    audio_format default_descriptor;  // format of the last input probed
     int default_sf_format = default_container_format;
     std::vector<input_file> inputs;
-    std::vector<std::string> output_paths;           // an output's index is its position
+    std::vector<std::string> output_paths;  // an output's index is its position
     std::map<int, dspfile::SNDFILE_handle> open_outputs;
-    std::map<int, int> output_sf_formats;            // chosen libsndfile format code
-    std::map<int, int> output_subformats;            // from adj_output_media_type_ex
+    std::map<int, int> output_sf_formats;  // chosen libsndfile format code
+    std::map<int, int> output_subformats;  // from adj_output_media_type_ex
     std::map<int, audio_format> output_descriptors;
     std::map<int, SF_BROADCAST_INFO> output_bext;
     std::map<int, UMID_CHUNK> output_umids;
     std::map<int, int> output_channel_masks;
     std::map<int, int> output_info_levels;
-    std::map<int, SF_CHUNK_INFO> output_chunks;      // outlives the sf_set_chunk call
+    std::map<int, SF_CHUNK_INFO> output_chunks;  // outlives the sf_set_chunk call
     std::string error_text;
 
     // The running operation's outputs (output_job): the set, and each output index's member in it.

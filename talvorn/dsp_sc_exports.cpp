@@ -49,8 +49,8 @@ TALVORN_API int dsp_sc_clear(int& handle) {
 
 TALVORN_API int dsp_sc_add_input_ex(int handle, const char* path, int& channels, int& bits, int& block_align,
                                     int& samplerate, int& is_float, int& big_endian, int& data_offset,
-                                    uint32_t& data_length, int& has_bext, int& major_type,
-                                    SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask) {
+                                    uint32_t& data_length, int& has_bext, int& major_type, SF_BROADCAST_INFO& bext,
+                                    UMID_CHUNK& umid, int& channel_mask) {
     return forward(handle, [&](dsp_context& c) {
         return c.add_input_ex(path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset,
                               data_length, has_bext, major_type, bext, umid, channel_mask);
@@ -69,8 +69,7 @@ TALVORN_API int dsp_sc_adj_output_info_level(int handle, int index, int level) {
     return forward(handle, [&](dsp_context& c) { return c.adj_output_info_level(index, level); });
 }
 
-TALVORN_API int dsp_sc_adj_output_format(int handle, int index, int channels, int bits, int samplerate,
-                                         int is_float) {
+TALVORN_API int dsp_sc_adj_output_format(int handle, int index, int channels, int bits, int samplerate, int is_float) {
     return forward(handle,
                    [&](dsp_context& c) { return c.adj_output_format(index, channels, bits, samplerate, is_float); });
 }
@@ -92,8 +91,7 @@ TALVORN_API int dsp_sc_adj_output_media_type(int handle, int index, int media_ty
 }
 
 TALVORN_API int dsp_sc_adj_output_media_type_ex(int handle, int index, int media_type, int sub_format) {
-    return forward(handle,
-                   [&](dsp_context& c) { return c.adj_output_media_type_ex(index, media_type, sub_format); });
+    return forward(handle, [&](dsp_context& c) { return c.adj_output_media_type_ex(index, media_type, sub_format); });
 }
 
 TALVORN_API int dsp_sc_get_error(int handle, char* buffer, int buffer_size) {

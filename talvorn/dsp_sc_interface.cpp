@@ -14,8 +14,8 @@ int dsp_sc_interface::add_input_ex(int handle, const char* path, int& channels, 
                                    int& samplerate, int& is_float, int& big_endian, int& data_offset,
                                    uint32_t& data_length, int& has_bext, int& major_type, SF_BROADCAST_INFO& bext,
                                    UMID_CHUNK& umid, int& channel_mask) {
-    return dsp_sc_add_input_ex(handle, path, channels, bits, block_align, samplerate, is_float, big_endian,
-                               data_offset, data_length, has_bext, major_type, bext, umid, channel_mask);
+    return dsp_sc_add_input_ex(handle, path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset,
+                               data_length, has_bext, major_type, bext, umid, channel_mask);
 }
 int dsp_sc_interface::add_input(int handle, const char* path, int& channels) {
     return dsp_sc_add_input(handle, path, channels);
@@ -26,8 +26,7 @@ int dsp_sc_interface::add_output(int handle, const char* path, int& index) {
 int dsp_sc_interface::adj_output_info_level(int handle, int index, int level) {
     return dsp_sc_adj_output_info_level(handle, index, level);
 }
-int dsp_sc_interface::adj_output_format(int handle, int index, int channels, int bits, int samplerate,
-                                        int is_float) {
+int dsp_sc_interface::adj_output_format(int handle, int index, int channels, int bits, int samplerate, int is_float) {
     return dsp_sc_adj_output_format(handle, index, channels, bits, samplerate, is_float);
 }
 int dsp_sc_interface::adj_output_channel_mask(int handle, int index, int mask) {

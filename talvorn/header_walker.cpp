@@ -93,11 +93,11 @@ std::optional<data_extent> walk_aiff(const source& in) {
     return std::nullopt;
 }
 
-constexpr std::array<unsigned char, 16> w64_riff = {'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11,
+constexpr std::array<unsigned char, 16> w64_riff = {'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
                                                     0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
-constexpr std::array<unsigned char, 16> w64_wave = {'w', 'a', 'v', 'e', 0xF3, 0xAC, 0xD3, 0x11,
+constexpr std::array<unsigned char, 16> w64_wave = {'w',  'a',  'v',  'e',  0xF3, 0xAC, 0xD3, 0x11,
                                                     0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
-constexpr std::array<unsigned char, 16> w64_data = {'d', 'a', 't', 'a', 0xF3, 0xAC, 0xD3, 0x11,
+constexpr std::array<unsigned char, 16> w64_data = {'d',  'a',  't',  'a',  0xF3, 0xAC, 0xD3, 0x11,
                                                     0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
 
 // Sony Wave64: 16-byte GUIDs and 64-bit sizes that count the 24-byte chunk header; chunks are

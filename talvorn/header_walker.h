@@ -10,9 +10,9 @@
 namespace dsp {
 
 struct data_extent {
-    uint64_t offset = 0;   // first byte of sample data from the start of the file
-    uint64_t length = 0;   // bytes of sample data, never past the file's end
-    uint64_t stated = 0;   // bytes of sample data as the header gives them, before that cut
+    uint64_t offset = 0;  // first byte of sample data from the start of the file
+    uint64_t length = 0;  // bytes of sample data, never past the file's end
+    uint64_t stated = 0;  // bytes of sample data as the header gives them, before that cut
 };
 
 // Reads up to size bytes at offset into buffer; returns the bytes read.

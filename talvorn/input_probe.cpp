@@ -37,9 +37,12 @@ constexpr size_t coding_history_capacity = sizeof(SF_BROADCAST_INFO::coding_hist
 
 int big_endian_of(dspfile::SNDFILE_ref& file) {
     switch (file.info.format & SF_FORMAT_ENDMASK) {
-        case SF_ENDIAN_FILE: return file.command(SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0 ? 1 : 0;
-        case SF_ENDIAN_BIG: return 1;
-        default: return 0;
+        case SF_ENDIAN_FILE:
+            return file.command(SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0 ? 1 : 0;
+        case SF_ENDIAN_BIG:
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -4,71 +4,59 @@
 
 namespace dsp {
 
-const char* operation_prefix(output_role role)
-{
+const char* operation_prefix(output_role role) {
     switch (role) {
-    case output_role::split:
-        return "do_split(): ";
-    case output_role::combine:
-        return "do_combine(): ";
-    case output_role::convert:
-        return "do_convert(): ";
-    case output_role::inline_join:
-        return "do_inline(): ";
+        case output_role::split:
+            return "do_split(): ";
+        case output_role::combine:
+            return "do_combine(): ";
+        case output_role::convert:
+            return "do_convert(): ";
+        case output_role::inline_join:
+            return "do_inline(): ";
     }
     return "";
 }
 
-std::vector<int> read_channel_map(dspfile::SNDFILE_ref& file)
-{
+std::vector<int> read_channel_map(dspfile::SNDFILE_ref& file) {
     const int channels = file.channels();
-    if (!file.is_open() || channels <= 0)
-        return {};
+    if (!file.is_open() || channels <= 0) return {};
     std::vector<int> map(static_cast<size_t>(channels), SF_CHANNEL_MAP_INVALID);
     if (file.command(SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) != SF_TRUE)
         return {};
     return map;
 }
 
-void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role, bool quiet)
-{
+void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role, bool quiet) {
     auto found = context.open_outputs.find(index);
-    if (found == context.open_outputs.end() || !found->second || !found->second->is_open())
-        return;
+    if (found == context.open_outputs.end() || !found->second || !found->second->is_open()) return;
     dspfile::SNDFILE_ref& output = *found->second;
     std::vector<int> sized(static_cast<size_t>(output.channels()), SF_CHANNEL_MAP_INVALID);
-    for (size_t k = 0; k < sized.size() && k < map.size(); ++k)
-        sized[k] = map[k];
+    for (size_t k = 0; k < sized.size() && k < map.size(); ++k) sized[k] = map[k];
     if (!sized.empty() &&
         output.command(SFC_SET_CHANNEL_MAP_INFO, sized.data(), static_cast<int>(sized.size() * sizeof(int))) == SF_TRUE)
         return;
-    if (quiet)
-        return;
+    if (quiet) return;
     context.append_library_error(std::string(operation_prefix(role)) + "Could not set channel mask \"" +
                                      context.output_paths[static_cast<size_t>(index)] + "\".",
                                  "libsndfile", output.strerror(), false);
 }
 
-bool names_a_position_twice(const std::vector<int>& map)
-{
+bool names_a_position_twice(const std::vector<int>& map) {
     for (size_t k = 0; k < map.size(); ++k)
         for (size_t m = k + 1; m < map.size(); ++m)
-            if (map[k] != SF_CHANNEL_MAP_INVALID && map[k] == map[m])
-                return true;
+            if (map[k] != SF_CHANNEL_MAP_INVALID && map[k] == map[m]) return true;
     return false;
 }
 
-bool wants_copied_channel_map(const dsp_context& context, int index)
-{
+bool wants_copied_channel_map(const dsp_context& context, int index) {
     return context.info_level(index) >= 4 && context.output_channel_masks.count(index) == 0;
 }
 
-bool outputs_clear_of_inputs(dsp_context& context, output_role role)
-{
+bool outputs_clear_of_inputs(dsp_context& context, output_role role) {
     for (const std::string& output : context.output_paths) {
         for (const input_file& input : context.inputs) {
-            if (!same_file(output, input.path))
-                continue;
+            if (!same_file(output, input.path)) continue;
             context.append_error(std::string(operation_prefix(role)) + "Output file \"" + output +
                                  "\" is the same file as input file \"" + input.path +
                                  "\"; writing it would destroy the input.\n");
@@ -78,17 +66,15 @@ bool outputs_clear_of_inputs(dsp_context& context, output_role role)
     return true;
 }
 
-void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input, const char* prefix)
-{
+void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input, const char* prefix) {
     context.append_library_error(std::string(prefix) + "Could not read input file \"" + input.path() + "\".",
                                  "libsndfile", input.read_error_text());
 }
 
-void report_write_failure(dsp_context& context, int index, const char* prefix)
-{
+void report_write_failure(dsp_context& context, int index, const char* prefix) {
     auto found = context.open_outputs.find(index);
-    const std::string text = found != context.open_outputs.end() && found->second ? found->second->strerror()
-                                                                                  : std::string();
+    const std::string text =
+        found != context.open_outputs.end() && found->second ? found->second->strerror() : std::string();
     context.append_library_error(std::string(prefix) + "Could not write to output file \"" +
                                      context.output_paths[static_cast<size_t>(index)] + "\".",
                                  "libsndfile", text);

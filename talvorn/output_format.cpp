@@ -18,21 +18,18 @@ struct extension_entry {
 };
 
 constexpr std::array<extension_entry, 30> extension_table = {{
-    {".wav", 0x130000},  {".w64", 0x0B0000}, {".rf64", 0x220000}, {".aif", 0x020000},
-    {".aiff", 0x020000}, {".aifc", 0x020000}, {".au", 0x030000},  {".paf", 0x050000},
-    {".svx", 0x060000},  {".nist", 0x070000}, {".sph", 0x070000}, {".voc", 0x080000},
-    {".sf", 0x0A0000},   {".mat", 0x0C0000},  {".pvf", 0x0E0000}, {".xi", 0x0F0000},
-    {".htk", 0x100000},  {".sds", 0x110000},  {".avr", 0x120000}, {".sd2", 0x160000},
-    {".flac", 0x170000}, {".caf", 0x180000},  {".wve", 0x190000}, {".ogg", 0x200000},
-    {".oga", 0x200000},  {".mpc", 0x210000},  {".raw", 0x040000}, {".pcm", 0x040000},
-    {".dbl", 0x040000},  {".", 0x040000},
+    {".wav", 0x130000},  {".w64", 0x0B0000}, {".rf64", 0x220000}, {".aif", 0x020000}, {".aiff", 0x020000},
+    {".aifc", 0x020000}, {".au", 0x030000},  {".paf", 0x050000},  {".svx", 0x060000}, {".nist", 0x070000},
+    {".sph", 0x070000},  {".voc", 0x080000}, {".sf", 0x0A0000},   {".mat", 0x0C0000}, {".pvf", 0x0E0000},
+    {".xi", 0x0F0000},   {".htk", 0x100000}, {".sds", 0x110000},  {".avr", 0x120000}, {".sd2", 0x160000},
+    {".flac", 0x170000}, {".caf", 0x180000}, {".wve", 0x190000},  {".ogg", 0x200000}, {".oga", 0x200000},
+    {".mpc", 0x210000},  {".raw", 0x040000}, {".pcm", 0x040000},  {".dbl", 0x040000}, {".", 0x040000},
 }};
 
 // Encodings tried per byte width; each list goes on into the next wider one, ending in the
 // general list.
-const std::vector<int> general_list = {0x04, 0x73, 0x06, 0x72, 0x03, 0x71, 0x70, 0x60, 0x02,
-                                       0x51, 0x41, 0x43, 0x40, 0x01, 0x05, 0x50, 0x32, 0x30,
-                                       0x31, 0x10, 0x11, 0x12, 0x13, 0x20, 0x21};
+const std::vector<int> general_list = {0x04, 0x73, 0x06, 0x72, 0x03, 0x71, 0x70, 0x60, 0x02, 0x51, 0x41, 0x43, 0x40,
+                                       0x01, 0x05, 0x50, 0x32, 0x30, 0x31, 0x10, 0x11, 0x12, 0x13, 0x20, 0x21};
 
 std::vector<int> candidates(int bytes, int bits, bool is_float) {
     std::vector<int> list;
@@ -103,12 +100,17 @@ int choose_output_format(std::string_view extension, audio_format descriptor, in
 
 int container_for_media_type(int media_type) {
     switch (media_type) {
-        case 1: return 0x10000;
-        case 2: return 0x20000;
+        case 1:
+            return 0x10000;
+        case 2:
+            return 0x20000;
         case 9:
-        case 0x90000: return 0x20020000;
-        case 19: return 0x130000;
-        default: break;
+        case 0x90000:
+            return 0x20020000;
+        case 19:
+            return 0x130000;
+        default:
+            break;
     }
     if (media_type < 65536) return static_cast<int>(static_cast<uint32_t>(media_type) << 16);
     return media_type;

@@ -5,24 +5,19 @@
 
 namespace dsp {
 
-string_list dsp_context::read_strings(const dspfile::SNDFILE_handle& file)
-{
+string_list dsp_context::read_strings(const dspfile::SNDFILE_handle& file) {
     string_list strings;
-    if (!file || !file->is_open())
-        return strings;
+    if (!file || !file->is_open()) return strings;
     for (int type = 1; type <= 15; ++type) {
         const char* text = sf_get_string(file->sndfile, type);
-        if (text != nullptr)
-            strings.push_back({text, type});
+        if (text != nullptr) strings.push_back({text, type});
     }
     return strings;
 }
 
-bool dsp_context::write_output_metadata(int index, const string_list& strings)
-{
+bool dsp_context::write_output_metadata(int index, const string_list& strings) {
     auto found = open_outputs.find(index);
-    if (found == open_outputs.end() || !found->second || !found->second->is_open())
-        return true;
+    if (found == open_outputs.end() || !found->second || !found->second->is_open()) return true;
     dspfile::SNDFILE_ref& output = *found->second;
     const std::string& path = output_paths[static_cast<size_t>(index)];
     const int level = info_level(index);
@@ -39,8 +34,7 @@ bool dsp_context::write_output_metadata(int index, const string_list& strings)
 
     if (level >= 2) {
         for (const string_entry& entry : strings) {
-            if (output.set_string(entry.type, entry.text.c_str()) == 0)
-                continue;
+            if (output.set_string(entry.type, entry.text.c_str()) == 0) continue;
             append_library_error("Could not add string info to output file \"" + path + "\".\nid= \"" +
                                      std::to_string(entry.type) + "\", \"" + entry.text + "\"\n\".",
                                  "libsndfile", output.strerror());

@@ -12,8 +12,7 @@ namespace dsp {
 
 namespace {
 
-bool is_compressing_container(int format)
-{
+bool is_compressing_container(int format) {
     const int container = format & ~0xFFFF;
     return container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG;
 }
@@ -21,14 +20,12 @@ bool is_compressing_container(int format)
 }  // namespace
 
 bool dsp_context::set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role,
-                                const planned_length& length)
-{
+                                const planned_length& length) {
     const bool has_sub_format = output_subformats.count(index) != 0;
     const bool keeps_own_descriptor = role == output_role::split || role == output_role::combine;
 
     if (!(keeps_own_descriptor && has_sub_format)) {
-        if (output_descriptors.count(index) == 0)
-            output_descriptors[index] = descriptor_source;
+        if (output_descriptors.count(index) == 0) output_descriptors[index] = descriptor_source;
         output_descriptors[index].set_channels(channels);
     }
     audio_format& descriptor = output_descriptor(index);
@@ -50,8 +47,7 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
         open_outputs[index] = dspfile::SNDFILE_ref::refused("Sound Designer 2 files cannot be written.");
         return false;
     }
-    const uint64_t data_bytes =
-        planned_data_bytes(chosen, channels, planned_frames(length, descriptor.samplerate));
+    const uint64_t data_bytes = planned_data_bytes(chosen, channels, planned_frames(length, descriptor.samplerate));
     const int format = format_for_size(chosen, data_bytes, riff_data_limit);
     if (format == 0) {
         open_outputs[index] = dspfile::SNDFILE_ref::refused(
@@ -61,8 +57,7 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
     }
 
     dspfile::SNDFILE_handle& output = open_output(index, format, channels, descriptor.samplerate);
-    if (!output || !output->is_open())
-        return false;
+    if (!output || !output->is_open()) return false;
 
     if (is_compressing_container(format)) {
         double level = 1.0;

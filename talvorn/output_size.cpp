@@ -9,52 +9,49 @@ namespace dsp {
 namespace {
 
 // These containers keep their sizes in 64 bits, or keep none.
-bool holds_any_size(int container)
-{
+bool holds_any_size(int container) {
     switch (container) {
-    case SF_FORMAT_RF64:
-    case SF_FORMAT_W64:
-    case SF_FORMAT_CAF:
-    case SF_FORMAT_FLAC:
-    case SF_FORMAT_OGG:
-    case SF_FORMAT_RAW:
-    case SF_FORMAT_IRCAM:
-        return true;
-    default:
-        return false;
+        case SF_FORMAT_RF64:
+        case SF_FORMAT_W64:
+        case SF_FORMAT_CAF:
+        case SF_FORMAT_FLAC:
+        case SF_FORMAT_OGG:
+        case SF_FORMAT_RAW:
+        case SF_FORMAT_IRCAM:
+            return true;
+        default:
+            return false;
     }
 }
 
 // Bytes per sample at most (rounded up for the codecs that pack samples into fewer bits).
-uint64_t sample_bytes(int format)
-{
+uint64_t sample_bytes(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_16:
-    case SF_FORMAT_DPCM_16:
-    case SF_FORMAT_DWVW_16:
-    case SF_FORMAT_ALAC_16:
-        return 2;
-    case SF_FORMAT_PCM_24:
-    case SF_FORMAT_DWVW_24:
-    case SF_FORMAT_ALAC_20:
-    case SF_FORMAT_ALAC_24:
-        return 3;
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT:
-    case SF_FORMAT_ALAC_32:
-    case SF_FORMAT_DWVW_N:
-        return 4;
-    case SF_FORMAT_DOUBLE:
-        return 8;
-    default:
-        return 1;
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_DPCM_16:
+        case SF_FORMAT_DWVW_16:
+        case SF_FORMAT_ALAC_16:
+            return 2;
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_DWVW_24:
+        case SF_FORMAT_ALAC_20:
+        case SF_FORMAT_ALAC_24:
+            return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_ALAC_32:
+        case SF_FORMAT_DWVW_N:
+            return 4;
+        case SF_FORMAT_DOUBLE:
+            return 8;
+        default:
+            return 1;
     }
 }
 
 }  // namespace
 
-uint64_t planned_frames(const planned_length& length, int out_rate)
-{
+uint64_t planned_frames(const planned_length& length, int out_rate) {
     uint64_t total = 0;
     for (const planned_part& part : length) {
         if (part.rate <= 0 || out_rate <= 0 || part.rate == out_rate) {
@@ -63,21 +60,20 @@ uint64_t planned_frames(const planned_length& length, int out_rate)
         }
         // Rounded up, plus a little for the resampler's rounding of its tail.
         const unsigned __int128 scaled = static_cast<unsigned __int128>(part.frames) * static_cast<unsigned>(out_rate);
-        total += static_cast<uint64_t>((scaled + static_cast<unsigned>(part.rate) - 1) / static_cast<unsigned>(part.rate)) + 16;
+        total +=
+            static_cast<uint64_t>((scaled + static_cast<unsigned>(part.rate) - 1) / static_cast<unsigned>(part.rate)) +
+            16;
     }
     return total;
 }
 
-uint64_t planned_data_bytes(int format, int channels, uint64_t frames)
-{
+uint64_t planned_data_bytes(int format, int channels, uint64_t frames) {
     return frames * static_cast<uint64_t>(channels > 0 ? channels : 0) * sample_bytes(format);
 }
 
-int format_for_size(int format, uint64_t data_bytes, uint64_t riff_limit)
-{
+int format_for_size(int format, uint64_t data_bytes, uint64_t riff_limit) {
     const int container = format & SF_FORMAT_TYPEMASK;
-    if (data_bytes <= riff_limit || holds_any_size(container))
-        return format;
+    if (data_bytes <= riff_limit || holds_any_size(container)) return format;
     if (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX)
         return SF_FORMAT_RF64 | (format & (SF_FORMAT_SUBMASK | SF_FORMAT_ENDMASK));
     return 0;

@@ -12,8 +12,7 @@ constexpr double max_block_samples = 1 << 26;
 }  // namespace
 
 resampler::resampler(double in_rate, double out_rate, unsigned channels, output_layout layout, std::string& error)
-    : layout_(layout)
-{
+    : layout_(layout) {
     if (in_rate * channels > max_block_samples || out_rate * channels > max_block_samples) {
         error = "sample rate too high for one-second blocks";
         return;
@@ -27,8 +26,7 @@ resampler::resampler(double in_rate, double out_rate, unsigned channels, output_
         // Nothing to build per channel: let libsoxr say what it makes of no channels.
         soxr_error_t failure = nullptr;
         soxr_t none = soxr_create(in_rate, out_rate, 0, &failure, &io, &quality, &runtime);
-        if (none != nullptr)
-            soxr_delete(none);
+        if (none != nullptr) soxr_delete(none);
         error = failure != nullptr ? failure : "no channels to resample";
         return;
     }
@@ -39,23 +37,19 @@ resampler::resampler(double in_rate, double out_rate, unsigned channels, output_
         if (failure != nullptr || channel == nullptr) {
             error = failure != nullptr ? failure : "could not create the resampler";
             for (soxr_t made : channels_)
-                if (made != nullptr)
-                    soxr_delete(made);
+                if (made != nullptr) soxr_delete(made);
             channels_.clear();
             return;
         }
     }
 }
 
-resampler::~resampler()
-{
-    for (soxr_t channel : channels_)
-        soxr_delete(channel);
+resampler::~resampler() {
+    for (soxr_t channel : channels_) soxr_delete(channel);
 }
 
 const char* resampler::process(unsigned channel, const float* in, std::size_t in_frames, float* out,
-                               std::size_t out_capacity, std::size_t& out_done)
-{
+                               std::size_t out_capacity, std::size_t& out_done) {
     out_done = 0;
     // Without an idone pointer libsoxr takes the whole input block and keeps what does not fit the output.
     return soxr_process(channels_[channel], in, in == nullptr ? 0 : in_frames, nullptr, out, out_capacity, &out_done);

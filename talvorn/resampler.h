@@ -30,8 +30,8 @@ public:
     // Resamples one channel: `in` holds in_frames of that channel's samples side by side, `out` has room
     // for out_capacity. `in` null means the input has ended: libsoxr then returns what it still holds.
     // Different channels may run on different threads at once. Returns libsoxr's error text, or null.
-    const char* process(unsigned channel, const float* in, std::size_t in_frames, float* out,
-                        std::size_t out_capacity, std::size_t& out_done);
+    const char* process(unsigned channel, const float* in, std::size_t in_frames, float* out, std::size_t out_capacity,
+                        std::size_t& out_done);
 
 private:
     std::vector<soxr_t> channels_;

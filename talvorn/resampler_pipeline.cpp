@@ -38,36 +38,28 @@ struct block {
 class block_pool {
 public:
     block_pool(std::size_t count, std::size_t in_samples, std::size_t out_samples, bool split_in, bool weave_out)
-        : in_samples_(in_samples), out_samples_(out_samples), split_in_(split_in), weave_out_(weave_out)
-    {
-        for (std::size_t k = 0; k < count; ++k)
-            free_.push_back(make());
+        : in_samples_(in_samples), out_samples_(out_samples), split_in_(split_in), weave_out_(weave_out) {
+        for (std::size_t k = 0; k < count; ++k) free_.push_back(make());
     }
-    block* take()
-    {
+    block* take() {
         std::lock_guard lock(mutex_);
-        if (free_.empty())
-            free_.push_back(make());
+        if (free_.empty()) free_.push_back(make());
         block* taken = free_.back();
         free_.pop_back();
         return taken;
     }
-    void give_back(block* b)
-    {
+    void give_back(block* b) {
         std::lock_guard lock(mutex_);
         free_.push_back(b);
     }
 
 private:
-    block* make()
-    {
+    block* make() {
         auto made = std::make_unique<block>();
         made->in.resize(in_samples_);
         made->out.resize(out_samples_);
-        if (split_in_)
-            made->in_planes.resize(in_samples_);
-        if (weave_out_)
-            made->woven.resize(out_samples_);
+        if (split_in_) made->in_planes.resize(in_samples_);
+        if (weave_out_) made->woven.resize(out_samples_);
         all_.push_back(std::move(made));
         return all_.back().get();
     }
@@ -79,27 +71,22 @@ private:
 };
 
 // Channel c of `frames` interleaved frames goes to planes + c * frames.
-void split_channels(const float* in, std::size_t frames, unsigned channels, float* planes)
-{
+void split_channels(const float* in, std::size_t frames, unsigned channels, float* planes) {
     for (unsigned c = 0; c < channels; ++c) {
         float* plane = planes + c * frames;
-        for (std::size_t k = 0; k < frames; ++k)
-            plane[k] = in[k * channels + c];
+        for (std::size_t k = 0; k < frames; ++k) plane[k] = in[k * channels + c];
     }
 }
 
 // The first `frames` samples of each plane (plane_frames apart), interleaved into `out`.
-void weave_channels(const float* planes, std::size_t plane_frames, std::size_t frames, unsigned channels, float* out)
-{
+void weave_channels(const float* planes, std::size_t plane_frames, std::size_t frames, unsigned channels, float* out) {
     for (unsigned c = 0; c < channels; ++c) {
         const float* plane = planes + c * plane_frames;
-        for (std::size_t k = 0; k < frames; ++k)
-            out[k * channels + c] = plane[k];
+        for (std::size_t k = 0; k < frames; ++k) out[k * channels + c] = plane[k];
     }
 }
 
-std::size_t blocks_in_flight(std::size_t block_bytes)
-{
+std::size_t blocks_in_flight(std::size_t block_bytes) {
     return std::clamp<std::size_t>(blocks_memory_budget / std::max<std::size_t>(block_bytes, 1), 1,
                                    max_blocks_in_flight);
 }
@@ -108,8 +95,7 @@ std::size_t blocks_in_flight(std::size_t block_bytes)
 
 resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in_block_frames,
                               std::size_t out_block_frames, resampler::output_layout layout,
-                              const float_frame_reader& read, const float_frame_writer& write)
-{
+                              const float_frame_reader& read, const float_frame_writer& write) {
     assert(soxr.channels() == channels && soxr.layout() == layout);
     resample_outcome outcome;
     if (!soxr || soxr.channels() != channels) {
@@ -137,10 +123,8 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
         b->frames_in = 0;
         if (!input_ended) {
             b->frames_in = read(b->in.data(), in_block_frames);
-            if (b->frames_in < in_block_frames)
-                input_ended = true;
-            if (split_in)
-                split_channels(b->in.data(), b->frames_in, channels, b->in_planes.data());
+            if (b->frames_in < in_block_frames) input_ended = true;
+            if (split_in) split_channels(b->in.data(), b->frames_in, channels, b->in_planes.data());
         }
         // Once the input has ended every block is a flush; a flush that gives nothing ends the loop.
         b->flushing = input_ended && b->frames_in == 0;
@@ -160,26 +144,22 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
         const float* in = split_in ? b->in_planes.data() : b->in.data();
         oneapi::tbb::parallel_for(0u, channels, [&](unsigned c) {
             const float* plane = b->flushing ? nullptr : in + c * b->frames_in;
-            errors[c] = soxr.process(c, plane, b->frames_in, b->out.data() + c * out_block_frames, out_block_frames,
-                                     done[c]);
+            errors[c] =
+                soxr.process(c, plane, b->frames_in, b->out.data() + c * out_block_frames, out_block_frames, done[c]);
         });
         // Channels fed alike give alike; should they not, only what every channel gave is written.
         const auto [fewest, most] = std::minmax_element(done.begin(), done.end());
         b->produced = *fewest;
-        for (unsigned c = 0; c < channels && b->error == nullptr; ++c)
-            b->error = errors[c];
-        if (b->error == nullptr && *fewest != *most)
-            b->error = "channels out of step";
-        if (b->error != nullptr || (b->flushing && b->produced == 0))
-            finished.store(true, std::memory_order_release);
+        for (unsigned c = 0; c < channels && b->error == nullptr; ++c) b->error = errors[c];
+        if (b->error == nullptr && *fewest != *most) b->error = "channels out of step";
+        if (b->error != nullptr || (b->flushing && b->produced == 0)) finished.store(true, std::memory_order_release);
         return b;
     };
 
     const auto write_stage = [&](block* b) {
         if (!b->skipped && !writing_over) {
             // The samples a failing call still produced are written before its error is reported.
-            if (weave_out)
-                weave_channels(b->out.data(), out_block_frames, b->produced, channels, b->woven.data());
+            if (weave_out) weave_channels(b->out.data(), out_block_frames, b->produced, channels, b->woven.data());
             const float* out = weave_out ? b->woven.data() : b->out.data();
             if (b->produced > 0 && !write(out, b->produced)) {
                 outcome.result = resample_outcome::status::write_failed;

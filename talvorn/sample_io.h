@@ -18,8 +18,8 @@ enum class sample_form {
 
 struct sample_layout {
     sample_form form = sample_form::int32;
-    int width = 4;                  // bytes per sample in the buffers
-    unsigned char silence = 0;      // byte that fills a silent sample (0x80 for raw unsigned 8-bit)
+    int width = 4;              // bytes per sample in the buffers
+    unsigned char silence = 0;  // byte that fills a silent sample (0x80 for raw unsigned 8-bit)
 };
 
 // The libsndfile form that carries samples of this depth without loss: integers through the

@@ -20,12 +20,20 @@ std::string system_error_text(const std::string& text) { return "System error : 
 // Bytes one sample takes in the plain encodings, 0 for the others.
 int plain_sample_bytes(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
-        case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: return 1;
-        case SF_FORMAT_PCM_16: return 2;
-        case SF_FORMAT_PCM_24: return 3;
-        case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: return 4;
-        case SF_FORMAT_DOUBLE: return 8;
-        default: return 0;
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return 1;
+        case SF_FORMAT_PCM_16:
+            return 2;
+        case SF_FORMAT_PCM_24:
+            return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 4;
+        case SF_FORMAT_DOUBLE:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -201,7 +209,8 @@ sf_count_t SNDFILE_ref::frames_written() const {
 bool SNDFILE_ref::check_written(std::string& error) const {
     if (written_path_.empty()) return true;
     SF_INFO back{};
-    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) back = SF_INFO{0, info.samplerate, info.channels, info.format, 0, 0};
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW)
+        back = SF_INFO{0, info.samplerate, info.channels, info.format, 0, 0};
     SNDFILE* file = sf_open(written_path_.c_str(), SFM_READ, &back);
     if (!file) {
         error = std::string("The written file cannot be read back: ") + sf_strerror(nullptr);
@@ -246,13 +255,14 @@ bool SNDFILE_ref::check_written(std::string& error) const {
     const bool whole_agrees = whole_size_agrees(reader, file_size);
     ::close(fd);
     if (!extent) return !frames_disagree(SF_COUNT_MAX - written);
-    const uint64_t expected = static_cast<uint64_t>(written) * static_cast<uint64_t>(info.channels) *
-                              static_cast<uint64_t>(width);
+    const uint64_t expected =
+        static_cast<uint64_t>(written) * static_cast<uint64_t>(info.channels) * static_cast<uint64_t>(width);
     // IFF chunks (AIFF) may count the pad byte that keeps an odd-sized chunk at an even length,
     // which libsndfile then reads as one frame more.
     const bool padded = expected % 2 == 1 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
     if (frames_disagree(padded ? 1 : 0)) return false;
-    if ((extent->stated != expected && !(padded && extent->stated == expected + 1)) || extent->length != extent->stated) {
+    if ((extent->stated != expected && !(padded && extent->stated == expected + 1)) ||
+        extent->length != extent->stated) {
         error = "The written file's header gives " + std::to_string(extent->stated) + " bytes of sample data of the " +
                 std::to_string(expected) + " written.";
         return false;
@@ -367,9 +377,7 @@ audio_format SNDFILE_ref::make_audio_format() const {
 int channels(const SNDFILE_handle& file) { return file ? file->channels() : 0; }
 int samplerate(const SNDFILE_handle& file) { return file ? file->samplerate() : 0; }
 
-audio_format make_audio_format(const SNDFILE_handle& file) {
-    return file ? file->make_audio_format() : audio_format{};
-}
+audio_format make_audio_format(const SNDFILE_handle& file) { return file ? file->make_audio_format() : audio_format{}; }
 
 int format_check(int format, int channels, int samplerate) {
     SF_INFO info{0, samplerate, channels, format, 0, 0};

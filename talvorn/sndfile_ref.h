@@ -39,12 +39,11 @@ public:
     static std::shared_ptr<SNDFILE_ref> open_read(const std::string& path);
     // Opens path for writing (through a temporary file, see above) with frames 0, the sample rate,
     // the channel count and the format code. Never null; is_open() tells whether it worked.
-    static std::shared_ptr<SNDFILE_ref> open_write(const std::string& path, int format, int channels,
-                                                   int samplerate);
+    static std::shared_ptr<SNDFILE_ref> open_write(const std::string& path, int format, int channels, int samplerate);
     // Opens member `member` of a job's set for writing through its temporary file. close() then
     // only closes it: the job reads it back (check_written) and commits the set.
-    static std::shared_ptr<SNDFILE_ref> open_write_member(output_commit::OutputSet& set, std::size_t member,
-                                                          int format, int channels, int samplerate);
+    static std::shared_ptr<SNDFILE_ref> open_write_member(output_commit::OutputSet& set, std::size_t member, int format,
+                                                          int channels, int samplerate);
     // A holder that opened nothing, because the output was refused before any open: strerror()
     // gives why.
     static std::shared_ptr<SNDFILE_ref> refused(const std::string& why);
@@ -108,7 +107,7 @@ public:
     SNDFILE* sndfile = nullptr;
     SF_INFO info{};
 
-    struct renamed_source;   // a file read with its first four bytes replaced
+    struct renamed_source;  // a file read with its first four bytes replaced
 
 private:
     sf_count_t note_write(sf_count_t asked, sf_count_t done, sf_count_t& total);  // returns done
@@ -116,17 +115,17 @@ private:
     void open_fd(int fd);   // sf_open_fd for writing; takes fd in every case
     bool finish_own_set();  // check and commit a file opened on its own
 
-    std::unique_ptr<renamed_source> renamed_;   // outlives sndfile, which reads through it
+    std::unique_ptr<renamed_source> renamed_;  // outlives sndfile, which reads through it
 
     std::string path_;
-    std::string written_path_;  // where a written file's bytes go until its set is committed
-    std::unique_ptr<output_commit::OutputSet> own_set_;   // for a file opened on its own
-    std::string open_error_;    // why the open failed, kept as libsndfile said it then
+    std::string written_path_;                           // where a written file's bytes go until its set is committed
+    std::unique_ptr<output_commit::OutputSet> own_set_;  // for a file opened on its own
+    std::string open_error_;                             // why the open failed, kept as libsndfile said it then
     std::string close_error_;
     bool write_fell_short_ = false;
-    sf_count_t frames_written_ = 0;      // by the frame calls
-    sf_count_t items_written_ = 0;       // by the sample calls
-    sf_count_t raw_bytes_written_ = 0;   // by write_raw
+    sf_count_t frames_written_ = 0;     // by the frame calls
+    sf_count_t items_written_ = 0;      // by the sample calls
+    sf_count_t raw_bytes_written_ = 0;  // by write_raw
 };
 
 using SNDFILE_handle = std::shared_ptr<SNDFILE_ref>;

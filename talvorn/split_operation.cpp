@@ -16,17 +16,14 @@ namespace {
 constexpr const char* prefix = "do_split(): ";
 
 // A split that stops early leaves every output short of audio: none of them may stand as done.
-void mark_all_incomplete(std::vector<dspfile::SNDFILE_ref*>& outputs)
-{
-    for (dspfile::SNDFILE_ref* output : outputs)
-        output->mark_incomplete();
+void mark_all_incomplete(std::vector<dspfile::SNDFILE_ref*>& outputs) {
+    for (dspfile::SNDFILE_ref* output : outputs) output->mark_incomplete();
 }
 
 // At the input's own rate the samples travel in the input's own form, so each output channel is
 // bit-identical to its source channel.
 bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const audio_format& source,
-                     std::vector<dspfile::SNDFILE_ref*>& outputs)
-{
+                     std::vector<dspfile::SNDFILE_ref*>& outputs) {
     const int channels = input.channels();
     // Raw bytes only when every output stores samples as the input does; one output in another
     // encoding or byte order sends all of them through libsndfile's conversion.
@@ -39,11 +36,9 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
             break;
         }
     }
-    if (raw)
-        layout = raw_layout;
+    if (raw) layout = raw_layout;
     if (!raw && (layout.form == sample_form::float32 || layout.form == sample_form::float64)) {
-        for (dspfile::SNDFILE_ref* output : outputs)
-            clip_float_writes(*output);
+        for (dspfile::SNDFILE_ref* output : outputs) clip_float_writes(*output);
     }
 
     const std::size_t width = static_cast<std::size_t>(layout.width);
@@ -64,10 +59,8 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
             mark_all_incomplete(outputs);
             return false;
         }
-        if (frames == 0)
-            return true;
-        if (channels > 1)
-            deinterleave(block.data(), channels, plane_pointers.data(), frames, layout.width);
+        if (frames == 0) return true;
+        if (channels > 1) deinterleave(block.data(), channels, plane_pointers.data(), frames, layout.width);
         for (int c = 0; c < channels; ++c) {
             const void* samples = channels > 1 ? plane_pointers[static_cast<size_t>(c)] : block.data();
             if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames) != frames) {
@@ -80,20 +73,18 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
 }
 
 bool split_resampled(dsp_context& context, const input_file& input, int out_rate,
-                     std::vector<dspfile::SNDFILE_ref*>& outputs)
-{
+                     std::vector<dspfile::SNDFILE_ref*>& outputs) {
     dspfile::SNDFILE_ref& file = *input.file;
     const int channels = file.channels();
     const int in_rate = file.samplerate();
     std::string error;
     resampler soxr(in_rate, out_rate, static_cast<unsigned>(channels), resampler::output_layout::planar, error);
     if (!soxr) {
-        context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".",
-                                     "libsoxr", error);
+        context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".", "libsoxr",
+                                     error);
         return false;
     }
-    for (dspfile::SNDFILE_ref* output : outputs)
-        clip_float_writes(*output);
+    for (dspfile::SNDFILE_ref* output : outputs) clip_float_writes(*output);
 
     const std::size_t out_block = static_cast<std::size_t>(out_rate);
     int failed_output = -1;
@@ -118,33 +109,31 @@ bool split_resampled(dsp_context& context, const input_file& input, int out_rate
         }
         return true;
     };
-    const resample_outcome outcome = resample_all(soxr, static_cast<unsigned>(channels),
-                                                  static_cast<std::size_t>(in_rate), out_block,
-                                                  resampler::output_layout::planar, read, write);
+    const resample_outcome outcome =
+        resample_all(soxr, static_cast<unsigned>(channels), static_cast<std::size_t>(in_rate), out_block,
+                     resampler::output_layout::planar, read, write);
     switch (outcome.result) {
-    case resample_outcome::status::done:
-        if (!input_failed)
-            return true;
-        report_read_failure(context, file, prefix);
-        mark_all_incomplete(outputs);
-        return false;
-    case resample_outcome::status::write_failed:
-        report_write_failure(context, failed_output, prefix);
-        mark_all_incomplete(outputs);
-        return false;
-    case resample_outcome::status::resampler_failed:
-        context.append_library_error("Error during split conversion of file \"" + input.path + "\".", "libsoxr",
-                                     outcome.resampler_error);
-        mark_all_incomplete(outputs);
-        return false;
+        case resample_outcome::status::done:
+            if (!input_failed) return true;
+            report_read_failure(context, file, prefix);
+            mark_all_incomplete(outputs);
+            return false;
+        case resample_outcome::status::write_failed:
+            report_write_failure(context, failed_output, prefix);
+            mark_all_incomplete(outputs);
+            return false;
+        case resample_outcome::status::resampler_failed:
+            context.append_library_error("Error during split conversion of file \"" + input.path + "\".", "libsoxr",
+                                         outcome.resampler_error);
+            mark_all_incomplete(outputs);
+            return false;
     }
     return false;
 }
 
 }  // namespace
 
-bool dsp_context::do_split()
-{
+bool dsp_context::do_split() {
     if (inputs.empty()) {
         append_error("do_split(): Input file name not set.");
         return false;
@@ -160,17 +149,13 @@ bool dsp_context::do_split()
 
     if (static_cast<int>(output_paths.size()) != channels) {
         output_paths.clear();
-        for (int n = 1; n <= channels; ++n)
-            output_paths.push_back(make_split_output_name(input.path, n));
+        for (int n = 1; n <= channels; ++n) output_paths.push_back(make_split_output_name(input.path, n));
     }
-    if (!outputs_clear_of_inputs(*this, output_role::split))
-        return false;
+    if (!outputs_clear_of_inputs(*this, output_role::split)) return false;
     output_job job(*this, output_role::split);
     std::vector<int> indexes;
-    for (int j = 0; j < channels; ++j)
-        indexes.push_back(j);
-    if (!job.add(indexes))
-        return false;
+    for (int j = 0; j < channels; ++j) indexes.push_back(j);
+    if (!job.add(indexes)) return false;
 
     // Every output is opened at output 0's rate, the rate all of them receive.
     int out_rate = 0;
@@ -178,22 +163,19 @@ bool dsp_context::do_split()
     // A stereo file without a map of its own is front left and front right; without this a mono
     // WAVE extensible output would say front centre.
     const bool stereo_default = input_map.empty() && channels == 2;
-    if (stereo_default)
-        input_map = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
+    if (stereo_default) input_map = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
     const planned_length length = {{static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()}};
     std::vector<dspfile::SNDFILE_ref*> outputs;
     for (int j = 0; j < channels; ++j) {
         if (j > 0) {
-            if (output_descriptors.count(j) == 0)
-                output_descriptors[j] = default_descriptor;
+            if (output_descriptors.count(j) == 0) output_descriptors[j] = default_descriptor;
             output_descriptors[j].samplerate = out_rate;
         }
         if (!set_up_output(j, 1, default_descriptor, output_role::split, length)) {
             report_open_failure(j, output_role::split);
             return false;
         }
-        if (j == 0)
-            out_rate = open_outputs[0]->samplerate();
+        if (j == 0) out_rate = open_outputs[0]->samplerate();
         if (wants_copied_channel_map(*this, j) && static_cast<int>(input_map.size()) > j)
             write_channel_map(*this, j, {input_map[static_cast<size_t>(j)]}, output_role::split, stereo_default);
         outputs.push_back(open_outputs[j].get());
@@ -201,8 +183,7 @@ bool dsp_context::do_split()
 
     bool result = true;
     for (int j = 0; j < channels; ++j) {
-        if (!write_output_metadata(j, strings))
-            result = false;
+        if (!write_output_metadata(j, strings)) result = false;
     }
 
     const bool moved = out_rate == input.file->samplerate()

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     QuietHost host;
     OverwriteAll prompt;
     runSplitBatch(options, host, prompt, systemClock());
-    const int failed = static_cast<int>(host.log.count(QStringLiteral("--->")) - host.log.count(QStringLiteral("--->OK")));
+    const int failed =
+        static_cast<int>(host.log.count(QStringLiteral("--->")) - host.log.count(QStringLiteral("--->OK")));
     if (failed != 0) std::fprintf(stderr, "%d file(s) not split\n", failed);
     return failed == 0 ? 0 : 1;
 }

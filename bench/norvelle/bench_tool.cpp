@@ -34,7 +34,8 @@ int add_adm(const std::string& path) {
     std::string chna;
     put_le(chna, info.channels, 2);
     put_le(chna, info.channels, 2);
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ebuCoreMain><coreMetadata><format><audioFormatExtended>\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ebuCoreMain><coreMetadata><format><audioFormatExtended>\n";
     for (int c = 1; c <= info.channels; ++c) {
         char uid[13], track[15], pack[12];
         std::snprintf(uid, sizeof uid, "ATU_%08X", c);
@@ -100,8 +101,8 @@ int check(const std::string& master_path, const std::string& wav_path, const std
             }
         done += n;
     }
-    const bool chunks_same = chunk_bytes(m, "chna") == chunk_bytes(o, "chna") && chunk_bytes(m, "axml") == chunk_bytes(o, "axml") &&
-                             !chunk_bytes(o, "axml").empty();
+    const bool chunks_same = chunk_bytes(m, "chna") == chunk_bytes(o, "chna") &&
+                             chunk_bytes(m, "axml") == chunk_bytes(o, "axml") && !chunk_bytes(o, "axml").empty();
     std::printf("sample check: %lld frames x %d channels, %llu samples differ -> %s\n",
                 static_cast<long long>(mi.frames), mi.channels, static_cast<unsigned long long>(mismatches),
                 mismatches == 0 ? "sample-exact" : "NOT EXACT");

@@ -14,32 +14,26 @@ namespace {
 
 struct sound_file {
     SNDFILE* handle = nullptr;
-    ~sound_file()
-    {
-        if (handle != nullptr)
-            sf_close(handle);
+    ~sound_file() {
+        if (handle != nullptr) sf_close(handle);
     }
 };
 
 struct resampler {
     soxr_t handle = nullptr;
-    ~resampler()
-    {
-        if (handle != nullptr)
-            soxr_delete(handle);
+    ~resampler() {
+        if (handle != nullptr) soxr_delete(handle);
     }
 };
 
-int fail(const char* what, const char* why)
-{
+int fail(const char* what, const char* why) {
     std::fprintf(stderr, "talvorn_one_soxr: %s: %s\n", what, why != nullptr ? why : "");
     return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
         std::fprintf(stderr, "usage: talvorn_one_soxr IN OUT RATE [THREADS]\n");
         return 2;
@@ -48,14 +42,12 @@ int main(int argc, char** argv)
     const unsigned threads = argc == 5 ? static_cast<unsigned>(std::atoi(argv[4])) : 1;
     SF_INFO in_info{};
     sound_file in{sf_open(argv[1], SFM_READ, &in_info)};
-    if (in.handle == nullptr)
-        return fail(argv[1], sf_strerror(nullptr));
+    if (in.handle == nullptr) return fail(argv[1], sf_strerror(nullptr));
     SF_INFO out_info = in_info;
     out_info.samplerate = out_rate;
     out_info.frames = 0;
     sound_file out{sf_open(argv[2], SFM_WRITE, &out_info)};
-    if (out.handle == nullptr)
-        return fail(argv[2], sf_strerror(nullptr));
+    if (out.handle == nullptr) return fail(argv[2], sf_strerror(nullptr));
     sf_command(out.handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
     const auto channels = static_cast<unsigned>(in_info.channels);
@@ -64,8 +56,7 @@ int main(int argc, char** argv)
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(threads);
     soxr_error_t error = nullptr;
     resampler soxr{soxr_create(in_info.samplerate, out_rate, channels, &error, &io, &quality, &runtime)};
-    if (error != nullptr)
-        return fail("soxr_create", error);
+    if (error != nullptr) return fail("soxr_create", error);
 
     const auto in_block = static_cast<std::size_t>(in_info.samplerate), out_block = static_cast<std::size_t>(out_rate);
     std::vector<float> block(in_block * channels), produced(out_block * channels);
@@ -81,12 +72,10 @@ int main(int argc, char** argv)
         std::size_t done = 0;
         error = soxr_process(soxr.handle, flushing ? nullptr : block.data(), frames, nullptr, produced.data(),
                              out_block, &done);
-        if (error != nullptr)
-            return fail("soxr_process", error);
+        if (error != nullptr) return fail("soxr_process", error);
         const auto items = static_cast<sf_count_t>(done * channels);
         if (done > 0 && sf_write_float(out.handle, produced.data(), items) != items)
             return fail(argv[2], sf_strerror(out.handle));
-        if (flushing && done == 0)
-            return 0;
+        if (flushing && done == 0) return 0;
     }
 }

@@ -46,13 +46,13 @@ Bytes audio_id(uint16_t track, const std::string& uid, const std::string& track_
 }
 
 TEST(Reader, WalksChunksBeforeAndAfterDataWithOddSizesAndDuplicates) {
-    const Bytes samples = counting_bytes(2 * 2 * 5);  // 5 frames of 16-bit stereo
+    const Bytes samples = counting_bytes(2 * 2 * 5);       // 5 frames of 16-bit stereo
     const Bytes list1 = fixture::text("INFOfirst list!");  // 15 bytes: odd, padded
     const Bytes list2 = fixture::text("INFOsecond");
-    Bytes file = fixture::riff({chunk("JUNK", Bytes(28, 0)), chunk("fmt ", fixture::fmt_body(2, 48000, 16)),
-                                chunk("bext", counting_bytes(603)), chunk("fact", fixture::le32(5)),
-                                chunk("data", samples), chunk("LIST", list1), chunk("LIST", list2),
-                                chunk("iXML", fixture::text("<x/>"))});
+    Bytes file =
+        fixture::riff({chunk("JUNK", Bytes(28, 0)), chunk("fmt ", fixture::fmt_body(2, 48000, 16)),
+                       chunk("bext", counting_bytes(603)), chunk("fact", fixture::le32(5)), chunk("data", samples),
+                       chunk("LIST", list1), chunk("LIST", list2), chunk("iXML", fixture::text("<x/>"))});
     auto r = read_bytes(file);
 
     EXPECT_EQ(ids_of(r), (std::vector<std::string>{"JUNK", "fmt ", "bext", "fact", "data", "LIST", "LIST", "iXML"}));
@@ -98,18 +98,17 @@ TEST(Reader, IgnoresAPartialFrameAtTheEndOfData) {
 }
 
 TEST(Reader, AcceptsExtensiblePcm) {
-    auto r = read_bytes(fixture::riff({chunk("fmt ", fixture::fmt_extensible_body(6, 48000, 24, 0x3F)),
-                                       chunk("data", counting_bytes(6 * 3 * 2))}));
+    auto r = read_bytes(fixture::riff(
+        {chunk("fmt ", fixture::fmt_extensible_body(6, 48000, 24, 0x3F)), chunk("data", counting_bytes(6 * 3 * 2))}));
     EXPECT_EQ(r.channels(), 6);
     EXPECT_EQ(r.bits_per_sample(), 24);
     EXPECT_EQ(r.frame_count(), 2u);
 }
 
 TEST(Reader, ParsesChnaAndKeepsAxmlRaw) {
-    Bytes chna = fixture::cat(fixture::le16(2), fixture::le16(2),
-                              audio_id(1, "ATU_00000001", "AT_00031001_01", "AP_00031001"),
-                              audio_id(2, "ATU_00000002", "AT_00031002_01", "AP_00031002"),
-                              Bytes(40, 0));  // an unused slot
+    Bytes chna =
+        fixture::cat(fixture::le16(2), fixture::le16(2), audio_id(1, "ATU_00000001", "AT_00031001_01", "AP_00031001"),
+                     audio_id(2, "ATU_00000002", "AT_00031002_01", "AP_00031002"), Bytes(40, 0));  // an unused slot
     Bytes axml = fixture::text("<ebuCoreMain>odd</ebuCoreMain>!");
     auto r = read_bytes(fixture::riff({chunk("fmt ", fixture::fmt_body(2, 48000, 24)), chunk("chna", chna),
                                        chunk("data", counting_bytes(12)), chunk("axml", axml)}));
@@ -137,8 +136,8 @@ Bytes two_tracks_three_uids() {
 
 TEST(Reader, KeepsTrackAndUidCountsApart) {
     const Bytes chna = two_tracks_three_uids();
-    auto r = read_bytes(fixture::riff({chunk("fmt ", fixture::fmt_body(2, 48000, 24)), chunk("chna", chna),
-                                       chunk("data", counting_bytes(12))}));
+    auto r = read_bytes(fixture::riff(
+        {chunk("fmt ", fixture::fmt_body(2, 48000, 24)), chunk("chna", chna), chunk("data", counting_bytes(12))}));
     ASSERT_TRUE(r.chna().has_value());
     EXPECT_EQ(r.chna()->num_tracks, 2);
     EXPECT_EQ(r.chna()->num_uids, 3);
@@ -147,8 +146,8 @@ TEST(Reader, KeepsTrackAndUidCountsApart) {
 
 TEST(Reader, TheFirstChnaWins) {
     const Bytes first = two_tracks_three_uids();
-    const Bytes second = fixture::cat(fixture::le16(1), fixture::le16(1),
-                                      audio_id(1, "ATU_00000009", "AT_00031009_01", "AP_00031009"));
+    const Bytes second =
+        fixture::cat(fixture::le16(1), fixture::le16(1), audio_id(1, "ATU_00000009", "AT_00031009_01", "AP_00031009"));
     auto r = read_bytes(fixture::riff({chunk("fmt ", fixture::fmt_body(2, 48000, 24)), chunk("chna", first),
                                        chunk("data", counting_bytes(12)), chunk("chna", second)}));
     EXPECT_EQ(ids_of(r), (std::vector<std::string>{"fmt ", "chna", "data", "chna"}));
@@ -257,8 +256,8 @@ TEST(Reader, MessagesShowUnprintableIdBytesEscaped) {
 }
 
 TEST(Reader, ToleratesARiffSizeBeyondTheFile) {
-    Bytes file = fixture::riff({chunk("fmt ", fixture::fmt_body(1, 48000, 16)), chunk("data", counting_bytes(4))},
-                               0x7FFFFFF0u);
+    Bytes file =
+        fixture::riff({chunk("fmt ", fixture::fmt_body(1, 48000, 16)), chunk("data", counting_bytes(4))}, 0x7FFFFFF0u);
     auto r = read_bytes(file);
     EXPECT_EQ(r.frame_count(), 2u);
 }
@@ -290,7 +289,8 @@ std::vector<Refusal> refusals() {
         {"MissingData", riff({chunk("fmt ", fmt_body(2, 48000, 16))}), "missing data"},
         {"ShortFmt", riff({chunk("fmt ", Bytes(14, 1)), chunk("data", four_frames)}), "shorter than 16"},
         {"Float", riff({chunk("fmt ", fmt_body(2, 48000, 32, 3)), chunk("data", four_frames)}), "format tag: 3"},
-        {"ExtensibleFloat", riff({chunk("fmt ", fmt_extensible_body(2, 48000, 32, 3, true)), chunk("data", four_frames)}),
+        {"ExtensibleFloat",
+         riff({chunk("fmt ", fmt_extensible_body(2, 48000, 32, 3, true)), chunk("data", four_frames)}),
          "not integer PCM"},
         {"EightBit", riff({chunk("fmt ", fmt_body(2, 48000, 8)), chunk("data", four_frames)}),
          "unsupported number of bits: 8"},
@@ -303,7 +303,8 @@ std::vector<Refusal> refusals() {
          rf64({chunk("ds64", ds64_body(0, 1ull << 40, 4)), chunk("fmt ", fmt_body(2, 48000, 16)),
                chunk_lying("data", four_frames, 0xFFFFFFFFu)}),
          "runs past the end"},
-        {"ChnaBadSize", riff({chunk("fmt ", fmt_body(2, 48000, 16)), chunk("chna", Bytes(10, 0)), chunk("data", four_frames)}),
+        {"ChnaBadSize",
+         riff({chunk("fmt ", fmt_body(2, 48000, 16)), chunk("chna", Bytes(10, 0)), chunk("data", four_frames)}),
          "chna chunk size"},
         {"ChnaTooManyIds",
          riff({chunk("fmt ", fmt_body(2, 48000, 16)), chunk("chna", cat(le16(1), le16(2), Bytes(40, 0))),

@@ -53,7 +53,8 @@ std::vector<int> left_justified(const Bytes& raw, int bytes_per_sample) {
     std::vector<int> out;
     for (std::size_t i = 0; i + bytes_per_sample <= raw.size(); i += bytes_per_sample) {
         uint32_t v = 0;
-        for (int k = 0; k < bytes_per_sample; ++k) v |= static_cast<uint32_t>(raw[i + k]) << (8 * (4 - bytes_per_sample + k));
+        for (int k = 0; k < bytes_per_sample; ++k)
+            v |= static_cast<uint32_t>(raw[i + k]) << (8 * (4 - bytes_per_sample + k));
         out.push_back(static_cast<int>(v));
     }
     return out;

@@ -11,7 +11,10 @@ namespace {
 const uint8_t kBytes[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 
 TEST(ByteOrder, LoadsEachWidthBothWays) {
-    struct Case { size_t width; uint64_t le, be; };
+    struct Case {
+        size_t width;
+        uint64_t le, be;
+    };
     const std::vector<Case> cases = {
         {1, 0x01, 0x01},
         {2, 0x2301, 0x0123},

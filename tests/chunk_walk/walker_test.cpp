@@ -73,26 +73,31 @@ std::vector<WalkCase> walk_cases() {
         {"RiffPadsOddBodies",
          fixture::riff({chunk("fmt ", bytes(16)), chunk("LIST", bytes(3)), chunk("data", bytes(4))}),
          {{"fmt ", 16, 12, 16}, {"LIST", 3, 36, 3}, {"data", 4, 48, 4}}},
-        {"RifxSizesAreBigEndian", rifx({chunk("fmt ", bytes(16)), chunk("data", bytes(5))}),
+        {"RifxSizesAreBigEndian",
+         rifx({chunk("fmt ", bytes(16)), chunk("data", bytes(5))}),
          {{"fmt ", 16, 12, 16}, {"data", 5, 36, 5}}},
         {"Rf64DeclaredSizesAsTheyStand",
          fixture::rf64({chunk("ds64", fixture::ds64_body(60, 4, 1)), chunk_lying("data", bytes(4), all)}),
          {{"ds64", 28, 12, 28}, {"data", all, 48, 4}}},
-        {"Bw64LikeRf64", fixture::rf64({chunk("ds64", fixture::ds64_body(0, 0, 0)), chunk("data", {})}, "BW64"),
+        {"Bw64LikeRf64",
+         fixture::rf64({chunk("ds64", fixture::ds64_body(0, 0, 0)), chunk("data", {})}, "BW64"),
          {{"ds64", 28, 12, 28}, {"data", 0, 48, 0}}},
         {"AiffSizesAreBigEndianAndPadded",
          fixture::aiff({chunk("COMM", bytes(18)), chunk("NAME", bytes(5)), chunk("SSND", bytes(8))}),
          {{"COMM", 18, 12, 18}, {"NAME", 5, 38, 5}, {"SSND", 8, 52, 8}}},
-        {"AifcLikeAiff", fixture::aiff({chunk("FVER", bytes(4)), chunk("SSND", bytes(9))}, {}, "AIFC"),
+        {"AifcLikeAiff",
+         fixture::aiff({chunk("FVER", bytes(4)), chunk("SSND", bytes(9))}, {}, "AIFC"),
          {{"FVER", 4, 12, 4}, {"SSND", 9, 24, 9}}},
-        {"ShortLastBodyKeepsWhatIsPresent", cut(fixture::riff({chunk("fmt ", bytes(16)), chunk("data", bytes(10))}), 4),
+        {"ShortLastBodyKeepsWhatIsPresent",
+         cut(fixture::riff({chunk("fmt ", bytes(16)), chunk("data", bytes(10))}), 4),
          {{"fmt ", 16, 12, 16}, {"data", 10, 36, 6}}},
         {"HugeSizeEndsTheWalk",
          fixture::riff({chunk_lying("JUNK", bytes(2), all), chunk("data", bytes(2))}),
          {{"JUNK", all, 12, 12}}},
         {"OddLastBodyWithoutPadByte", cut(fixture::riff({chunk("data", bytes(3))}), 1), {{"data", 3, 12, 3}}},
         {"SevenTrailingBytesAreNoHeader", with_tail(fixture::riff({chunk("data", bytes(2))}), 7), {{"data", 2, 12, 2}}},
-        {"EightTrailingBytesAreOne", with_tail(fixture::riff({chunk("data", bytes(2))}), 8),
+        {"EightTrailingBytesAreOne",
+         with_tail(fixture::riff({chunk("data", bytes(2))}), 8),
          {{"data", 2, 12, 2}, {std::string(4, '\0'), 0, 22, 0}}},
         {"EmptyForm", fixture::riff({}), {}},
     };
@@ -106,13 +111,22 @@ INSTANTIATE_TEST_SUITE_P(Forms, Walk, testing::ValuesIn(walk_cases()),
                          [](const testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
 
 TEST(Form, TellsTheFormsApart) {
-    struct Case { std::string head; bool known; chunk_walk::Endian order; bool ds64; uint32_t size; };
+    struct Case {
+        std::string head;
+        bool known;
+        chunk_walk::Endian order;
+        bool ds64;
+        uint32_t size;
+    };
     const std::vector<Case> cases = {
         {std::string("RIFF\x10\x00\x00\x00WAVE", 12), true, chunk_walk::Endian::little, false, 16},
         {std::string("RIFX\x00\x00\x00\x10WAVE", 12), true, chunk_walk::Endian::big, false, 16},
         {std::string("RF64\xFF\xFF\xFF\xFFWAVE", 12), true, chunk_walk::Endian::little, true, 0xFFFFFFFFu},
         {std::string("BW64\xFF\xFF\xFF\xFFWAVE", 12), true, chunk_walk::Endian::little, true, 0xFFFFFFFFu},
-        {std::string("FORM\x00\x00\x01\x00" "AIFC", 12), true, chunk_walk::Endian::big, false, 256},
+        {std::string("FORM\x00\x00\x01\x00"
+                     "AIFC",
+                     12),
+         true, chunk_walk::Endian::big, false, 256},
         {std::string("OggS\x00\x02\x00\x00\x00\x00\x00\x00", 12), false, {}, false, 0},
         {std::string("riff\x10\x00\x00\x00WAVE", 12), false, {}, false, 0},
     };
@@ -128,8 +142,9 @@ TEST(Form, TellsTheFormsApart) {
 }
 
 TEST(Walker, ASizeGivenElsewhereMovesTheWalkAndCountsBytesPresent) {
-    const Bytes file = fixture::rf64({fixture::chunk("ds64", fixture::ds64_body(0, 0, 0)),
-                                      fixture::chunk_lying("LIST", bytes(6), 0xFFFFFFFFu), fixture::chunk("data", bytes(2))});
+    const Bytes file =
+        fixture::rf64({fixture::chunk("ds64", fixture::ds64_body(0, 0, 0)),
+                       fixture::chunk_lying("LIST", bytes(6), 0xFFFFFFFFu), fixture::chunk("data", bytes(2))});
     chunk_walk::Walker walk(chunk_walk::Endian::little, 12, file.size());
     walk.take(file.data() + 12);
     const auto list = walk.with_size(walk.decode(file.data() + 48), 6);

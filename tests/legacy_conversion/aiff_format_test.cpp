@@ -16,13 +16,20 @@ TEST(AiffCommon, CodingsByCompressionType) {
         uint16_t bits;
         std::optional<AiffCoding> coding;
     } cases[] = {
-        {"NONE", 16, AiffCoding::BigEndianPcm},   {"twos", 8, AiffCoding::BigEndianPcm},
-        {"sowt", 24, AiffCoding::LittleEndianPcm}, {"fl32", 32, AiffCoding::BigEndianFloat},
-        {"FL32", 32, AiffCoding::BigEndianFloat},  {"fl64", 64, AiffCoding::BigEndianFloat},
-        {"FL64", 64, AiffCoding::BigEndianFloat},  {"fl32", 64, std::nullopt},
-        {"fl64", 32, std::nullopt},                {"fl32", 16, std::nullopt},
-        {"ulaw", 16, std::nullopt},                {"alaw", 16, std::nullopt},
-        {"ima4", 16, std::nullopt},                {"raw ", 8, std::nullopt},
+        {"NONE", 16, AiffCoding::BigEndianPcm},
+        {"twos", 8, AiffCoding::BigEndianPcm},
+        {"sowt", 24, AiffCoding::LittleEndianPcm},
+        {"fl32", 32, AiffCoding::BigEndianFloat},
+        {"FL32", 32, AiffCoding::BigEndianFloat},
+        {"fl64", 64, AiffCoding::BigEndianFloat},
+        {"FL64", 64, AiffCoding::BigEndianFloat},
+        {"fl32", 64, std::nullopt},
+        {"fl64", 32, std::nullopt},
+        {"fl32", 16, std::nullopt},
+        {"ulaw", 16, std::nullopt},
+        {"alaw", 16, std::nullopt},
+        {"ima4", 16, std::nullopt},
+        {"raw ", 8, std::nullopt},
         {"none", 16, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -55,7 +62,7 @@ TEST(AiffCommon, BytesPerSample) {
     const struct {
         uint16_t bits;
         unsigned width;
-    } cases[] = {{0, 0}, {1, 1}, {8, 1}, {12, 2}, {16, 2}, {20, 3}, {24, 3}, {32, 4},
+    } cases[] = {{0, 0},  {1, 1},  {8, 1},  {12, 2}, {16, 2}, {20, 3}, {24, 3},    {32, 4},
                  {33, 0}, {40, 0}, {56, 0}, {57, 8}, {64, 8}, {65, 0}, {0xFFFF, 0}};
     for (const auto& c : cases) {
         AiffCommonChunk common;
@@ -93,7 +100,8 @@ TEST(AiffSamples, GatherChannel) {
         Bytes out(4);
         GatherChannel(frames.data(), 2, 3, 2, channel, out.data());
         const uint8_t a = static_cast<uint8_t>(1 + 2 * channel);
-        EXPECT_EQ(out, (Bytes{a, static_cast<uint8_t>(a + 1), static_cast<uint8_t>(a + 6), static_cast<uint8_t>(a + 7)}));
+        EXPECT_EQ(out,
+                  (Bytes{a, static_cast<uint8_t>(a + 1), static_cast<uint8_t>(a + 6), static_cast<uint8_t>(a + 7)}));
     }
 }
 

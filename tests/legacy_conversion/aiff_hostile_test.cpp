@@ -43,13 +43,20 @@ std::vector<Hostile> HostileSources() {
         {"rate_too_large", fixture::aiff({chunk("COMM", rateHuge), ssnd})},
         {"short_comm", fixture::aiff({chunk("COMM", Bytes(comm.begin(), comm.begin() + 14)), ssnd})},
         {"aifc_without_type", fixture::aiff({chunk("COMM", comm), ssnd}, {}, "AIFC")},
-        {"aifc_ulaw", fixture::aiff({chunk("COMM", fixture::comm_aifc_body(2, 4, 16, 44100, "ulaw", "")), ssnd}, {}, "AIFC")},
-        {"aifc_ima4", fixture::aiff({chunk("COMM", fixture::comm_aifc_body(2, 4, 16, 44100, "ima4", "")), ssnd}, {}, "AIFC")},
-        {"fl32_of_16_bits", fixture::aiff({chunk("COMM", fixture::comm_aifc_body(2, 4, 16, 44100, "fl32", "")), ssnd}, {}, "AIFC")},
+        {"aifc_ulaw",
+         fixture::aiff({chunk("COMM", fixture::comm_aifc_body(2, 4, 16, 44100, "ulaw", "")), ssnd}, {}, "AIFC")},
+        {"aifc_ima4",
+         fixture::aiff({chunk("COMM", fixture::comm_aifc_body(2, 4, 16, 44100, "ima4", "")), ssnd}, {}, "AIFC")},
+        {"fl32_of_16_bits",
+         fixture::aiff({chunk("COMM", fixture::comm_aifc_body(2, 4, 16, 44100, "fl32", "")), ssnd}, {}, "AIFC")},
         {"ssnd_shorter_than_header", fixture::aiff({chunk("COMM", comm), chunk("SSND", Bytes{0, 0, 0, 0})})},
-        {"ssnd_offset_past_end", fixture::aiff({chunk("COMM", comm), chunk("SSND", fixture::cat(fixture::be32(17), fixture::be32(0), Samples(16)))})},
+        {"ssnd_offset_past_end",
+         fixture::aiff(
+             {chunk("COMM", comm), chunk("SSND", fixture::cat(fixture::be32(17), fixture::be32(0), Samples(16)))})},
         {"ssnd_truncated", truncated},
-        {"ssnd_size_ffffffff", fixture::aiff({chunk("COMM", comm), fixture::chunk_lying("SSND", fixture::ssnd_body(Samples(16)), 0xFFFFFFFF)})},
+        {"ssnd_size_ffffffff",
+         fixture::aiff(
+             {chunk("COMM", comm), fixture::chunk_lying("SSND", fixture::ssnd_body(Samples(16)), 0xFFFFFFFF)})},
         {"comm_size_80000000", fixture::aiff({fixture::chunk_lying("COMM", comm, 0x80000000), ssnd})},
         {"control_byte_in_id", fixture::aiff({chunk("CO\x01M", Bytes{1, 2}), chunk("COMM", comm), ssnd})},
     };
@@ -111,8 +118,7 @@ TEST(AiffOutputs, AFileAtTheOutputPathSurvivesARefusal) {
 using Export = int32_t (*)(const std::string&, const std::string&, const std::string&);
 
 // Runs in a child process: files may not grow beyond 30,000 bytes, and a write past that fails.
-[[noreturn]] void RunWithFileSizeLimit(Export run, const std::string& in, const std::string& l,
-                                       const std::string& r) {
+[[noreturn]] void RunWithFileSizeLimit(Export run, const std::string& in, const std::string& l, const std::string& r) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{30000, 30000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -128,9 +134,15 @@ TEST(AiffOutputs, AFailedWriteGivesZeroAndNoOutput) {
     fixture::write_file(in, MakeAiff({"AIFF", "", 16}, 2, 20000));
     const std::string l = dir / "l", r = dir / "r";
     const Export exports[] = {
-        [](const std::string& i, const std::string& a, const std::string&) { return ConvertAIFF2WAVE(i.c_str(), a.c_str()); },
-        [](const std::string& i, const std::string& a, const std::string& b) { return SplitAIFF2WAVE(i.c_str(), a.c_str(), b.c_str()); },
-        [](const std::string& i, const std::string& a, const std::string& b) { return SplitAIFF2AIFF(i.c_str(), a.c_str(), b.c_str()); },
+        [](const std::string& i, const std::string& a, const std::string&) {
+            return ConvertAIFF2WAVE(i.c_str(), a.c_str());
+        },
+        [](const std::string& i, const std::string& a, const std::string& b) {
+            return SplitAIFF2WAVE(i.c_str(), a.c_str(), b.c_str());
+        },
+        [](const std::string& i, const std::string& a, const std::string& b) {
+            return SplitAIFF2AIFF(i.c_str(), a.c_str(), b.c_str());
+        },
     };
     for (Export run : exports) {
         EXPECT_EXIT(RunWithFileSizeLimit(run, in, l, r), ::testing::ExitedWithCode(0), "");

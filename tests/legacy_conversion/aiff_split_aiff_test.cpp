@@ -124,8 +124,8 @@ TEST(SplitAiffToAiff, FractionalRateIsWrittenAsItsNearestWholeNumber) {
     Bytes comm = fixture::comm_body(2, 1, 16, 0);
     const Bytes rate = {0x40, 0x0D, 0xAC, 0x45, 0, 0, 0, 0, 0, 0};  // 22050.5 Hz
     std::copy(rate.begin(), rate.end(), comm.begin() + 8);
-    const SplitFiles out = Split(dir, fixture::aiff({fixture::chunk("COMM", comm),
-                                                     fixture::chunk("SSND", fixture::ssnd_body({1, 2, 3, 4}))}));
+    const SplitFiles out = Split(
+        dir, fixture::aiff({fixture::chunk("COMM", comm), fixture::chunk("SSND", fixture::ssnd_body({1, 2, 3, 4}))}));
     const Bytes body = ListChunks(out.left, true)[0].body;
     EXPECT_EQ(Bytes(body.begin() + 8, body.end()), (Bytes{0x40, 0x0D, 0xAC, 0x46, 0, 0, 0, 0, 0, 0}));
 }

@@ -21,7 +21,6 @@ namespace aiff_test {
 
 using fixture::Bytes;
 
-
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 struct Chunk {
@@ -69,7 +68,9 @@ struct Coding {
     std::string form;         // "AIFF" or "AIFC"
     std::string compression;  // AIFC only
     uint16_t bits;
-    bool isFloat() const { return compression == "fl32" || compression == "fl64" || compression == "FL32" || compression == "FL64"; }
+    bool isFloat() const {
+        return compression == "fl32" || compression == "fl64" || compression == "FL32" || compression == "FL64";
+    }
     bool littleEndian() const { return compression == "sowt"; }
     unsigned width() const { return (bits + 7u) / 8u; }
     std::string Name() const { return form + (form == "AIFC" ? "_" + compression : "") + "_" + std::to_string(bits); }
@@ -118,7 +119,8 @@ inline Bytes ChannelOf(const Bytes& interleaved, unsigned channels, unsigned wid
 
 inline Bytes CommBody(const Coding& coding, unsigned channels, uint32_t frames, double rate) {
     if (coding.form == "AIFC")
-        return fixture::comm_aifc_body(static_cast<uint16_t>(channels), frames, coding.bits, rate, coding.compression, "x");
+        return fixture::comm_aifc_body(static_cast<uint16_t>(channels), frames, coding.bits, rate, coding.compression,
+                                       "x");
     return fixture::comm_body(static_cast<uint16_t>(channels), frames, coding.bits, rate);
 }
 

@@ -36,13 +36,15 @@ TEST(BextChunk, NewRecordIsAtLeast604ZeroBytes) {
 }
 
 TEST(BextChunk, ReadClampsToTheBytesPresent) {
-    struct Case { uint32_t declared; size_t present; uint32_t expected_size; };
+    struct Case {
+        uint32_t declared;
+        size_t present;
+        uint32_t expected_size;
+    };
     const std::vector<Case> cases = {
-        {602, 602, 604},                 // short body extended with zeros
-        {605, 605, 605},
-        {0xFFFFFFFF, 700, 700},          // a huge declared size takes only what is there
-        {0x80000000, 10, 604},
-        {2000, 1000, 1000},
+        {602, 602, 604},                                // short body extended with zeros
+        {605, 605, 605},       {0xFFFFFFFF, 700, 700},  // a huge declared size takes only what is there
+        {0x80000000, 10, 604}, {2000, 1000, 1000},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(c.present);
@@ -122,5 +124,6 @@ TEST(BextChunk, TwoStampsDifferOnlyInTheirDigits) {
     RedrawStampDigits(*c);
     for (int i = 0; i < 3 && c->body == before; ++i) RedrawStampDigits(*c);
     EXPECT_NE(c->body, before);
-    EXPECT_EQ(legacy_test::OriginatorReference(c->body).substr(0, 23), legacy_test::OriginatorReference(before).substr(0, 23));
+    EXPECT_EQ(legacy_test::OriginatorReference(c->body).substr(0, 23),
+              legacy_test::OriginatorReference(before).substr(0, 23));
 }

@@ -34,8 +34,8 @@ TEST(BlockEdges, EveryConverterForEveryWidth) {
         const Bytes left = Channel(frames, 0, width), right = Channel(frames, 1, width);
         fixture::TempDir dir;
         write_file(dir / "in.wav", wav(2, 48000, bits, stereo));
-        write_file(dir / "in.aiff",
-                   aiff({chunk("COMM", comm_body(2, static_cast<uint32_t>(frames), bits, 48000)), chunk("SSND", ssnd_body(stereo))}));
+        write_file(dir / "in.aiff", aiff({chunk("COMM", comm_body(2, static_cast<uint32_t>(frames), bits, 48000)),
+                                          chunk("SSND", ssnd_body(stereo))}));
 
         ASSERT_EQ(SplitWave((dir / "in.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);
         EXPECT_EQ(DataOf(dir / "l.wav"), left);

@@ -32,7 +32,10 @@ TEST(ByteOrder, BigEndianFieldsInMemory) {
 }
 
 TEST(ByteOrder, SampleReversalByWidth) {
-    struct Case { unsigned width; std::vector<uint8_t> in, out; };
+    struct Case {
+        unsigned width;
+        std::vector<uint8_t> in, out;
+    };
     const std::vector<Case> cases = {
         {1, {0x81}, {0x81}},
         {2, {1, 2}, {2, 1}},
@@ -53,7 +56,10 @@ TEST(ByteOrder, SampleReversalByWidth) {
 }
 
 TEST(ExtendedRate, KnownRatesBothWays) {
-    struct Case { uint32_t rate; Ext bytes; };
+    struct Case {
+        uint32_t rate;
+        Ext bytes;
+    };
     const std::vector<Case> cases = {
         {8000, {0x40, 0x0B, 0xFA, 0x00, 0x00, 0x00}},  {11025, {0x40, 0x0C, 0xAC, 0x44, 0x00, 0x00}},
         {22050, {0x40, 0x0D, 0xAC, 0x44, 0x00, 0x00}}, {32000, {0x40, 0x0D, 0xFA, 0x00, 0x00, 0x00}},
@@ -68,13 +74,16 @@ TEST(ExtendedRate, KnownRatesBothWays) {
 }
 
 TEST(ExtendedRate, DecodingRoundsAndIgnoresTheRest) {
-    struct Case { Ext bytes; uint32_t rate; };
+    struct Case {
+        Ext bytes;
+        uint32_t rate;
+    };
     const std::vector<Case> cases = {
-        {{0x40, 0x0D, 0xAC, 0x45, 0, 0, 0, 0, 0, 0}, 22051},        // 22050.5 goes up
-        {{0x40, 0x0E, 0xAC, 0x44, 0x40, 0, 0, 0, 0, 0}, 44100},     // 44100.25 goes down
-        {{0x40, 0x1F, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0},               // from 2^32 up
+        {{0x40, 0x0D, 0xAC, 0x45, 0, 0, 0, 0, 0, 0}, 22051},     // 22050.5 goes up
+        {{0x40, 0x0E, 0xAC, 0x44, 0x40, 0, 0, 0, 0, 0}, 44100},  // 44100.25 goes down
+        {{0x40, 0x1F, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0},            // from 2^32 up
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
-        {{0x3F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0}, 2},               // 1.5 Hz
+        {{0x3F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0}, 2},                     // 1.5 Hz
         {{0xFF, 0x0E, 0xAC, 0x44, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 44100},  // sign and low mantissa unused
     };
     for (const auto& c : cases) EXPECT_EQ(ExtendedToRate(c.bytes.data()), c.rate);

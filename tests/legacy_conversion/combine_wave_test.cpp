@@ -26,9 +26,8 @@ CombineResult Combine(const fixture::TempDir& dir, const Bytes& left, const Byte
     write_file(dir / "l.wav", left);
     write_file(dir / "r.wav", right);
     CombineResult r;
-    ScopedMessageHook hook([&r](const std::string& caption, const std::string& text) {
-        r.messages.push_back(caption + "|" + text);
-    });
+    ScopedMessageHook hook(
+        [&r](const std::string& caption, const std::string& text) { r.messages.push_back(caption + "|" + text); });
     r.result = CombineWave((dir / "out.wav").c_str(), prefer_right, (dir / "l.wav").c_str(), (dir / "r.wav").c_str());
     if (std::filesystem::exists(dir / "out.wav")) r.out = read_file(dir / "out.wav");
     return r;
@@ -72,12 +71,15 @@ TEST(CombineWave, BlockEdgesForEveryWidth) {
 
 TEST(CombineWave, BextPreference) {
     enum Has { None, LeftOnly, RightOnly, Both };
-    struct Case { Has has; int32_t prefer; int expected; };  // expected: 0x11 left, 0x22 right, 0 stamped
+    struct Case {
+        Has has;
+        int32_t prefer;
+        int expected;
+    };  // expected: 0x11 left, 0x22 right, 0 stamped
     const std::vector<Case> cases = {
-        {Both, 0, 0x11}, {Both, 1, 0x22}, {Both, 2, 0x11}, {Both, -1, 0x11},
-        {LeftOnly, 0, 0x11}, {LeftOnly, 1, 0x11},
-        {RightOnly, 0, 0x22}, {RightOnly, 1, 0x22}, {RightOnly, 2, 0x22},
-        {None, 0, 0}, {None, 1, 0},
+        {Both, 0, 0x11},      {Both, 1, 0x22},     {Both, 2, 0x11},      {Both, -1, 0x11},
+        {LeftOnly, 0, 0x11},  {LeftOnly, 1, 0x11}, {RightOnly, 0, 0x22}, {RightOnly, 1, 0x22},
+        {RightOnly, 2, 0x22}, {None, 0, 0},        {None, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("has " + std::to_string(c.has) + " prefer " + std::to_string(c.prefer));
@@ -107,8 +109,13 @@ TEST(CombineWave, OddBextIsPadded) {
 }
 
 TEST(CombineWave, ShorterInputIsPaddedWithSilence) {
-    struct Case { uint16_t bits; uint64_t left, right; uint8_t silence; };
-    for (const Case& c : std::vector<Case>{{8, 5, 262150, 0x80}, {16, 262150, 5, 0x00}, {24, 0, 4, 0x00}, {8, 7, 0, 0x80}}) {
+    struct Case {
+        uint16_t bits;
+        uint64_t left, right;
+        uint8_t silence;
+    };
+    for (const Case& c :
+         std::vector<Case>{{8, 5, 262150, 0x80}, {16, 262150, 5, 0x00}, {24, 0, 4, 0x00}, {8, 7, 0, 0x80}}) {
         SCOPED_TRACE(std::to_string(c.bits) + ": " + std::to_string(c.left) + " / " + std::to_string(c.right));
         fixture::TempDir dir;
         const unsigned width = c.bits / 8;
@@ -144,7 +151,10 @@ TEST(CombineWave, ExtensibleInputsGiveAPlainFmtChunk) {
 }
 
 TEST(CombineWave, RefusalsWithoutMessage) {
-    struct Case { std::string name; Bytes left, right; };
+    struct Case {
+        std::string name;
+        Bytes left, right;
+    };
     const Bytes good = Mono(16, Channel(10, 0, 2));
     const std::vector<Case> cases = {
         {"rates differ", good, Mono(16, Channel(10, 1, 2), {}, 44100)},
@@ -156,9 +166,11 @@ TEST(CombineWave, RefusalsWithoutMessage) {
         {"no data", good, riff({chunk("fmt ", fmt_body(1, 48000, 16))})},
         {"zero channels", riff({chunk("fmt ", fmt_body(0, 48000, 16)), chunk("data", Bytes(4))}), good},
         {"40-bit", wav(1, 48000, 40, Bytes(10)), wav(1, 48000, 40, Bytes(10))},
-        {"extensible without sub-format", riff({chunk("fmt ", cat(fmt_body(1, 48000, 16, 0xFFFE), le16(0))), chunk("data", Bytes(4))}),
+        {"extensible without sub-format",
+         riff({chunk("fmt ", cat(fmt_body(1, 48000, 16, 0xFFFE), le16(0))), chunk("data", Bytes(4))}),
          riff({chunk("fmt ", cat(fmt_body(1, 48000, 16, 0xFFFE), le16(0))), chunk("data", Bytes(4))})},
-        {"truncated data", good, riff({chunk("fmt ", fmt_body(1, 48000, 16)), chunk_lying("data", Bytes(4), 0x80000000)})},
+        {"truncated data", good,
+         riff({chunk("fmt ", fmt_body(1, 48000, 16)), chunk_lying("data", Bytes(4), 0x80000000)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,9 +185,17 @@ TEST(CombineWave, RefusalsWithoutMessage) {
 
 TEST(CombineWave, MessagesAndTheirOrder) {
     const Bytes good = Mono(16, Channel(10, 0, 2));
-    const Bytes not_riff = [&] { Bytes b = good; b[0] = 'X'; return b; }();
+    const Bytes not_riff = [&] {
+        Bytes b = good;
+        b[0] = 'X';
+        return b;
+    }();
     const Bytes tab_id = Mono(16, Channel(10, 0, 2), {chunk("ab\tc", Bytes(4))});
-    struct Case { std::string name; Bytes left, right; std::string message; };
+    struct Case {
+        std::string name;
+        Bytes left, right;
+        std::string message;
+    };
     const std::vector<Case> cases = {
         {"left bad header first", not_riff, not_riff, "|Error! Left stream bad header."},
         {"right bad header", good, not_riff, "|Error! Right stream bad header."},
@@ -205,16 +225,18 @@ TEST(CombineWave, OpenAndCreateFailures) {
     write_file(dir / "r.wav", good);
     ::chmod((dir / "l.wav").c_str(), 0444);  // inputs are only ever read
     std::vector<std::string> messages;
-    ScopedMessageHook hook([&](const std::string& caption, const std::string& text) { messages.push_back(caption + "|" + text); });
+    ScopedMessageHook hook(
+        [&](const std::string& caption, const std::string& text) { messages.push_back(caption + "|" + text); });
     const std::string l = dir / "l.wav", r = dir / "r.wav", missing = dir / "missing.wav";
     EXPECT_EQ(CombineWave((dir / "o.wav").c_str(), 0, missing.c_str(), r.c_str()), 0);
     EXPECT_EQ(CombineWave((dir / "o.wav").c_str(), 0, l.c_str(), missing.c_str()), 0);
     EXPECT_EQ(CombineWave((dir / "nowhere/o.wav").c_str(), 0, l.c_str(), r.c_str()), 0);
     EXPECT_EQ(CombineWave(l.c_str(), 0, l.c_str(), r.c_str()), 0);
     EXPECT_EQ(CombineWave(r.c_str(), 0, l.c_str(), r.c_str()), 0);
-    EXPECT_EQ(messages, (std::vector<std::string>{"WAV (L) file|Cannot Open WAV File", "WAV (R) file|Cannot Open WAV File",
-                                                  "|Error! Cannot Save Data to File", "|Error! Cannot Save Data to File",
-                                                  "|Error! Cannot Save Data to File"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"WAV (L) file|Cannot Open WAV File", "WAV (R) file|Cannot Open WAV File",
+                                        "|Error! Cannot Save Data to File", "|Error! Cannot Save Data to File",
+                                        "|Error! Cannot Save Data to File"}));
     EXPECT_EQ(read_file(l), good);
     EXPECT_EQ(read_file(r), good);
     EXPECT_EQ(CombineWave((dir / "o.wav").c_str(), 0, l.c_str(), r.c_str()), 1);
@@ -227,7 +249,8 @@ TEST(CombineWave, MissingPathsAreToldLikeFilesThatCannotBeOpened) {
     write_file(dir / "r.wav", good);
     const std::string l = dir / "l.wav", r = dir / "r.wav";
     std::vector<std::string> messages;
-    ScopedMessageHook hook([&](const std::string& caption, const std::string& text) { messages.push_back(caption + "|" + text); });
+    ScopedMessageHook hook(
+        [&](const std::string& caption, const std::string& text) { messages.push_back(caption + "|" + text); });
     const struct {
         const char* out;
         const char* left;

@@ -46,9 +46,8 @@ TEST(DiskFull, EveryWavExportFailsCleanly) {
         ExpectRefusedWhenDiskFills(dir, 3, limit, [&] {
             return SplitWave((dir / "stereo.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str());
         });
-        ExpectRefusedWhenDiskFills(dir, 3, limit, [&] {
-            return ConvertWAV2BWF((dir / "stereo.wav").c_str(), (dir / "bwf.wav").c_str());
-        });
+        ExpectRefusedWhenDiskFills(
+            dir, 3, limit, [&] { return ConvertWAV2BWF((dir / "stereo.wav").c_str(), (dir / "bwf.wav").c_str()); });
         ExpectRefusedWhenDiskFills(dir, 3, limit, [&] {
             return CombineWave((dir / "c.wav").c_str(), 0, (dir / "left.wav").c_str(), (dir / "right.wav").c_str());
         });
@@ -59,8 +58,8 @@ TEST(DiskFull, EveryWavExportFailsCleanly) {
 
 // In the forked child: the job under a file-size limit; exits 0 when it returned 0 and the folder
 // holds what it held before, each earlier output byte for byte.
-[[noreturn]] void RunAndCheckKept(const fixture::TempDir& dir, const ExportCase& job, const std::vector<std::string>& before,
-                                  rlim_t limit) {
+[[noreturn]] void RunAndCheckKept(const fixture::TempDir& dir, const ExportCase& job,
+                                  const std::vector<std::string>& before, rlim_t limit) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit fsize{};
     fsize.rlim_cur = fsize.rlim_max = limit;

@@ -38,27 +38,62 @@ inline std::vector<std::string> MakeExportInputs(const std::string& folder) {
 inline std::vector<ExportCase> ExportCases() {
     const auto at = [](const std::string& folder, const std::string& name) { return folder + "/" + name; };
     return {
-        {"SplitWave", "stereo.wav", {"l.wav", "r.wav"}, 1, false, false,
+        {"SplitWave",
+         "stereo.wav",
+         {"l.wav", "r.wav"},
+         1,
+         false,
+         false,
          [=](const std::string& d) {
              return SplitWave(at(d, "stereo.wav").c_str(), at(d, "l.wav").c_str(), at(d, "r.wav").c_str());
          }},
-        {"CombineWave", "left.wav", {"c.wav"}, 1, true, false,
+        {"CombineWave",
+         "left.wav",
+         {"c.wav"},
+         1,
+         true,
+         false,
          [=](const std::string& d) {
              return CombineWave(at(d, "c.wav").c_str(), 0, at(d, "left.wav").c_str(), at(d, "right.wav").c_str());
          }},
-        {"ConvertWAV2BWF", "stereo.wav", {"bwf.wav"}, 1, false, false,
+        {"ConvertWAV2BWF",
+         "stereo.wav",
+         {"bwf.wav"},
+         1,
+         false,
+         false,
          [=](const std::string& d) { return ConvertWAV2BWF(at(d, "stereo.wav").c_str(), at(d, "bwf.wav").c_str()); }},
-        {"SplitAIFF2WAVE", "stereo.aiff", {"l.wav", "r.wav"}, 1, false, false,
+        {"SplitAIFF2WAVE",
+         "stereo.aiff",
+         {"l.wav", "r.wav"},
+         1,
+         false,
+         false,
          [=](const std::string& d) {
              return SplitAIFF2WAVE(at(d, "stereo.aiff").c_str(), at(d, "l.wav").c_str(), at(d, "r.wav").c_str());
          }},
-        {"ConvertAIFF2WAVE", "stereo.aiff", {"a.wav"}, 1, false, false,
+        {"ConvertAIFF2WAVE",
+         "stereo.aiff",
+         {"a.wav"},
+         1,
+         false,
+         false,
          [=](const std::string& d) { return ConvertAIFF2WAVE(at(d, "stereo.aiff").c_str(), at(d, "a.wav").c_str()); }},
-        {"SplitAIFF2AIFF", "stereo.aiff", {"l.aiff", "r.aiff"}, 1, false, true,
+        {"SplitAIFF2AIFF",
+         "stereo.aiff",
+         {"l.aiff", "r.aiff"},
+         1,
+         false,
+         true,
          [=](const std::string& d) {
              return SplitAIFF2AIFF(at(d, "stereo.aiff").c_str(), at(d, "l.aiff").c_str(), at(d, "r.aiff").c_str());
          }},
-        {"ConvertTDMtoWave", "raw.tdm", {"tdm.wav"}, 1, true, false,
+        {"ConvertTDMtoWave",
+         "raw.tdm",
+         {"tdm.wav"},
+         1,
+         true,
+         false,
          [=](const std::string& d) {
              return ConvertTDMtoWave(at(d, "raw.tdm").c_str(), at(d, "tdm.wav").c_str(), 48000, 0, 2);
          }},

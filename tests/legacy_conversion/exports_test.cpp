@@ -23,9 +23,9 @@ TEST(Exports, PlainNamesAndTheDecoratedOne) {
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "libVantrel.so not built: " << path;
     Library lib(path);
     ASSERT_NE(lib.handle, nullptr) << ::dlerror();
-    for (const char* name : {"SplitWave", "CombineWave", "ConvertWAV2BWF", "SplitAIFF2WAVE", "ConvertAIFF2WAVE",
-                             "SplitAIFF2AIFF", "GetWaveDetails", "GetAIFCDetails", "expandField", "shrinkField",
-                             "_Z16ConvertTDMtoWavePKcS0_iii"})
+    for (const char* name :
+         {"SplitWave", "CombineWave", "ConvertWAV2BWF", "SplitAIFF2WAVE", "ConvertAIFF2WAVE", "SplitAIFF2AIFF",
+          "GetWaveDetails", "GetAIFCDetails", "expandField", "shrinkField", "_Z16ConvertTDMtoWavePKcS0_iii"})
         EXPECT_NE(::dlsym(lib.handle, name), nullptr) << name;
     EXPECT_EQ(::dlsym(lib.handle, "ConvertTDMtoWave"), nullptr);
     EXPECT_EQ(::dlsym(lib.handle, "_ZN7vantrel6legacy8ScanWaveERNS0_10ByteStreamE"), nullptr);

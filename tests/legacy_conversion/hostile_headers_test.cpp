@@ -44,10 +44,18 @@ std::vector<Hostile> HostileInputs() {
         {"fmt size 0x80000000", riff({chunk_lying("fmt ", fmt, 0x80000000), chunk("data", Stereo16())})},
         {"data size 0xFFFFFFFF", riff({chunk("fmt ", fmt), chunk_lying("data", Stereo16(), 0xFFFFFFFF)})},
         {"data size 0x80000000", riff({chunk("fmt ", fmt), chunk_lying("data", Stereo16(), 0x80000000)})},
-        {"JUNK size 0xFFFFFFFF before fmt", riff({chunk_lying("JUNK", Bytes(4), 0xFFFFFFFF), chunk("fmt ", fmt), chunk("data", Stereo16())})},
-        {"JUNK size 0x80000000 before fmt", riff({chunk_lying("JUNK", Bytes(4), 0x80000000), chunk("fmt ", fmt), chunk("data", Stereo16())})},
-        {"truncated data", [&] { Bytes b = riff({chunk("fmt ", fmt), chunk("data", Stereo16())}); b.resize(b.size() - 1); return b; }()},
-        {"huge bext before fmt", riff({chunk_lying("bext", Bytes(700, 1), 0xFFFFFFF0), chunk("fmt ", fmt), chunk("data", Stereo16())})},
+        {"JUNK size 0xFFFFFFFF before fmt",
+         riff({chunk_lying("JUNK", Bytes(4), 0xFFFFFFFF), chunk("fmt ", fmt), chunk("data", Stereo16())})},
+        {"JUNK size 0x80000000 before fmt",
+         riff({chunk_lying("JUNK", Bytes(4), 0x80000000), chunk("fmt ", fmt), chunk("data", Stereo16())})},
+        {"truncated data",
+         [&] {
+             Bytes b = riff({chunk("fmt ", fmt), chunk("data", Stereo16())});
+             b.resize(b.size() - 1);
+             return b;
+         }()},
+        {"huge bext before fmt",
+         riff({chunk_lying("bext", Bytes(700, 1), 0xFFFFFFF0), chunk("fmt ", fmt), chunk("data", Stereo16())})},
         {"two fmt chunks", riff({chunk("fmt ", fmt), chunk("fmt ", fmt), chunk("data", Stereo16())})},
         {"two data chunks", riff({chunk("fmt ", fmt), chunk("data", Stereo16()), chunk("data", Stereo16())})},
         {"no data", riff({chunk("fmt ", fmt)})},

@@ -18,7 +18,6 @@ namespace legacy_test {
 
 using fixture::Bytes;
 
-
 struct ParsedChunk {
     std::string id;
     uint32_t size = 0;

@@ -18,7 +18,8 @@ TEST(MessageBox, OneLineOnStandardError) {
 TEST(MessageBox, HookCapturesAndIsRestored) {
     std::vector<std::string> seen;
     {
-        ScopedMessageHook hook([&](const std::string& caption, const std::string& text) { seen.push_back(caption + "|" + text); });
+        ScopedMessageHook hook(
+            [&](const std::string& caption, const std::string& text) { seen.push_back(caption + "|" + text); });
         ShowMessage("c", "t");
     }
     EXPECT_EQ(seen, std::vector<std::string>{"c|t"});

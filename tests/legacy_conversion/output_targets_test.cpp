@@ -92,14 +92,20 @@ protected:
 // before anything is written; any other target of the set stays as it was.
 TEST_P(OutputTargets, AFileTheCallerMayNotWriteIsRefused) {
     const ExportCase& job = GetParam();
-    struct Kind { const char* name; mode_t mode; uid_t owner; };
+    struct Kind {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+    };
     for (const Kind kind : {Kind{"read-only", 0444, kNobody}, Kind{"root's", 0644, 0}}) {
         for (size_t refused = 0; refused < job.outputs.size(); ++refused) {
             SCOPED_TRACE(std::string(kind.name) + " file as output " + std::to_string(refused));
             SharedFolder dir;
             for (size_t i = 0; i < job.outputs.size(); ++i) {
-                if (i == refused) MakeFile(dir / job.outputs[i], "kept", kind.mode, kind.owner);
-                else MakeFile(dir / job.outputs[i], "older", 0600, kNobody);
+                if (i == refused)
+                    MakeFile(dir / job.outputs[i], "kept", kind.mode, kind.owner);
+                else
+                    MakeFile(dir / job.outputs[i], "older", 0600, kNobody);
             }
             const auto before = dir.Entries();
             EXPECT_EQ(RunAsNobody([&] { return ResultAndMessage(job, dir.path); }), job.tellsCannotSave ? 16 : 0);
@@ -149,7 +155,11 @@ TEST_P(OutputTargets, ReplacedFilesKeepModeOwnerAndLinks) {
 TEST_P(OutputTargets, AFailedCommitLeavesEveryTargetAsItWas) {
     using output_commit::testing::Call;
     const ExportCase& job = GetParam();
-    struct Fault { const char* name; int link; int rename; };  // the failing call of each kind, 0 none
+    struct Fault {
+        const char* name;
+        int link;
+        int rename;
+    };  // the failing call of each kind, 0 none
     std::vector<Fault> faults = {{"first rename", 0, 1}};
     if (job.outputs.size() > 1)
         faults.insert(faults.end(), {{"second rename", 0, 2},

@@ -29,9 +29,17 @@ WaveProbe ProbeWave(const Bytes& file) {
     std::fill(std::begin(v), std::end(v), kPreset);
     const int32_t result =
         GetWaveDetails(&v[0], (dir / "f").c_str(), &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
-    return {result, {{"kind", v[0]}, {"bits", v[1]}, {"blockAlign", v[2]}, {"dataSize", v[3]}, {"channels", v[4]},
-                     {"sampleRate", v[5]}, {"formatTag", v[6]}, {"ignored", v[7]}, {"dataOffset", v[8]},
-                     {"hasBext", v[9]}}};
+    return {result,
+            {{"kind", v[0]},
+             {"bits", v[1]},
+             {"blockAlign", v[2]},
+             {"dataSize", v[3]},
+             {"channels", v[4]},
+             {"sampleRate", v[5]},
+             {"formatTag", v[6]},
+             {"ignored", v[7]},
+             {"dataOffset", v[8]},
+             {"hasBext", v[9]}}};
 }
 
 WaveProbe ProbeAiff(const Bytes& file) {
@@ -41,8 +49,16 @@ WaveProbe ProbeAiff(const Bytes& file) {
     std::fill(std::begin(v), std::end(v), kPreset);
     const int32_t result =
         GetAIFCDetails(&v[0], (dir / "f").c_str(), &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
-    return {result, {{"kind", v[0]}, {"bits", v[1]}, {"ignored4", v[2]}, {"frames", v[3]}, {"channels", v[4]},
-                     {"sampleRate", v[5]}, {"ignored8", v[6]}, {"ignored9", v[7]}, {"ignored10", v[8]}}};
+    return {result,
+            {{"kind", v[0]},
+             {"bits", v[1]},
+             {"ignored4", v[2]},
+             {"frames", v[3]},
+             {"channels", v[4]},
+             {"sampleRate", v[5]},
+             {"ignored8", v[6]},
+             {"ignored9", v[7]},
+             {"ignored10", v[8]}}};
 }
 
 // Expected values: those named are written, every other stays preset.
@@ -65,13 +81,13 @@ const Bytes kData(4000, 0x22);
 std::vector<WaveCase> WaveCases() {
     const auto fmt = chunk("fmt ", fixture::fmt_body(2, 44100, 16));
     const auto bext = chunk("bext", Bytes(602, 0));
-    const Values canonical = {{"kind", 1}, {"bits", 16}, {"blockAlign", 4}, {"channels", 2},
+    const Values canonical = {{"kind", 1},           {"bits", 16},     {"blockAlign", 4},  {"channels", 2},
                               {"sampleRate", 44100}, {"formatTag", 1}, {"dataSize", 4000}, {"dataOffset", 32}};
     Values withBext = canonical;
     withBext["hasBext"] = 1;
     withBext["dataOffset"] = 32 + 610;
-    Values extensible = {{"kind", 1}, {"bits", 24}, {"blockAlign", 6}, {"channels", 2}, {"sampleRate", 48000},
-                         {"formatTag", -2}, {"dataSize", 6}, {"dataOffset", 56}};
+    Values extensible = {{"kind", 1},           {"bits", 24},      {"blockAlign", 6}, {"channels", 2},
+                         {"sampleRate", 48000}, {"formatTag", -2}, {"dataSize", 6},   {"dataOffset", 56}};
     Values withJunk = canonical;
     withJunk["dataOffset"] = 32 + 8 + 4;
     Values truncated = canonical;
@@ -82,11 +98,19 @@ std::vector<WaveCase> WaveCases() {
         {"canonical", fixture::riff({fmt, chunk("data", kData)}), 1, canonical},
         {"bext_before_data", fixture::riff({bext, fmt, chunk("data", kData)}), 1, withBext},
         {"bext_after_data", fixture::riff({fmt, chunk("data", kData), bext}), 1, canonical},
-        {"extensible", fixture::riff({chunk("fmt ", fixture::fmt_extensible_body(2, 48000, 24, 3)), chunk("data", Bytes(6, 0))}), 1, extensible},
+        {"extensible",
+         fixture::riff({chunk("fmt ", fixture::fmt_extensible_body(2, 48000, 24, 3)), chunk("data", Bytes(6, 0))}), 1,
+         extensible},
         {"odd_junk", fixture::riff({fmt, chunk("JUNK", Bytes(3, 0)), chunk("data", kData)}), 1, withJunk},
-        {"no_data", fixture::riff({fmt}), 1, Expect(canonical, {{"kind", 1}, {"bits", 16}, {"blockAlign", 4}, {"channels", 2}, {"sampleRate", 44100}, {"formatTag", 1}})},
+        {"no_data", fixture::riff({fmt}), 1,
+         Expect(
+             canonical,
+             {{"kind", 1}, {"bits", 16}, {"blockAlign", 4}, {"channels", 2}, {"sampleRate", 44100}, {"formatTag", 1}})},
         {"no_fmt", fixture::riff({chunk("data", kData)}), 1, {{"dataSize", 4000}, {"dataOffset", 8}}},
-        {"short_fmt", fixture::riff({chunk("fmt ", Bytes(14, 1)), chunk("data", kData)}), 1, {{"dataSize", 4000}, {"dataOffset", 30}}},
+        {"short_fmt",
+         fixture::riff({chunk("fmt ", Bytes(14, 1)), chunk("data", kData)}),
+         1,
+         {{"dataSize", 4000}, {"dataOffset", 30}}},
         {"data_shorter_than_declared", cut, 1, truncated},
         {"aiff", MakeAiff({"AIFF", "", 16}, 2, 10), 0, {}},
         {"rf64", fixture::rf64({fmt, chunk("data", kData)}), 0, {}},
@@ -114,12 +138,19 @@ TEST(GetAIFCDetails, WritesOnlyWhatTheScanReaches) {
         int32_t result;
         Values written;
     } cases[] = {
-        {"aiff", MakeAiff({"AIFF", "", 24}, 2, 1000, 48000), 1,
+        {"aiff",
+         MakeAiff({"AIFF", "", 24}, 2, 1000, 48000),
+         1,
          {{"kind", 2}, {"channels", 2}, {"frames", 1000}, {"bits", 24}, {"sampleRate", 48000}}},
         {"aifc_after_odd_chunk",
-         fixture::aiff({chunk("NAME", fixture::text("abc")), chunk("COMM", fixture::comm_aifc_body(1, 7, 32, 96000, "fl32", "f"))}, {}, "AIFC"), 1,
+         fixture::aiff({chunk("NAME", fixture::text("abc")),
+                        chunk("COMM", fixture::comm_aifc_body(1, 7, 32, 96000, "fl32", "f"))},
+                       {}, "AIFC"),
+         1,
          {{"kind", 2}, {"channels", 1}, {"frames", 7}, {"bits", 32}, {"sampleRate", 96000}}},
-        {"unsigned_fields", fixture::aiff({chunk("COMM", fixture::comm_body(65535, 0xFFFFFFFF, 65535, 8000))}), 1,
+        {"unsigned_fields",
+         fixture::aiff({chunk("COMM", fixture::comm_body(65535, 0xFFFFFFFF, 65535, 8000))}),
+         1,
          {{"kind", 2}, {"channels", 65535}, {"frames", -1}, {"bits", 65535}, {"sampleRate", 8000}}},
         {"no_comm", fixture::aiff({chunk("SSND", fixture::ssnd_body({1, 2}))}), 1, {{"kind", 2}}},
         {"short_comm", fixture::aiff({chunk("COMM", Bytes(comm.begin(), comm.begin() + 10))}), 1, {{"kind", 2}}},
@@ -139,13 +170,16 @@ TEST(GetAIFCDetails, WritesOnlyWhatTheScanReaches) {
 TEST(Probes, MissingFileAndNullArgumentsAreHarmless) {
     int32_t kind = kPreset;
     EXPECT_EQ(GetWaveDetails(&kind, "/nonexistent/file.wav", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(GetAIFCDetails(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+                             nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(GetAIFCDetails(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              0);
     EXPECT_EQ(kind, kPreset);
     fixture::TempDir dir;
     fixture::write_file(dir / "f.wav", fixture::wav(1, 8000, 8, Bytes(5, 0)));
     EXPECT_EQ(GetWaveDetails(nullptr, (dir / "f.wav").c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr), 1);
+                             nullptr, nullptr, nullptr),
+              1);
 }
 
 }  // namespace

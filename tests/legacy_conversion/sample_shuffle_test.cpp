@@ -45,8 +45,8 @@ TEST(SampleShuffle, DeinterleaveMatchesTheByteLoop) {
     for (const Config c : Configs())
         for (size_t count : kCounts)
             for (size_t offset : {0, 1, 5}) {
-                SCOPED_TRACE(testing::Message() << "width " << c.width << " reverse " << c.reverse << " flip "
-                                                << c.flip << " count " << count << " offset " << offset);
+                SCOPED_TRACE(testing::Message() << "width " << c.width << " reverse " << c.reverse << " flip " << c.flip
+                                                << " count " << count << " offset " << offset);
                 const Bytes frames = Pattern(offset + count * 2 * c.width, c.width);
                 Bytes left(offset + count * c.width, 0xAA), right(left);
                 const size_t done = FastDeinterleavePair(frames.data() + offset, count, c.width, c.reverse, c.flip,
@@ -57,7 +57,8 @@ TEST(SampleShuffle, DeinterleaveMatchesTheByteLoop) {
                     for (unsigned k = 0; k < c.width; ++k) {
                         const uint8_t* frame = frames.data() + offset + i * 2 * c.width;
                         ASSERT_EQ(left[offset + i * c.width + k], Converted(frame, c.width, k, c.reverse, c.flip));
-                        ASSERT_EQ(right[offset + i * c.width + k], Converted(frame + c.width, c.width, k, c.reverse, c.flip));
+                        ASSERT_EQ(right[offset + i * c.width + k],
+                                  Converted(frame + c.width, c.width, k, c.reverse, c.flip));
                     }
                 // Nothing past the frames it reports is touched.
                 for (size_t i = offset + done * c.width; i < left.size(); ++i) ASSERT_EQ(left[i], 0xAA);
@@ -71,7 +72,8 @@ TEST(SampleShuffle, InterleaveAndReverseMatchTheByteLoops) {
             SCOPED_TRACE(testing::Message() << "width " << c.width << " flip " << c.flip << " count " << count);
             const Bytes left = Pattern(count * c.width + 1, 1), right = Pattern(count * c.width + 1, 2);
             Bytes frames(count * 2 * c.width + 1, 0xAA);
-            const size_t woven = FastInterleavePair(left.data() + 1, right.data() + 1, count, c.width, frames.data() + 1);
+            const size_t woven =
+                FastInterleavePair(left.data() + 1, right.data() + 1, count, c.width, frames.data() + 1);
             ASSERT_LE(woven, count);
             for (size_t i = 0; i < woven; ++i)
                 for (unsigned k = 0; k < c.width; ++k) {
@@ -86,8 +88,9 @@ TEST(SampleShuffle, InterleaveAndReverseMatchTheByteLoops) {
             ASSERT_LE(reversed, count);
             for (size_t i = 0; i < count; ++i)
                 for (unsigned k = 0; k < c.width; ++k)
-                    ASSERT_EQ(data[i * c.width + k],
-                              i < reversed ? Converted(&before[i * c.width], c.width, k, true, c.flip) : before[i * c.width + k]);
+                    ASSERT_EQ(data[i * c.width + k], i < reversed
+                                                         ? Converted(&before[i * c.width], c.width, k, true, c.flip)
+                                                         : before[i * c.width + k]);
         }
 }
 
@@ -96,7 +99,8 @@ TEST(SampleShuffle, InterleaveAndReverseMatchTheByteLoops) {
 TEST(SampleShuffle, ConvertersJoinTheVectorPartAndTheRest) {
     for (unsigned width : {1u, 2u, 3u, 4u, 8u})
         for (AiffCoding coding : {AiffCoding::BigEndianPcm, AiffCoding::LittleEndianPcm}) {
-            SCOPED_TRACE(testing::Message() << "width " << width << " sowt " << (coding == AiffCoding::LittleEndianPcm));
+            SCOPED_TRACE(testing::Message()
+                         << "width " << width << " sowt " << (coding == AiffCoding::LittleEndianPcm));
             const size_t frames = 37;
             const Bytes source = Pattern(frames * 2 * width, width);
             const bool to_wav_reverse = coding != AiffCoding::LittleEndianPcm;

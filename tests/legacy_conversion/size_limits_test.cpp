@@ -74,12 +74,16 @@ struct LimitCase {
 };
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
-int32_t Split(const fixture::TempDir& d) { return SplitWave((d / "in.wav").c_str(), (d / "l.wav").c_str(), (d / "r.wav").c_str()); }
+int32_t Split(const fixture::TempDir& d) {
+    return SplitWave((d / "in.wav").c_str(), (d / "l.wav").c_str(), (d / "r.wav").c_str());
+}
 int32_t Bwf(const fixture::TempDir& d) { return ConvertWAV2BWF((d / "in.wav").c_str(), (d / "out.wav").c_str()); }
 int32_t Combine(const fixture::TempDir& d, int32_t prefer_right) {
     return CombineWave((d / "out.wav").c_str(), prefer_right, (d / "left.wav").c_str(), (d / "right.wav").c_str());
 }
-int32_t AiffConvert(const fixture::TempDir& d) { return ConvertAIFF2WAVE((d / "in.aiff").c_str(), (d / "out.wav").c_str()); }
+int32_t AiffConvert(const fixture::TempDir& d) {
+    return ConvertAIFF2WAVE((d / "in.aiff").c_str(), (d / "out.wav").c_str());
+}
 int32_t AiffSplit(const fixture::TempDir& d) {
     return SplitAIFF2WAVE((d / "in.aiff").c_str(), (d / "l.wav").c_str(), (d / "r.wav").c_str());
 }
@@ -100,15 +104,20 @@ std::vector<LimitCase> Cases() {
     // SplitWave: each output is about half the input, so only carried chunks can reach the limit.
     // 16-bit stereo data of almost 4 GiB gives two outputs of about 2 GiB.
     for (uint64_t data : {4294966644ull, 4294966648ull, 0xFFFFFFFCull})
-        add("SplitWaveData" + std::to_string(data), true,
-            [=](const fixture::TempDir& d) { SparseWave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16))}, "data", data); },
+        add(
+            "SplitWaveData" + std::to_string(data), true,
+            [=](const fixture::TempDir& d) {
+                SparseWave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16))}, "data", data);
+            },
             Split);
     // A DISP chunk after 4 data bytes: the output holds bext, fmt, 2 data bytes and the DISP chunk.
     const uint64_t disp_max = kLongest - (12 + kBext + kFmt + 8 + 2 + 8) - 1;  // even
     for (uint64_t disp : {disp_max - 1, disp_max, disp_max + 1})
-        add("SplitWaveDisp" + std::to_string(disp), disp <= disp_max,
+        add(
+            "SplitWaveDisp" + std::to_string(disp), disp <= disp_max,
             [=](const fixture::TempDir& d) {
-                SparseWave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16)), chunk("data", Bytes(4))}, "DISP", disp);
+                SparseWave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16)), chunk("data", Bytes(4))}, "DISP",
+                           disp);
             },
             Split);
 
@@ -120,7 +129,8 @@ std::vector<LimitCase> Cases() {
             std::vector<Chunk> head;
             if (has_bext) head.push_back(chunk("bext", Bytes(604, 0x20)));
             head.push_back(chunk("fmt ", fmt_body(1, 48000, 8)));
-            add(std::string(has_bext ? "Bwf" : "BwfStamped") + std::to_string(data), data <= data_max,
+            add(
+                std::string(has_bext ? "Bwf" : "BwfStamped") + std::to_string(data), data <= data_max,
                 [=](const fixture::TempDir& d) { SparseWave(d / "in.wav", head, "data", data); }, Bwf);
         }
 
@@ -129,35 +139,44 @@ std::vector<LimitCase> Cases() {
     const uint64_t frames_max = (kLongest - (12 + kBext + kFmt + 8)) / 2;
     for (uint64_t frames : {frames_max, frames_max + 1})
         for (int32_t prefer_right : {0, 1})
-            add("Combine" + std::to_string(frames) + (prefer_right ? "RightBext" : "LeftBext"),
+            add(
+                "Combine" + std::to_string(frames) + (prefer_right ? "RightBext" : "LeftBext"),
                 frames <= frames_max && prefer_right == 0,
                 [=](const fixture::TempDir& d) {
-                    SparseWave(d / "left.wav", {chunk("bext", Bytes(604)), chunk("fmt ", fmt_body(1, 48000, 8))}, "data",
-                               frames);
-                    write_file(d / "right.wav",
-                               riff({chunk("bext", Bytes(606)), chunk("fmt ", fmt_body(1, 48000, 8)), chunk("data", Bytes(1))}));
+                    SparseWave(d / "left.wav", {chunk("bext", Bytes(604)), chunk("fmt ", fmt_body(1, 48000, 8))},
+                               "data", frames);
+                    write_file(d / "right.wav", riff({chunk("bext", Bytes(606)), chunk("fmt ", fmt_body(1, 48000, 8)),
+                                                      chunk("data", Bytes(1))}));
                 },
                 [=](const fixture::TempDir& d) { return Combine(d, prefer_right); });
 
     // ConvertAIFF2WAVE: RIFF, bext, fmt, data and its pad byte.
     for (uint64_t bytes : {data_max - 1, data_max, data_max + 1})
-        add("AiffConvert" + std::to_string(bytes), bytes <= data_max,
+        add(
+            "AiffConvert" + std::to_string(bytes), bytes <= data_max,
             [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 1, bytes); }, AiffConvert);
     // The AIFF splitters halve the largest sound data an AIFF can declare: always within the limit.
     const uint64_t largest_sound = 0xFFFFFFFFull - 8 - 1;  // even, so both channels have whole frames
-    add("AiffSplitLargest", true, [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 2, largest_sound); }, AiffSplit);
-    add("AiffSplitAiffLargest", true, [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 2, largest_sound); },
+    add(
+        "AiffSplitLargest", true, [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 2, largest_sound); },
+        AiffSplit);
+    add(
+        "AiffSplitAiffLargest", true, [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 2, largest_sound); },
         AiffSplitAiff);
 
     // ConvertTDMtoWave: a 44-byte header and whole frames; a trailing partial frame is ignored.
     const uint64_t tdm_max = kLongest - 44 - 1;  // even
     for (uint64_t length : {tdm_max, tdm_max + 1, tdm_max + 2})
-        add("TdmMono" + std::to_string(length), length <= tdm_max + 1,
-            [=](const fixture::TempDir& d) { SparseFile(d / "in.tdm", length, {}); }, [](const fixture::TempDir& d) { return Tdm(d, 1); });
+        add(
+            "TdmMono" + std::to_string(length), length <= tdm_max + 1,
+            [=](const fixture::TempDir& d) { SparseFile(d / "in.tdm", length, {}); },
+            [](const fixture::TempDir& d) { return Tdm(d, 1); });
     const uint64_t tdm_stereo_max = tdm_max / 4 * 4;
     for (uint64_t length : {tdm_stereo_max + 3, tdm_stereo_max + 4})
-        add("TdmStereo" + std::to_string(length), length <= tdm_stereo_max + 3,
-            [=](const fixture::TempDir& d) { SparseFile(d / "in.tdm", length, {}); }, [](const fixture::TempDir& d) { return Tdm(d, 2); });
+        add(
+            "TdmStereo" + std::to_string(length), length <= tdm_stereo_max + 3,
+            [=](const fixture::TempDir& d) { SparseFile(d / "in.tdm", length, {}); },
+            [](const fixture::TempDir& d) { return Tdm(d, 2); });
     return cases;
 }
 

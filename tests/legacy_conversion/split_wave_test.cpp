@@ -77,13 +77,15 @@ TEST(SplitWave, OddDataPadsAndChunksAfterData) {
 }
 
 TEST(SplitWave, DeclaredSizesMatchTheBytesWritten) {
-    struct Case { uint16_t bits; size_t data_bytes; uint32_t per_channel; };
+    struct Case {
+        uint16_t bits;
+        size_t data_bytes;
+        uint32_t per_channel;
+    };
     const std::vector<Case> cases = {
-        {16, 402, 200},   // a partial frame at the end is left out
-        {16, 401, 200},
-        {24, 18, 9},      // odd per-channel size: padded
-        {24, 17, 6},
-        {8, 1, 0},
+        {16, 402, 200},               // a partial frame at the end is left out
+        {16, 401, 200}, {24, 18, 9},  // odd per-channel size: padded
+        {24, 17, 6},    {8, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.data_bytes) + " bytes");
@@ -100,10 +102,10 @@ TEST(SplitWave, DeclaredSizesMatchTheBytesWritten) {
 
 TEST(SplitWave, KeepsOnlyDispSylpAndPmx) {
     fixture::TempDir dir;
-    const auto input = riff({chunk("JUNK", Bytes(3, 1)), chunk("fmt ", fmt_body(2, 48000, 16)),
-                             chunk("iXML", text("<x/>")), chunk("DISP", text("d")), chunk("SyLp", text("sy")),
-                             chunk("data", Interleaved(4, 2, 2)), chunk("_PMX", text("pmx")),
-                             chunk("LIST", text("list"))});
+    const auto input =
+        riff({chunk("JUNK", Bytes(3, 1)), chunk("fmt ", fmt_body(2, 48000, 16)), chunk("iXML", text("<x/>")),
+              chunk("DISP", text("d")), chunk("SyLp", text("sy")), chunk("data", Interleaved(4, 2, 2)),
+              chunk("_PMX", text("pmx")), chunk("LIST", text("list"))});
     const auto r = Split(dir, input);
     ASSERT_EQ(r.result, 1);
     const auto chunks = ParseStrictRiff(r.left);
@@ -111,7 +113,11 @@ TEST(SplitWave, KeepsOnlyDispSylpAndPmx) {
 }
 
 TEST(SplitWave, CarriedBextCases) {
-    struct Case { std::string id; size_t size; uint32_t expected; };
+    struct Case {
+        std::string id;
+        size_t size;
+        uint32_t expected;
+    };
     for (const Case& c : std::vector<Case>{{"BEXT", 602, 604}, {"bext", 605, 605}, {"bext", 1000, 1000}}) {
         SCOPED_TRACE(c.id + " " + std::to_string(c.size));
         fixture::TempDir dir;
@@ -161,7 +167,9 @@ TEST(SplitWave, StampedOutputsDifferOnlyInTheirNineDigits) {
 }
 
 TEST(SplitWave, ExtensibleFormatKeepsItsExtensionWithOneSpeakerEach) {
-    struct Case { uint32_t mask, left, right; };
+    struct Case {
+        uint32_t mask, left, right;
+    };
     for (const Case& c : std::vector<Case>{{0x3, 0x1, 0x2}, {0x600, 0x200, 0x400}, {0x0, 0x0, 0x0}, {0x4, 0x4, 0x0}}) {
         SCOPED_TRACE("mask " + std::to_string(c.mask));
         fixture::TempDir dir;
@@ -194,11 +202,19 @@ TEST(SplitWave, OtherFmtExtensionsAreCarriedAsTheyStand) {
 }
 
 TEST(SplitWave, RefusalsLeaveNoOutput) {
-    struct Case { std::string name; Bytes input; };
+    struct Case {
+        std::string name;
+        Bytes input;
+    };
     const std::vector<Case> cases = {
         {"mono", wav(1, 48000, 16, Interleaved(10, 1, 2))},
         {"three channels", wav(3, 48000, 16, Interleaved(10, 3, 2))},
-        {"truncated data", [] { Bytes b = wav(2, 48000, 16, Interleaved(10, 2, 2)); b.resize(b.size() - 3); return b; }()},
+        {"truncated data",
+         [] {
+             Bytes b = wav(2, 48000, 16, Interleaved(10, 2, 2));
+             b.resize(b.size() - 3);
+             return b;
+         }()},
         {"truncated DISP", riff({chunk("fmt ", fmt_body(2, 48000, 16)), chunk("data", Bytes(8)),
                                  chunk_lying("DISP", text("abcd"), 100)})},
         {"40-bit", wav(2, 48000, 40, Bytes(100))},

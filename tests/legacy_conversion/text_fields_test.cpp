@@ -18,12 +18,14 @@ TEST(ExpandField, ConvertsAndTerminates) {
         {"abc", u"abc"},
         {"Caf\xC3\xA9", u"Caf\u00E9"},
         {"\xE2\x82\xAC 5", u"\u20AC 5"},
-        {"\xF0\x9F\x8E\xB5", u"\U0001F3B5"},             // a surrogate pair
-        {"a\xFF" "b", u"a?b"},                             // not UTF-8
-        {"\xC3", u"?"},                                    // cut-off sequence
-        {"\xE0\x80\xAF", u"???"},                          // overlong
-        {"\xED\xA0\x80", u"???"},                          // encoded surrogate
-        {"\xF4\x90\x80\x80", u"????"},                     // above U+10FFFF
+        {"\xF0\x9F\x8E\xB5", u"\U0001F3B5"},  // a surrogate pair
+        {"a\xFF"
+         "b",
+         u"a?b"},                       // not UTF-8
+        {"\xC3", u"?"},                 // cut-off sequence
+        {"\xE0\x80\xAF", u"???"},       // overlong
+        {"\xED\xA0\x80", u"???"},       // encoded surrogate
+        {"\xF4\x90\x80\x80", u"????"},  // above U+10FFFF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -77,8 +79,8 @@ TEST(ShrinkField, LongTextEndsWithinThreeHundredBytes) {
     } cases[] = {
         {std::u16string(400, u'a'), 299},
         {std::u16string(299, u'a'), 299},
-        {std::u16string(200, u'\u00E9'), 298},      // two bytes each: 149 fit
-        {std::u16string(150, u'\u20AC'), 297},      // three bytes each: 99 fit
+        {std::u16string(200, u'\u00E9'), 298},  // two bytes each: 149 fit
+        {std::u16string(150, u'\u20AC'), 297},  // three bytes each: 99 fit
         {std::u16string(298, u'a') + u"\u00E9", 298},
     };
     for (const auto& c : cases) {

@@ -72,8 +72,10 @@ TEST(TripleDat, StereoBlocksAreInterleavedAcrossTheBlockEdge) {
     const Converted c = Convert(RawSamples(20000), 48000, 2);  // 10,000 frames: one pair + 1808 rest
     ASSERT_EQ(c.result, 1);
     ExpectHeader(c.wav, 48000, 2, 40000);
-    const struct { size_t frame; uint16_t left, right; } cases[] = {
-        {0, 0, 8192}, {8191, 8191, 16383}, {8192, 16384, 18192}, {9999, 18191, 19999}};
+    const struct {
+        size_t frame;
+        uint16_t left, right;
+    } cases[] = {{0, 0, 8192}, {8191, 8191, 16383}, {8192, 16384, 18192}, {9999, 18191, 19999}};
     for (const auto& k : cases) {
         EXPECT_EQ(FrameSample(c.wav, k.frame, 0, 2), k.left) << k.frame;
         EXPECT_EQ(FrameSample(c.wav, k.frame, 1, 2), k.right) << k.frame;
@@ -81,8 +83,11 @@ TEST(TripleDat, StereoBlocksAreInterleavedAcrossTheBlockEdge) {
 }
 
 TEST(TripleDat, TrailingPartialFramesAreIgnored) {
-    const struct { size_t bytes; int32_t channels; uint32_t dataSize; } cases[] = {
-        {20001, 1, 20000}, {1, 1, 0}, {40001, 2, 40000}, {40002, 2, 40000}, {40003, 2, 40000}, {3, 2, 0}};
+    const struct {
+        size_t bytes;
+        int32_t channels;
+        uint32_t dataSize;
+    } cases[] = {{20001, 1, 20000}, {1, 1, 0}, {40001, 2, 40000}, {40002, 2, 40000}, {40003, 2, 40000}, {3, 2, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bytes);
         Bytes raw = RawSamples(k.bytes / 2);
@@ -113,9 +118,8 @@ TEST(TripleDat, EmptyInputGivesAHeaderOnly) {
 
 TEST(TripleDat, UnopenableInputShowsItsMessage) {
     std::vector<std::pair<std::string, std::string>> shown;
-    vantrel::legacy::ScopedMessageHook hook([&](const std::string& caption, const std::string& text) {
-        shown.emplace_back(caption, text);
-    });
+    vantrel::legacy::ScopedMessageHook hook(
+        [&](const std::string& caption, const std::string& text) { shown.emplace_back(caption, text); });
     fixture::TempDir dir;
     EXPECT_EQ(ConvertTDMtoWave((dir / "missing").c_str(), (dir / "o.wav").c_str(), 44100, 0, 1), 0);
     ASSERT_EQ(shown.size(), 1u);
@@ -133,7 +137,8 @@ TEST(TripleDat, UncreatableOutputAndTheInputItselfAreRefused) {
     fixture::write_file(dir / "in.raw", raw);
     EXPECT_EQ(ConvertTDMtoWave((dir / "in.raw").c_str(), (dir / "no/such/dir.wav").c_str(), 44100, 0, 1), 0);
     EXPECT_EQ(ConvertTDMtoWave((dir / "in.raw").c_str(), (dir / "in.raw").c_str(), 44100, 0, 1), 0);
-    EXPECT_EQ(shown, (std::vector<std::string>{"|Error! Cannot Save Data to File", "|Error! Cannot Save Data to File"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"|Error! Cannot Save Data to File", "|Error! Cannot Save Data to File"}));
     EXPECT_EQ(fixture::read_file(dir / "in.raw"), raw);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.raw"});
 }

@@ -69,7 +69,10 @@ TEST(ConvertWAV2BWF, OddSizesArePadded) {
 }
 
 TEST(ConvertWAV2BWF, CopiesTheWholeDataChunk) {
-    struct Case { uint16_t bits; size_t bytes; };
+    struct Case {
+        uint16_t bits;
+        size_t bytes;
+    };
     // Sizes that are not whole samples, and sizes across the 131,072-byte copy pieces.
     for (const Case& c : std::vector<Case>{{16, 5}, {24, 262144 * 3 + 2}, {12, 131072 * 2 + 1}, {64, 8 * 3 + 7}}) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits " + std::to_string(c.bytes));
@@ -96,11 +99,14 @@ TEST(ConvertWAV2BWF, LastOfSeveralBextChunksCounts) {
 }
 
 TEST(ConvertWAV2BWF, RefusalsLeaveNoOutput) {
-    struct Case { std::string name; Bytes input; };
+    struct Case {
+        std::string name;
+        Bytes input;
+    };
     const std::vector<Case> cases = {
         {"40-bit", wav(1, 48000, 40, Bytes(50))},
-        {"truncated iXML", riff({chunk("fmt ", fmt_body(1, 48000, 16)), chunk("data", Bytes(4)),
-                                 chunk_lying("iXML", text("<x"), 1000)})},
+        {"truncated iXML",
+         riff({chunk("fmt ", fmt_body(1, 48000, 16)), chunk("data", Bytes(4)), chunk_lying("iXML", text("<x"), 1000)})},
         {"truncated data", riff({chunk("fmt ", fmt_body(1, 48000, 16)), chunk_lying("data", Bytes(4), 6)})},
     };
     for (const auto& c : cases) {

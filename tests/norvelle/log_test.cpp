@@ -12,17 +12,14 @@ namespace {
 using mux_test::LogCapture;
 
 TEST(LogPrintf, ReplacesTrailingWhiteSpaceWithOneCrLf) {
-    struct Case { const char* text; const char* sent; };
+    struct Case {
+        const char* text;
+        const char* sent;
+    };
     const Case cases[] = {
-        {"\nChunks:\n", "\nChunks:\r\n"},
-        {"\n", "\r\n"},
-        {"", "\r\n"},
-        {"Done...", "Done...\r\n"},
-        {"end\n\n", "end\r\n"},
-        {"tabs \t\v\f\r\n ", "tabs\r\n"},
-        {"a\nb\n", "a\nb\r\n"},
-        {"  lead", "  lead\r\n"},
-        {" \t \n", "\r\n"},
+        {"\nChunks:\n", "\nChunks:\r\n"}, {"\n", "\r\n"},           {"", "\r\n"},
+        {"Done...", "Done...\r\n"},       {"end\n\n", "end\r\n"},   {"tabs \t\v\f\r\n ", "tabs\r\n"},
+        {"a\nb\n", "a\nb\r\n"},           {"  lead", "  lead\r\n"}, {" \t \n", "\r\n"},
     };
     for (const auto& c : cases) {
         LogCapture log;

@@ -35,7 +35,8 @@ std::vector<int> expected_output(const Job& j, int mute_mode) {
     for (uint64_t f = 0; f < j.master_frames; ++f) {
         for (int c = 0; c < j.master_channels; ++c) {
             int64_t v = ramp(f, c, j.master_bits, 2);
-            if (c < j.wav_channels && f < j.wav_frames) v = at_width(ramp(f, c, j.wav_bits, 1), j.wav_bits, j.master_bits);
+            if (c < j.wav_channels && f < j.wav_frames)
+                v = at_width(ramp(f, c, j.wav_bits, 1), j.wav_bits, j.master_bits);
             if (f >= j.wav_frames && (mute_mode == MuteAll || (mute_mode == MuteReplaced && c < j.wav_channels))) v = 0;
             out.push_back(left_justified(v, j.master_bits));
         }
@@ -44,11 +45,13 @@ std::vector<int> expected_output(const Job& j, int mute_mode) {
 }
 
 int run(const TempDir& dir, const Job& j, int mute_mode) {
-    fixture::write_file(dir.file("master.wav"), fixture::wav(j.master_channels, 48000, j.master_bits,
-                                                             pcm(j.master_frames, j.master_channels, j.master_bits, 2)));
-    fixture::write_file(dir.file("in.wav"),
-                        fixture::wav(j.wav_channels, 48000, j.wav_bits, pcm(j.wav_frames, j.wav_channels, j.wav_bits, 1)));
-    return vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), mute_mode);
+    fixture::write_file(dir.file("master.wav"),
+                        fixture::wav(j.master_channels, 48000, j.master_bits,
+                                     pcm(j.master_frames, j.master_channels, j.master_bits, 2)));
+    fixture::write_file(dir.file("in.wav"), fixture::wav(j.wav_channels, 48000, j.wav_bits,
+                                                         pcm(j.wav_frames, j.wav_channels, j.wav_bits, 1)));
+    return vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(),
+                       mute_mode);
 }
 
 class Replacement : public testing::TestWithParam<std::tuple<int, int>> {};

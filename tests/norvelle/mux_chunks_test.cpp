@@ -29,7 +29,8 @@ std::vector<Found> walk(const Bytes& file) {
         Found f;
         f.id.assign(file.begin() + pos, file.begin() + pos + 4);
         f.position = pos;
-        f.size = file[pos + 4] | (file[pos + 5] << 8) | (file[pos + 6] << 16) | (static_cast<uint32_t>(file[pos + 7]) << 24);
+        f.size =
+            file[pos + 4] | (file[pos + 5] << 8) | (file[pos + 6] << 16) | (static_cast<uint32_t>(file[pos + 7]) << 24);
         std::size_t length = f.size == 0xFFFFFFFFu ? 0 : f.size;
         if (f.id == "data" && f.size == 0xFFFFFFFFu) break;
         f.body.assign(file.begin() + pos + 8, file.begin() + pos + 8 + length);
@@ -51,8 +52,8 @@ std::vector<Found> after_data(const std::vector<Found>& chunks) {
 
 std::string chunk_line(const Found& c) {
     char line[64];
-    std::snprintf(line, sizeof line, "%s:0x%04llX->0x%04llX\r\n", c.id.c_str(), static_cast<unsigned long long>(c.position),
-                  static_cast<unsigned long long>(c.size));
+    std::snprintf(line, sizeof line, "%s:0x%04llX->0x%04llX\r\n", c.id.c_str(),
+                  static_cast<unsigned long long>(c.position), static_cast<unsigned long long>(c.size));
     return line;
 }
 
@@ -68,8 +69,8 @@ Bytes chna_body() {
     Bytes b = fixture::cat(fixture::le16(2), fixture::le16(3));
     for (int t = 1; t <= 3; ++t) {
         fixture::append(b, fixture::le16(static_cast<uint16_t>(t < 3 ? t : 2)));
-        fixture::append(b, fixture::text("ATU_0000000" + std::to_string(t) + "AT_00031001_0" + std::to_string(t) +
-                                         "AP_00031001"));
+        fixture::append(
+            b, fixture::text("ATU_0000000" + std::to_string(t) + "AT_00031001_0" + std::to_string(t) + "AP_00031001"));
         b.push_back(0);
     }
     fixture::append(b, Bytes(40, 0));
@@ -101,7 +102,8 @@ TEST(ChunkCarrying, CarriesEveryMetadataChunkInOrderByteForByte) {
 
     std::vector<Found> carried;
     for (const auto& c : walk(master))
-        if (c.id != "JUNK" && c.id != "junk" && c.id != "fmt " && c.id != "fact" && c.id != "data") carried.push_back(c);
+        if (c.id != "JUNK" && c.id != "junk" && c.id != "fmt " && c.id != "fact" && c.id != "data")
+            carried.push_back(c);
     ASSERT_EQ(carried.size(), 6u);
 
     const Bytes output = fixture::read_file(dir.file("out.wav"));
@@ -122,7 +124,8 @@ TEST(ChunkCarrying, CarriesEveryMetadataChunkInOrderByteForByte) {
     for (const auto& c : carried) expected.push_back(chunk_line(c));
     expected.insert(expected.end(), {"\r\n", "Total frames: 40\r\n", "Done...\r\n"});
     ASSERT_GE(log.lines.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(log.lines.end() - static_cast<long>(expected.size()), log.lines.end()), expected);
+    EXPECT_EQ(std::vector<std::string>(log.lines.end() - static_cast<long>(expected.size()), log.lines.end()),
+              expected);
     EXPECT_EQ(expected[1], "bext:0x0048->0x025B\r\n");
 }
 

@@ -31,9 +31,7 @@ public:
         norvelle::set_log_sink([this](std::string_view line) { lines.emplace_back(line); });
     }
     ~LogCapture() { norvelle::set_log_sink({}); }
-    bool contains(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    bool contains(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     std::string all() const {
         std::string text;
         for (const auto& l : lines) text += l;
@@ -72,7 +70,8 @@ inline int64_t ramp(uint64_t frame, uint64_t channel, int bits, unsigned seed) {
 inline Bytes pcm(uint64_t frames, uint64_t channels, int bits, unsigned seed) {
     Bytes out;
     for (uint64_t f = 0; f < frames; ++f)
-        for (uint64_t c = 0; c < channels; ++c) fixture::put_le(out, static_cast<uint64_t>(ramp(f, c, bits, seed)), bits / 8);
+        for (uint64_t c = 0; c < channels; ++c)
+            fixture::put_le(out, static_cast<uint64_t>(ramp(f, c, bits, seed)), bits / 8);
     return out;
 }
 

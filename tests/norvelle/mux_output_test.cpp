@@ -41,7 +41,8 @@ TEST(OutputPlace, AReplacedFileKeepsItsModeAndALinkIsWrittenThrough) {
         bool through_link;
         mode_t mode;
     };
-    for (const Case& c : {Case{"PlainFile", false, 0604}, Case{"Symlink", true, 0640}, Case{"SymlinkToNothing", true, 0}}) {
+    for (const Case& c :
+         {Case{"PlainFile", false, 0604}, Case{"Symlink", true, 0640}, Case{"SymlinkToNothing", true, 0}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         write_inputs(dir);
@@ -105,7 +106,8 @@ TEST(Progress, EachLineCountsFramesAlreadyWritten) {
         uint64_t size = 0;
         for (const auto& name : dir.entries())
             if (name.rfind(".out.wav.", 0) == 0) size = std::filesystem::file_size(dir.file(name));
-        if (size < header + total * 12) failures.push_back(std::string(line) + " with " + std::to_string(size) + " bytes");
+        if (size < header + total * 12)
+            failures.push_back(std::string(line) + " with " + std::to_string(size) + " bytes");
     });
     const int result = mux(dir, dir.file("out.wav"));
     norvelle::set_log_sink({});

@@ -70,7 +70,8 @@ std::vector<Refusal> refusals() {
          MuxFailed, "Error: chunk \"data\" at 0x24 runs past the end of the file\r\n"},
         {"GarbageMaster", both(fixture::text("this is not a wave file at all"), wav_bytes()), MuxFailed,
          "Error: not a RIFF, RF64 or BW64 file\r\n"},
-        {"GarbageWav", both(master_bytes(), Bytes(7, 0xFF)), MuxFailed, "Error: file is too short for a RIFF header\r\n"},
+        {"GarbageWav", both(master_bytes(), Bytes(7, 0xFF)), MuxFailed,
+         "Error: file is too short for a RIFF header\r\n"},
         {"NulInAChunkId",
          both(fixture::riff({fixture::chunk("fmt ", fixture::fmt_body(4, 48000, 24)),
                              fixture::chunk_lying(std::string("\0ab\0", 4), Bytes(4, 0), 4000),
@@ -103,8 +104,9 @@ TEST(Refusals, EachGivesItsResultAndLineAndLeavesNoOutput) {
         fixture::write_file(dir.file("out.wav"), kEarlier);
         const auto inputs = existing(dir);
         LogCapture log;
-        EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
-                  c.result);
+        EXPECT_EQ(
+            vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
+            c.result);
         bool found = false;
         for (const auto& line : log.lines) found = found || line.rfind(c.line, 0) == 0;
         EXPECT_TRUE(found) << log.all();
@@ -135,9 +137,14 @@ TEST(Refusals, AnEmptyPathGivesTheUsageTextAndTouchesNothing) {
     fixture::write_file(dir.file("in.wav"), wav_bytes());
     fixture::write_file(dir.file("out.wav"), kEarlier);
     const std::string m = dir.file("master.wav"), w = dir.file("in.wav"), o = dir.file("out.wav");
-    struct Case { const char* master; const char* wav; const char* out; };
-    const Case cases[] = {{"", w.c_str(), o.c_str()}, {m.c_str(), "", o.c_str()}, {m.c_str(), w.c_str(), ""},
-                          {nullptr, w.c_str(), o.c_str()}, {m.c_str(), nullptr, o.c_str()}, {m.c_str(), w.c_str(), nullptr}};
+    struct Case {
+        const char* master;
+        const char* wav;
+        const char* out;
+    };
+    const Case cases[] = {{"", w.c_str(), o.c_str()},      {m.c_str(), "", o.c_str()},
+                          {m.c_str(), w.c_str(), ""},      {nullptr, w.c_str(), o.c_str()},
+                          {m.c_str(), nullptr, o.c_str()}, {m.c_str(), w.c_str(), nullptr}};
     for (const auto& c : cases) {
         LogCapture log;
         EXPECT_EQ(vzk_mux_adm(c.master, c.wav, c.out, 0), MuxUsage);
@@ -157,8 +164,7 @@ TEST(Refusals, AnOutputThatIsAnInputIsRefused) {
     ASSERT_EQ(::link(dir.file("master.wav").c_str(), dir.file("hardlink.wav").c_str()), 0);
     std::filesystem::create_symlink(dir.file("in.wav"), dir.file("symlink.wav"));
     const std::string m = dir.file("master.wav"), w = dir.file("in.wav");
-    for (const std::string& out :
-         {m, w, dir.file("hardlink.wav"), dir.file("symlink.wav"), dir.file("./master.wav")}) {
+    for (const std::string& out : {m, w, dir.file("hardlink.wav"), dir.file("symlink.wav"), dir.file("./master.wav")}) {
         SCOPED_TRACE(out);
         LogCapture log;
         EXPECT_EQ(vzk_mux_adm(m.c_str(), w.c_str(), out.c_str(), 0), MuxFailed);
@@ -177,7 +183,8 @@ TEST(Refusals, ChannelAndRateRefusalsComeBeforeTheSameFileCheck) {
         const char* line;
     };
     const Case cases[] = {
-        {wav_bytes(5), MuxChannelCount, "Wave file channel count needs to be less than or equal to BWF ADM channels.\r\n"},
+        {wav_bytes(5), MuxChannelCount,
+         "Wave file channel count needs to be less than or equal to BWF ADM channels.\r\n"},
         {wav_bytes(2, 44100), MuxSampleRate, "Wave file sample rate needs to be equal to BWF ADM sample rate.\r\n"},
     };
     for (const Case& c : cases) {
@@ -235,8 +242,9 @@ TEST(Refusals, AFifoAsMasterOrWavIsRefusedAtOnce) {
         ASSERT_EQ(::mkfifo(dir.file(fifo).c_str(), 0600), 0);
         LogCapture log;
         ::alarm(20);  // a blocking open ends the test program instead of hanging it
-        EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
-                  MuxFailed);
+        EXPECT_EQ(
+            vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
+            MuxFailed);
         ::alarm(0);
         EXPECT_TRUE(log.contains("Error: cannot open \"" + dir.file(fifo) + "\": not a regular file\r\n")) << log.all();
         expect_no_output(dir, {"in.wav", "master.wav"});
@@ -299,8 +307,9 @@ TEST(Success, ReplacesAnEarlierOutputAndLeavesNoTemporaryFile) {
         fixture::write_file(dir.file("in.wav"), wav_bytes(2, 48000, 24, wav_frames));
         fixture::write_file(dir.file("out.wav"), kEarlier);
         LogCapture log;
-        EXPECT_EQ(vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
-                  wav_frames == 50 ? MuxDone : MuxFramesDiffer);
+        EXPECT_EQ(
+            vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(), 0),
+            wav_frames == 50 ? MuxDone : MuxFramesDiffer);
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "master.wav", "out.wav"}));
         SF_INFO info;
         read_ints(dir.file("out.wav"), info);

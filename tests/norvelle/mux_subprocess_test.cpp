@@ -126,9 +126,9 @@ TEST(Subprocess, PeakResidentMemoryStaysUnder64MiB) {
         const uint64_t wav_align = uint64_t(c.wav_channels) * c.wav_bits / 8;
         const Bytes wav = noise(frames * wav_align, 4);
         fixture::write_file(dir.file("in.wav"), fixture::wav(c.wav_channels, 48000, c.wav_bits, wav));
-        ChildRun run = run_child({"--peak-to", dir.file("peak"), dir.file("master.wav"), dir.file("in.wav"),
-                                  dir.file("out.wav")},
-                                 dir.file("mux.log"));
+        ChildRun run =
+            run_child({"--peak-to", dir.file("peak"), dir.file("master.wav"), dir.file("in.wav"), dir.file("out.wav")},
+                      dir.file("mux.log"));
         ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 10 + MuxDone) << run.log;
         long peak_kib = 0;
         std::ifstream(dir.file("peak")) >> peak_kib;

@@ -8,7 +8,10 @@ namespace {
 using norvelle::ArgumentList;
 
 TEST(ArgumentList, PutsTheMuteWordOnlyForModesOneAndTwo) {
-    struct Case { int mode; ArgumentList expected; };
+    struct Case {
+        int mode;
+        ArgumentList expected;
+    };
     const Case cases[] = {
         {0, {"norvelle.exe", "-in", "m.wav", "-wav", "w.wav", "-out", "o.wav"}},
         {1, {"norvelle.exe", "-mute", "-in", "m.wav", "-wav", "w.wav", "-out", "o.wav"}},

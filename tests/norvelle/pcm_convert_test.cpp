@@ -50,10 +50,15 @@ TEST(PcmConvert, ThirtyTwoBitValuesSurviveDouble) {
 }
 
 TEST(PcmConvert, DecodesByThePowerOfTwo) {
-    struct Case { int64_t value; uint16_t bits; double expected; };
+    struct Case {
+        int64_t value;
+        uint16_t bits;
+        double expected;
+    };
     const Case cases[] = {
-        {-32768, 16, -1.0}, {32767, 16, 0.999969482421875}, {1, 16, 1.0 / 32768},
-        {0x7FFFFF, 24, 8388607.0 / 8388608}, {-0x800000, 24, -1.0}, {-1, 24, -1.0 / 8388608},
+        {-32768, 16, -1.0},    {32767, 16, 0.999969482421875},
+        {1, 16, 1.0 / 32768},  {0x7FFFFF, 24, 8388607.0 / 8388608},
+        {-0x800000, 24, -1.0}, {-1, 24, -1.0 / 8388608},
         {INT32_MIN, 32, -1.0}, {INT32_MAX, 32, 2147483647.0 / 2147483648.0},
     };
     for (const auto& c : cases) {
@@ -70,18 +75,27 @@ TEST(PcmConvert, DecodesByThePowerOfTwo) {
 }
 
 TEST(PcmConvert, EncodesWithThePowerOfTwoTruncatingAndClamping) {
-    struct Case { double x; uint16_t bits; int64_t expected; };
+    struct Case {
+        double x;
+        uint16_t bits;
+        int64_t expected;
+    };
     const Case cases[] = {
-        {1.0, 16, 32767}, {1.5, 16, 32767}, {-1.0, 16, -32768}, {-7.0, 16, -32768},
-        {0.5, 16, 16384}, {-0.5, 16, -16384}, {1.0 / 65536, 16, 0}, {-1.0 / 65536, 16, 0},
-        {1.0, 24, 8388607}, {-1.0, 24, -8388608}, {0.25, 24, 2097152},
-        {1.0, 32, 2147483647}, {-1.0, 32, INT32_MIN}, {2.0, 32, 2147483647},
-        {std::numeric_limits<double>::quiet_NaN(), 24, 0},
+        {1.0, 16, 32767},      {1.5, 16, 32767},      {-1.0, 16, -32768},
+        {-7.0, 16, -32768},    {0.5, 16, 16384},      {-0.5, 16, -16384},
+        {1.0 / 65536, 16, 0},  {-1.0 / 65536, 16, 0}, {1.0, 24, 8388607},
+        {-1.0, 24, -8388608},  {0.25, 24, 2097152},   {1.0, 32, 2147483647},
+        {-1.0, 32, INT32_MIN}, {2.0, 32, 2147483647}, {std::numeric_limits<double>::quiet_NaN(), 24, 0},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> out(4, 0xEE);
         float_to_pcm(&c.x, out.data(), 1, c.bits);
-        EXPECT_EQ(out, [&] { auto b = encode_ints({c.expected}, c.bits / 8); b.resize(4, 0xEE); return b; }())
+        EXPECT_EQ(out,
+                  [&] {
+                      auto b = encode_ints({c.expected}, c.bits / 8);
+                      b.resize(4, 0xEE);
+                      return b;
+                  }())
             << c.x << " at " << c.bits;
     }
 }

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     const char* peak_file = nullptr;
     if (argc > 2 && std::strcmp(argv[1], "--as-headroom") == 0) {
         const rlim_t limit = mapped_bytes() + std::strtoull(argv[2], nullptr, 10);
-        const struct rlimit as {limit, limit};
+        const struct rlimit as { limit, limit };
         if (setrlimit(RLIMIT_AS, &as) != 0) return 3;
         first = 3;
     } else if (argc > 2 && std::strcmp(argv[1], "--peak-to") == 0) {

@@ -97,12 +97,12 @@ TEST_P(CommitFaultTest, LeavesEveryTargetAsItWasAndNoTemporaryFile) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, CommitFaultTest,
-    ::testing::Values(CommitFault{"FirstClose", faults::Call::close, 1}, CommitFault{"SecondClose", faults::Call::close, 2},
-                      CommitFault{"FirstRename", faults::Call::rename, 1},
-                      CommitFault{"SecondRename", faults::Call::rename, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, CommitFaultTest,
+                         ::testing::Values(CommitFault{"FirstClose", faults::Call::close, 1},
+                                           CommitFault{"SecondClose", faults::Call::close, 2},
+                                           CommitFault{"FirstRename", faults::Call::rename, 1},
+                                           CommitFault{"SecondRename", faults::Call::rename, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputSetTest, ASecondRenameThatFailsRemovesTheFirstNewFile) {
     OutputSet set;

@@ -12,15 +12,12 @@ constexpr long block = 40320;
 
 // Combines the given inputs into output; returns the operation's result.
 int combine(const std::vector<std::string>& inputs, const std::string& output, std::string* error = nullptr,
-            int expected_end = 1)
-{
+            int expected_end = 1) {
     context ctx;
-    for (const std::string& input : inputs)
-        EXPECT_EQ(ctx.input(input), 1) << input;
+    for (const std::string& input : inputs) EXPECT_EQ(ctx.input(input), 1) << input;
     ctx.output(output);
     const int result = dsp_sc_do_combine(ctx.handle);
-    if (error != nullptr)
-        *error = ctx.error();
+    if (error != nullptr) *error = ctx.error();
     EXPECT_EQ(ctx.end(), expected_end);
     return result;
 }
@@ -34,8 +31,7 @@ struct length_case {
 
 class CombineLengths : public ::testing::TestWithParam<length_case> {};
 
-TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence)
-{
+TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence) {
     const length_case lengths = GetParam();
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
@@ -61,15 +57,14 @@ TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence)
 INSTANTIATE_TEST_SUITE_P(Lengths, CombineLengths,
                          ::testing::Values(length_case{48000, 48000}, length_case{48000, 57600},
                                            length_case{57600, 48000}, length_case{block, block},
-                                           length_case{2 * block, block + 1}, length_case{0, 0},
-                                           length_case{0, 100}, length_case{1, 0},
-                                           length_case{131072, 131072}, length_case{131072, 2 * 131072 + 1}),
+                                           length_case{2 * block, block + 1}, length_case{0, 0}, length_case{0, 100},
+                                           length_case{1, 0}, length_case{131072, 131072},
+                                           length_case{131072, 2 * 131072 + 1}),
                          [](const ::testing::TestParamInfo<length_case>& info) {
                              return std::to_string(info.param.left) + "_" + std::to_string(info.param.right);
                          });
 
-TEST(Combine, MatchesSoxMerge)
-{
+TEST(Combine, MatchesSoxMerge) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, [](long f, int) { return noise(f, 0); });
@@ -81,14 +76,12 @@ TEST(Combine, MatchesSoxMerge)
     EXPECT_EQ(ours.samples, by_sox.samples);
 }
 
-TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder)
-{
+TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder) {
     for (int encoding : {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT}) {
         fixture::TempDir dir;
         const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
         write_int_file(mono, SF_FORMAT_WAV | encoding, 44100, 1, 500, [](long f, int) { return tagged(f, 0); });
-        write_int_file(stereo, SF_FORMAT_WAV | encoding, 44100, 2, 700,
-                       [](long f, int c) { return tagged(f, 1 + c); });
+        write_int_file(stereo, SF_FORMAT_WAV | encoding, 44100, 2, 700, [](long f, int c) { return tagged(f, 1 + c); });
         ASSERT_EQ(combine({mono, stereo}, out), 1);
         const sound m = read_sound(mono), s = read_sound(stereo), o = read_sound(out);
         ASSERT_EQ(o.info.channels, 3);
@@ -103,8 +96,7 @@ TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder)
 }
 
 // Inputs of different depths travel in a form that holds both, so neither loses a sample.
-TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample)
-{
+TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 5000, [](long f, int) { return noise(f, 0); });
@@ -121,8 +113,7 @@ TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample)
 
 // Unsigned 8-bit silence is the byte 0x80, whether the right input is converted (a signed 8-bit
 // AIFF) or copied as raw bytes (another unsigned 8-bit WAV).
-TEST(Combine, EightBitPaddingIsSilenceOnTheConversionAndTheRawPath)
-{
+TEST(Combine, EightBitPaddingIsSilenceOnTheConversionAndTheRawPath) {
     struct path_case {
         const char* right;
         int format;
@@ -151,14 +142,12 @@ TEST(Combine, EightBitPaddingIsSilenceOnTheConversionAndTheRawPath)
         std::vector<unsigned char> bytes(600);
         ASSERT_EQ(sf_read_raw(file, bytes.data(), 600), 600);
         sf_close(file);
-        for (long f = 200; f < 300; ++f)
-            ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
+        for (long f = 200; f < 300; ++f) ASSERT_EQ(bytes[static_cast<size_t>(f * 2 + 1)], 0x80) << f;
     }
 }
 
 // A 32-bit int channel beside a float one: every low bit of the int samples survives.
-TEST(Combine, FloatBesideThirtyTwoBitIntKeepsEveryIntBit)
-{
+TEST(Combine, FloatBesideThirtyTwoBitIntKeepsEveryIntBit) {
     fixture::TempDir dir;
     const std::string left = dir.file("f.wav"), right = dir.file("i.wav"), out = dir.file("out.wav");
     write_double_file(left, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 3000,
@@ -176,11 +165,11 @@ TEST(Combine, FloatBesideThirtyTwoBitIntKeepsEveryIntBit)
     }
 }
 
-TEST(Combine, MonoChannelMapsBecomeTheOutputsMap)
-{
+TEST(Combine, MonoChannelMapsBecomeTheOutputsMap) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("out.wav");
-    for (const auto& [path, position] : {std::pair{left, SF_CHANNEL_MAP_LEFT}, std::pair{right, SF_CHANNEL_MAP_RIGHT}}) {
+    for (const auto& [path, position] :
+         {std::pair{left, SF_CHANNEL_MAP_LEFT}, std::pair{right, SF_CHANNEL_MAP_RIGHT}}) {
         fixture::SoundWriter file(path, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 1);
         int map[1] = {position};
         ASSERT_EQ(sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map), SF_TRUE);
@@ -199,8 +188,7 @@ TEST(Combine, MonoChannelMapsBecomeTheOutputsMap)
     EXPECT_EQ(map[1], SF_CHANNEL_MAP_RIGHT);
 }
 
-TEST(Combine, NeedsExactlyOneOutput)
-{
+TEST(Combine, NeedsExactlyOneOutput) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
@@ -212,8 +200,7 @@ TEST(Combine, NeedsExactlyOneOutput)
     EXPECT_EQ(ctx.error(), "Error in do_combine(): Output file list is empty.\n");
 }
 
-TEST(Combine, RefusesAnOutputThatIsAnInput)
-{
+TEST(Combine, RefusesAnOutputThatIsAnInput) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
@@ -226,22 +213,19 @@ TEST(Combine, RefusesAnOutputThatIsAnInput)
     EXPECT_EQ(read_sound(right).info.channels, 1);
 }
 
-TEST(Combine, DamagedInputIsAFailure)
-{
+TEST(Combine, DamagedInputIsAFailure) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.flac"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     ASSERT_LT(write_damaged_flac(left, 48000, 1, 96000), 96000) << "the fixture must stop early";
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 96000, noise);
     std::string error;
     EXPECT_EQ(combine({left, right}, out, &error, 0), 0);
-    EXPECT_NE(error.find("do_combine(): Could not read input file \"" + left + "\".\n[libsndfile]:"),
-              std::string::npos)
+    EXPECT_NE(error.find("do_combine(): Could not read input file \"" + left + "\".\n[libsndfile]:"), std::string::npos)
         << error;
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST(Combine, FullDiskIsAFailureWithTheLibrarysText)
-{
+TEST(Combine, FullDiskIsAFailureWithTheLibrarysText) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);

@@ -12,8 +12,7 @@ namespace {
 
 int tagged_value(long frame) { return (static_cast<int>(frame % 20000) + 1) << 16; }
 
-TEST(Convert, ToFlacAtTheSameRateKeepsEverySample)
-{
+TEST(Convert, ToFlacAtTheSameRateKeepsEverySample) {
     fixture::TempDir dir;
     const std::string source = dir.file("in.wav"), out = dir.file("out.flac");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48001, noise);
@@ -31,8 +30,7 @@ TEST(Convert, ToFlacAtTheSameRateKeepsEverySample)
     EXPECT_EQ(converted.samples, in.samples);
 }
 
-TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail)
-{
+TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail) {
     fixture::TempDir dir;
     for (long frames : {1L, 4800L, 44100L, 44101L}) {
         const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
@@ -52,8 +50,7 @@ TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail)
 }
 
 // Ringing above full scale clips in an integer output instead of wrapping to the other sign.
-TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping)
-{
+TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping) {
     fixture::TempDir dir;
     const std::string source = dir.file("square.wav"), out = dir.file("out.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, [](long f, int c) {
@@ -76,8 +73,7 @@ TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping)
     EXPECT_EQ(wrapped, 0);
 }
 
-TEST(Convert, EveryCallAddsItsHeaderLine)
-{
+TEST(Convert, EveryCallAddsItsHeaderLine) {
     fixture::TempDir dir;
     context ctx;
     EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
@@ -85,8 +81,7 @@ TEST(Convert, EveryCallAddsItsHeaderLine)
     EXPECT_EQ(ctx.error(), "\ndo_convert():\nError: No input files\n\ndo_convert():\nError: No input files\n");
 }
 
-TEST(Convert, NeedsAsManyOutputsAsInputs)
-{
+TEST(Convert, NeedsAsManyOutputsAsInputs) {
     fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
@@ -94,15 +89,13 @@ TEST(Convert, NeedsAsManyOutputsAsInputs)
     context ctx;
     ctx.input(a);
     ctx.input(b);
-    for (const char* name : {"x.wav", "y.wav", "z.wav"})
-        ctx.output(dir.file(name));
+    for (const char* name : {"x.wav", "y.wav", "z.wav"}) ctx.output(dir.file(name));
     EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
     EXPECT_EQ(ctx.error(), "\ndo_convert():\nError: Not enough output files for input files.\n");
 }
 
 // The outputs are one set: one that cannot be opened leaves every other target unwritten too.
-TEST(Convert, AnOutputThatCannotOpenFailsEveryOutput)
-{
+TEST(Convert, AnOutputThatCannotOpenFailsEveryOutput) {
     fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
@@ -113,16 +106,16 @@ TEST(Convert, AnOutputThatCannotOpenFailsEveryOutput)
     ctx.output(dir.file("missing-folder/x.wav"));
     ctx.output(dir.file("y.aif"));
     EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
-    EXPECT_NE(ctx.error().find("Could not open output file \"" + dir.file("missing-folder/x.wav") + "\".\n[libsndfile]:"),
-              std::string::npos)
+    EXPECT_NE(
+        ctx.error().find("Could not open output file \"" + dir.file("missing-folder/x.wav") + "\".\n[libsndfile]:"),
+        std::string::npos)
         << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     EXPECT_FALSE(fs::exists(dir.file("y.aif")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 2) << "temporary file left";
 }
 
-TEST(Convert, RefusesAnOutputThatIsAnInput)
-{
+TEST(Convert, RefusesAnOutputThatIsAnInput) {
     fixture::TempDir dir;
     const std::string a = dir.file("a.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
@@ -137,8 +130,7 @@ TEST(Convert, RefusesAnOutputThatIsAnInput)
 
 // The output named through a link to the second input is that input: appending into it would
 // replace it.
-TEST(Inline, RefusesAnOutputThatIsAnInput)
-{
+TEST(Inline, RefusesAnOutputThatIsAnInput) {
     fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), link = dir.file("link.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
@@ -156,8 +148,7 @@ TEST(Inline, RefusesAnOutputThatIsAnInput)
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
-TEST(Inline, AppendsEveryInputAtTheFirstInputsRate)
-{
+TEST(Inline, AppendsEveryInputAtTheFirstInputsRate) {
     fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), c = dir.file("c.wav"), out = dir.file("abc.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, [](long f, int) { return tagged_value(f); });
@@ -165,8 +156,7 @@ TEST(Inline, AppendsEveryInputAtTheFirstInputsRate)
                    [](long f, int) { return static_cast<int>(1e9 * std::sin(0.01 * f)); });
     write_int_file(c, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441, [](long f, int) { return tagged_value(f + 7); });
     context ctx;
-    for (const std::string& input : {a, b, c})
-        ASSERT_EQ(ctx.input(input), 1);
+    for (const std::string& input : {a, b, c}) ASSERT_EQ(ctx.input(input), 1);
     ctx.output(out);
     ASSERT_EQ(dsp_sc_do_inline(ctx.handle), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
@@ -174,15 +164,12 @@ TEST(Inline, AppendsEveryInputAtTheFirstInputsRate)
     EXPECT_EQ(joined.info.samplerate, 44100);
     ASSERT_NEAR(static_cast<double>(joined.frames()), 4410 + 44100 + 441, 1.0);
     // Parts at the output's own rate are copied unchanged.
-    for (long f = 0; f < 4410; ++f)
-        ASSERT_EQ(joined.at(f, 0), first.at(f, 0)) << f;
+    for (long f = 0; f < 4410; ++f) ASSERT_EQ(joined.at(f, 0), first.at(f, 0)) << f;
     const long tail = joined.frames() - 441;
-    for (long f = 0; f < 441; ++f)
-        ASSERT_EQ(joined.at(tail + f, 0), last.at(f, 0)) << f;
+    for (long f = 0; f < 441; ++f) ASSERT_EQ(joined.at(tail + f, 0), last.at(f, 0)) << f;
 }
 
-TEST(Inline, RefusesInputsWithDifferentChannelCounts)
-{
+TEST(Inline, RefusesInputsWithDifferentChannelCounts) {
     fixture::TempDir dir;
     const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
     write_int_file(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
@@ -199,8 +186,7 @@ TEST(Inline, RefusesInputsWithDifferentChannelCounts)
 
 // A damaged input fails the convert, at the input's rate or resampled, and no output of the set
 // is put in place.
-TEST(Convert, DamagedInputIsAFailure)
-{
+TEST(Convert, DamagedInputIsAFailure) {
     fixture::TempDir dir;
     const std::string damaged = dir.file("damaged.flac"), good = dir.file("good.wav");
     ASSERT_LT(write_damaged_flac(damaged, 48000, 2, 96000), 96000) << "the fixture must stop early";
@@ -224,8 +210,7 @@ TEST(Convert, DamagedInputIsAFailure)
 
 // A header may claim any rate; resampling from one that would need gigabytes of one-second
 // buffers is refused with the resampler's message instead of exhausting memory.
-TEST(Inline, AnAbsurdInputRateIsRefused)
-{
+TEST(Inline, AnAbsurdInputRateIsRefused) {
     fixture::TempDir dir;
     const std::string good = dir.file("good.wav"), absurd = dir.file("absurd.wav"), out = dir.file("out.wav");
     write_int_file(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
@@ -240,8 +225,7 @@ TEST(Inline, AnAbsurdInputRateIsRefused)
         << ctx.error();
 }
 
-TEST(Convert, FullDiskIsAFailureWithTheLibrarysText)
-{
+TEST(Convert, FullDiskIsAFailureWithTheLibrarysText) {
     fixture::TempDir dir;
     const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 44100, noise);

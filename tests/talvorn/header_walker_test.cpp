@@ -41,8 +41,14 @@ TEST(HeaderWalker, RiffExtensibleAndBigEndianRifx) {
                   12 + 48 + 8, 36);
     Bytes rifx = riff({chunk("fmt ", fmt_body(1, 8000, 16)), chunk("data", samples(10))}, {}, "WAVE", "RIFX");
     // RIFX sizes are big-endian: rewrite the two chunk sizes.
-    rifx[16] = 0; rifx[17] = 0; rifx[18] = 0; rifx[19] = 16;
-    rifx[40] = 0; rifx[41] = 0; rifx[42] = 0; rifx[43] = 10;
+    rifx[16] = 0;
+    rifx[17] = 0;
+    rifx[18] = 0;
+    rifx[19] = 16;
+    rifx[40] = 0;
+    rifx[41] = 0;
+    rifx[42] = 0;
+    rifx[43] = 10;
     expect_extent(rifx, 44, 10);
 }
 
@@ -78,10 +84,10 @@ TEST(HeaderWalker, Rf64AndBw64TakeTheDs64DataSize) {
 TEST(HeaderWalker, AiffAndAifcSkipTheSsndOffset) {
     auto aiff_file = aiff({chunk("COMM", comm_body(2, 5, 16, 44100)), chunk("SSND", ssnd_body(samples(20), 0))});
     expect_extent(aiff_file, 12 + 26 + 16, 20);
-    auto aifc_file = aiff({chunk("FVER", be32(0xA2805140)),
-                           chunk("COMM", comm_aifc_body(2, 5, 16, 44100, "NONE", "not compressed")),
-                           chunk("SSND", ssnd_body(samples(20), 6))},
-                          {}, "AIFC");
+    auto aifc_file =
+        aiff({chunk("FVER", be32(0xA2805140)), chunk("COMM", comm_aifc_body(2, 5, 16, 44100, "NONE", "not compressed")),
+              chunk("SSND", ssnd_body(samples(20), 6))},
+             {}, "AIFC");
     auto extent = walk(aifc_file);
     ASSERT_TRUE(extent);
     EXPECT_EQ(extent->length, 20u);
@@ -104,8 +110,9 @@ class SsndOffset : public ::testing::TestWithParam<ssnd_offset_case> {};
 TEST_P(SsndOffset, IsBoundedByTheChunk) {
     const ssnd_offset_case& c = GetParam();
     // SSND body: offset, block size, then 12 bytes; a chunk after it keeps the file going past its end.
-    auto file = aiff({chunk("COMM", comm_body(2, 5, 16, 44100)), chunk("SSND", cat(be32(c.offset), be32(0), samples(12))),
-                      chunk("ANNO", text("after the sound data"))});
+    auto file =
+        aiff({chunk("COMM", comm_body(2, 5, 16, 44100)), chunk("SSND", cat(be32(c.offset), be32(0), samples(12))),
+              chunk("ANNO", text("after the sound data"))});
     if (!c.found) {
         EXPECT_FALSE(walk(file).has_value());
         return;
@@ -118,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Offsets, SsndOffset,
                                            ssnd_offset_case{"Everything", 12, true},
                                            ssnd_offset_case{"OnePast", 13, false},
                                            ssnd_offset_case{"PastTheHeaderToo", 21, false}),
-                         [](const ::testing::TestParamInfo<ssnd_offset_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ssnd_offset_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 Bytes guid(const char* four, std::initializer_list<uint8_t> rest) {
     Bytes b = text(four);
@@ -146,8 +155,8 @@ TEST(HeaderWalker, Wave64UsesGuidsAnd64BitSizes) {
 
 TEST(HeaderWalker, CafDataFollowsTheEditCount) {
     Bytes desc = cat(text("desc"), Bytes{0, 0, 0, 0, 0, 0, 0, 32}, Bytes(32, 0));
-    Bytes file = cat(text("caff"), be16(1), be16(0), desc, text("data"), Bytes{0, 0, 0, 0, 0, 0, 0, 24}, be32(0),
-                     samples(20));
+    Bytes file =
+        cat(text("caff"), be16(1), be16(0), desc, text("data"), Bytes{0, 0, 0, 0, 0, 0, 0, 24}, be32(0), samples(20));
     expect_extent(file, 8 + 44 + 12 + 4, 20);
     // A size of -1 runs to the end of the file.
     Bytes open_ended = cat(text("caff"), be16(1), be16(0), desc, text("data"), Bytes(8, 0xFF), be32(0), samples(20));

@@ -120,8 +120,7 @@ const probe_case probe_cases[] = {
     {"aiff_pcm16", "a.aif", spec(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 2), 16, 0, 1, 2, -1},
     {"aiff_pcm24", "a.aiff", spec(SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 3), 24, 0, 1, 2, -1},
     {"aifc_float", "a.aifc", spec(SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 2, 4), 32, 1, 1, 9, -1},
-    {"aifc_little_endian", "a.aifc", spec(SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, 2, 2), 16, 0, 0, 9,
-     -1},
+    {"aifc_little_endian", "a.aifc", spec(SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, 2, 2), 16, 0, 0, 9, -1},
     {"rf64_pcm24", "a.rf64", spec(SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 2, 3), 24, 0, 0, 0x22, 0x3},
     {"rf64_map", "a.rf64",
      with_map(spec(SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 2), {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT}), 16, 0, 0,
@@ -197,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ProbeTable, testing::ValuesIn(probe_cases),
 
 struct failure_case {
     const char* name;
-    std::string (*make)(const fixture::TempDir&);   // returns the path to probe
+    std::string (*make)(const fixture::TempDir&);  // returns the path to probe
     std::string (*message)(const std::string& path);
 };
 
@@ -297,7 +296,8 @@ TEST(ProbeBext, ALongCodingHistoryIsClampedSoTheRecordCanBeWrittenAgain) {
     fixture::TempDir folder;
     auto path = folder.file("long.wav");
     std::string history(300, 'h');
-    fixture::write_file(path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
+    fixture::write_file(
+        path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
 
     dsp::dsp_context context;
     probe_values v;
@@ -320,7 +320,8 @@ TEST(ProbeBext, AHistoryThatFitsIsLeftAlone) {
     fixture::TempDir folder;
     auto path = folder.file("fits.wav");
     std::string history(256, 'k');
-    fixture::write_file(path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
+    fixture::write_file(
+        path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
     dsp::dsp_context context;
     probe_values v;
     ASSERT_TRUE(v.probe(context, path));

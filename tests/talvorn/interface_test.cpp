@@ -116,7 +116,7 @@ TEST(Interface, ClassAndFunctionsShareContexts) {
     spec.channels = 1;
     talvorn_test::write_sound_file(path, spec);
 
-    dsp_sc_interface local;            // a copy of the interface works the same
+    dsp_sc_interface local;  // a copy of the interface works the same
     dsp_sc_interface copy(local);
     copy = sc_interface;
     int handle = 0;
@@ -182,14 +182,30 @@ TEST(SharedLibrary, ExportsTheInterfaceOnly) {
     std::string path = std::string(TEST_BIN_DIR) + "/libtalvorn.so";
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name :
-         {"dsp_sc_start", "dsp_sc_end", "dsp_sc_clear", "dsp_sc_add_input", "dsp_sc_add_input_ex", "dsp_sc_add_output",
-          "dsp_sc_adj_output_format", "dsp_sc_adj_output_info_level", "dsp_sc_adj_output_channel_mask",
-          "dsp_sc_adj_output_umid", "dsp_sc_adj_output_bext", "dsp_sc_adj_output_media_type",
-          "dsp_sc_adj_output_media_type_ex", "dsp_sc_get_error", "dsp_sc_do_split", "dsp_sc_do_combine",
-          "dsp_sc_do_convert", "dsp_sc_do_inline", "sc_interface", "_ZTV16dsp_sc_interface",
-          "_ZN16dsp_sc_interface5startERi", "_ZN16dsp_sc_interface5clearEi", "_ZN16dsp_sc_interfaceC1Ev",
-          "_ZN16dsp_sc_interfaceD0Ev"})
+    for (const char* name : {"dsp_sc_start",
+                             "dsp_sc_end",
+                             "dsp_sc_clear",
+                             "dsp_sc_add_input",
+                             "dsp_sc_add_input_ex",
+                             "dsp_sc_add_output",
+                             "dsp_sc_adj_output_format",
+                             "dsp_sc_adj_output_info_level",
+                             "dsp_sc_adj_output_channel_mask",
+                             "dsp_sc_adj_output_umid",
+                             "dsp_sc_adj_output_bext",
+                             "dsp_sc_adj_output_media_type",
+                             "dsp_sc_adj_output_media_type_ex",
+                             "dsp_sc_get_error",
+                             "dsp_sc_do_split",
+                             "dsp_sc_do_combine",
+                             "dsp_sc_do_convert",
+                             "dsp_sc_do_inline",
+                             "sc_interface",
+                             "_ZTV16dsp_sc_interface",
+                             "_ZN16dsp_sc_interface5startERi",
+                             "_ZN16dsp_sc_interface5clearEi",
+                             "_ZN16dsp_sc_interfaceC1Ev",
+                             "_ZN16dsp_sc_interfaceD0Ev"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     EXPECT_EQ(dlsym(library, "_ZN3dsp8registry6createEv"), nullptr) << "internals are exported";
 

@@ -9,10 +9,8 @@
 
 #include "talvorn/dsp_sc.h"
 
-int main(int argc, char** argv)
-{
-    if (argc < 3)
-        return 2;
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
     const std::string op = argv[1];
     std::vector<std::string> ins, outs;
     for (int k = 2; k < argc; ++k) {
@@ -23,10 +21,8 @@ int main(int argc, char** argv)
     dsp_sc_start(handle);
     int channels = 0, index = 0;
     bool probed = true;
-    for (const auto& in : ins)
-        probed = dsp_sc_add_input(handle, in.c_str(), channels) == 1 && probed;
-    for (const auto& out : outs)
-        dsp_sc_add_output(handle, out.c_str(), index);
+    for (const auto& in : ins) probed = dsp_sc_add_input(handle, in.c_str(), channels) == 1 && probed;
+    for (const auto& out : outs) dsp_sc_add_output(handle, out.c_str(), index);
     // A caller does not run a job whose inputs could not all be opened.
     const int result = !probed           ? 0
                        : op == "split"   ? dsp_sc_do_split(handle)

@@ -57,60 +57,58 @@ TEST_P(ChooseOutputFormat, GivesTheFirstAcceptedEncoding) {
         << c.extension << " " << c.bits << " bits";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChooseOutputFormat,
-    testing::Values(
-        // ALAC is not accepted in WAVE, so 16-bit PCM wins; CAF takes 16-bit ALAC.
-        choice_case{".wav", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-        choice_case{".caf", 2, 16, 48000, false, -1, -1, 0x180000 | 0x70},
-        choice_case{".aif", 2, 24, 48000, false, -1, -1, 0x020000 | 0x03},
-        choice_case{".aif", 2, 20, 48000, false, -1, -1, 0x020000 | 0x03},
-        choice_case{".wav", 2, 32, 48000, true, -1, -1, 0x130000 | 0x06},
-        choice_case{".wav", 2, 32, 48000, false, -1, -1, 0x130000 | 0x04},
-        choice_case{".wav", 2, 64, 48000, true, -1, -1, 0x130000 | 0x07},
-        choice_case{".wav", 1, 8, 44100, false, -1, -1, 0x130000 | 0x05},
-        // Nothing is accepted for 0 channels: the bare container.
-        choice_case{".wav", 0, 16, 48000, false, -1, -1, 0x130000},
-        // The sub-format is tried first.
-        choice_case{".wav", 2, 16, 48000, false, 0x06, 0x020000, 0x020000 | 0x06},
-        // A refused sub-format falls back to the ordinary order.
-        choice_case{".wav", 2, 16, 48000, false, 0x70, -1, 0x130000 | 0x02},
-        // Capitals, a trailing dot, no extension, an unknown extension.
-        choice_case{".WAV", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-        choice_case{".AiFf", 1, 16, 48000, false, -1, -1, 0x020000 | 0x02},
-        choice_case{".", 1, 16, 48000, false, -1, -1, 0x040000 | 0x02},
-        choice_case{"", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-        choice_case{".xyz", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-        choice_case{".w64", 1, 24, 96000, false, -1, -1, 0x0B0000 | 0x03},
-        choice_case{".rf64", 6, 24, 48000, false, -1, -1, 0x220000 | 0x03},
-        choice_case{".flac", 2, 24, 48000, false, -1, -1, 0x170000 | 0x03},
-        // FLAC has no float: a float descriptor ends at the widest integer FLAC takes.
-        choice_case{".flac", 2, 32, 48000, true, -1, -1, 0x170000 | 0x03},
-        // Odd widths go straight to the general list, which starts at 32-bit PCM.
-        choice_case{".wav", 1, 0, 48000, false, -1, -1, 0x130000 | 0x04},
-        choice_case{".wav", 1, 48, 48000, false, -1, -1, 0x130000 | 0x04},
-        choice_case{".wav", 1, -7, 48000, false, -1, -1, 0x130000 | 0x04},
-        choice_case{".wav", 1, 2147483647, 48000, false, -1, -1, 0x130000 | 0x04},
-        // The AIFF container with the big-endian flag.
-        choice_case{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}),
-    [](const testing::TestParamInfo<choice_case>& info) { return case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChooseOutputFormat,
+                         testing::Values(
+                             // ALAC is not accepted in WAVE, so 16-bit PCM wins; CAF takes 16-bit ALAC.
+                             choice_case{".wav", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             choice_case{".caf", 2, 16, 48000, false, -1, -1, 0x180000 | 0x70},
+                             choice_case{".aif", 2, 24, 48000, false, -1, -1, 0x020000 | 0x03},
+                             choice_case{".aif", 2, 20, 48000, false, -1, -1, 0x020000 | 0x03},
+                             choice_case{".wav", 2, 32, 48000, true, -1, -1, 0x130000 | 0x06},
+                             choice_case{".wav", 2, 32, 48000, false, -1, -1, 0x130000 | 0x04},
+                             choice_case{".wav", 2, 64, 48000, true, -1, -1, 0x130000 | 0x07},
+                             choice_case{".wav", 1, 8, 44100, false, -1, -1, 0x130000 | 0x05},
+                             // Nothing is accepted for 0 channels: the bare container.
+                             choice_case{".wav", 0, 16, 48000, false, -1, -1, 0x130000},
+                             // The sub-format is tried first.
+                             choice_case{".wav", 2, 16, 48000, false, 0x06, 0x020000, 0x020000 | 0x06},
+                             // A refused sub-format falls back to the ordinary order.
+                             choice_case{".wav", 2, 16, 48000, false, 0x70, -1, 0x130000 | 0x02},
+                             // Capitals, a trailing dot, no extension, an unknown extension.
+                             choice_case{".WAV", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             choice_case{".AiFf", 1, 16, 48000, false, -1, -1, 0x020000 | 0x02},
+                             choice_case{".", 1, 16, 48000, false, -1, -1, 0x040000 | 0x02},
+                             choice_case{"", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             choice_case{".xyz", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             choice_case{".w64", 1, 24, 96000, false, -1, -1, 0x0B0000 | 0x03},
+                             choice_case{".rf64", 6, 24, 48000, false, -1, -1, 0x220000 | 0x03},
+                             choice_case{".flac", 2, 24, 48000, false, -1, -1, 0x170000 | 0x03},
+                             // FLAC has no float: a float descriptor ends at the widest integer FLAC takes.
+                             choice_case{".flac", 2, 32, 48000, true, -1, -1, 0x170000 | 0x03},
+                             // Odd widths go straight to the general list, which starts at 32-bit PCM.
+                             choice_case{".wav", 1, 0, 48000, false, -1, -1, 0x130000 | 0x04},
+                             choice_case{".wav", 1, 48, 48000, false, -1, -1, 0x130000 | 0x04},
+                             choice_case{".wav", 1, -7, 48000, false, -1, -1, 0x130000 | 0x04},
+                             choice_case{".wav", 1, 2147483647, 48000, false, -1, -1, 0x130000 | 0x04},
+                             // The AIFF container with the big-endian flag.
+                             choice_case{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}),
+                         [](const testing::TestParamInfo<choice_case>& info) { return case_name(info.param); });
 
 TEST(ContainerForExtension, FollowsTheTable) {
     struct entry {
         const char* extension;
         int container;
     };
-    for (auto e : {entry{".wav", 0x130000}, entry{".w64", 0x0B0000}, entry{".rf64", 0x220000},
-                   entry{".aif", 0x020000}, entry{".aiff", 0x020000}, entry{".aifc", 0x020000},
-                   entry{".au", 0x030000}, entry{".paf", 0x050000}, entry{".svx", 0x060000},
-                   entry{".nist", 0x070000}, entry{".sph", 0x070000}, entry{".voc", 0x080000},
-                   entry{".sf", 0x0A0000}, entry{".mat", 0x0C0000}, entry{".pvf", 0x0E0000},
-                   entry{".xi", 0x0F0000}, entry{".htk", 0x100000}, entry{".sds", 0x110000},
-                   entry{".avr", 0x120000}, entry{".sd2", 0x160000}, entry{".flac", 0x170000},
-                   entry{".caf", 0x180000}, entry{".wve", 0x190000}, entry{".ogg", 0x200000},
-                   entry{".oga", 0x200000}, entry{".mpc", 0x210000}, entry{".raw", 0x040000},
-                   entry{".pcm", 0x040000}, entry{".dbl", 0x040000}, entry{".", 0x040000},
-                   entry{"", 0x130000}, entry{".mp3", 0x130000}, entry{"wav", 0x130000}})
+    for (auto e :
+         {entry{".wav", 0x130000},  entry{".w64", 0x0B0000},  entry{".rf64", 0x220000}, entry{".aif", 0x020000},
+          entry{".aiff", 0x020000}, entry{".aifc", 0x020000}, entry{".au", 0x030000},   entry{".paf", 0x050000},
+          entry{".svx", 0x060000},  entry{".nist", 0x070000}, entry{".sph", 0x070000},  entry{".voc", 0x080000},
+          entry{".sf", 0x0A0000},   entry{".mat", 0x0C0000},  entry{".pvf", 0x0E0000},  entry{".xi", 0x0F0000},
+          entry{".htk", 0x100000},  entry{".sds", 0x110000},  entry{".avr", 0x120000},  entry{".sd2", 0x160000},
+          entry{".flac", 0x170000}, entry{".caf", 0x180000},  entry{".wve", 0x190000},  entry{".ogg", 0x200000},
+          entry{".oga", 0x200000},  entry{".mpc", 0x210000},  entry{".raw", 0x040000},  entry{".pcm", 0x040000},
+          entry{".dbl", 0x040000},  entry{".", 0x040000},     entry{"", 0x130000},      entry{".mp3", 0x130000},
+          entry{"wav", 0x130000}})
         EXPECT_EQ(dsp::container_for_extension(e.extension), e.container) << e.extension;
 }
 

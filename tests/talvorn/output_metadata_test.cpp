@@ -11,8 +11,7 @@ using namespace ops_test;
 namespace {
 
 // A stereo WAVE extensible source with a left/right map and two strings.
-std::string make_tagged_source(const fixture::TempDir& dir)
-{
+std::string make_tagged_source(const fixture::TempDir& dir) {
     const std::string path = dir.file("source.wav");
     fixture::SoundWriter file(path, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 2);
     int map[2] = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
@@ -20,15 +19,13 @@ std::string make_tagged_source(const fixture::TempDir& dir)
     sf_set_string(file, SF_STR_TITLE, "Scene 12");
     sf_set_string(file, SF_STR_ARTIST, "Dialogue");
     std::vector<int> samples(2 * 4800);
-    for (size_t k = 0; k < samples.size(); ++k)
-        samples[k] = noise(static_cast<long>(k / 2), static_cast<int>(k % 2));
+    for (size_t k = 0; k < samples.size(); ++k) samples[k] = noise(static_cast<long>(k / 2), static_cast<int>(k % 2));
     sf_writef_int(file, samples.data(), 4800);
     file.close();
     return path;
 }
 
-SF_BROADCAST_INFO make_bext()
-{
+SF_BROADCAST_INFO make_bext() {
     SF_BROADCAST_INFO bext{};
     std::strncpy(bext.description, "Take 3", sizeof bext.description);
     std::strncpy(bext.originator, "Stage B", sizeof bext.originator);
@@ -36,11 +33,9 @@ SF_BROADCAST_INFO make_bext()
     return bext;
 }
 
-UMID_CHUNK make_umid()
-{
+UMID_CHUNK make_umid() {
     UMID_CHUNK umid{};
-    for (int k = 0; k < 24; ++k)
-        umid.data[k] = static_cast<unsigned char>(0xA0 + k);
+    for (int k = 0; k < 24; ++k) umid.data[k] = static_cast<unsigned char>(0xA0 + k);
     return umid;
 }
 
@@ -53,20 +48,16 @@ struct written_metadata {
     long frames = 0;
 };
 
-written_metadata read_metadata(const std::string& path)
-{
+written_metadata read_metadata(const std::string& path) {
     written_metadata m;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return m;
+    if (file == nullptr) return m;
     m.frames = static_cast<long>(info.frames);
     SF_BROADCAST_INFO bext{};
     m.bext = sf_command(file, SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE;
-    if (m.bext)
-        m.description = bext.description;
-    if (const char* title = sf_get_string(file, SF_STR_TITLE))
-        m.title = title;
+    if (m.bext) m.description = bext.description;
+    if (const char* title = sf_get_string(file, SF_STR_TITLE)) m.title = title;
     SF_CHUNK_INFO chunk{};
     std::memcpy(chunk.id, "umid", 4);
     chunk.id_size = 4;
@@ -76,8 +67,8 @@ written_metadata read_metadata(const std::string& path)
             std::vector<unsigned char> data(24);
             found.data = data.data();
             const UMID_CHUNK expected = make_umid();
-            m.umid = sf_get_chunk_data(it, &found) == SF_ERR_NO_ERROR &&
-                     std::memcmp(data.data(), expected.data, 24) == 0;
+            m.umid =
+                sf_get_chunk_data(it, &found) == SF_ERR_NO_ERROR && std::memcmp(data.data(), expected.data, 24) == 0;
         }
     }
     std::vector<int> map(static_cast<size_t>(info.channels));
@@ -89,8 +80,7 @@ written_metadata read_metadata(const std::string& path)
 
 class InfoLevel : public ::testing::TestWithParam<int> {};
 
-TEST_P(InfoLevel, WritesWhatTheLevelAllows)
-{
+TEST_P(InfoLevel, WritesWhatTheLevelAllows) {
     const int level = GetParam();
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
@@ -123,18 +113,18 @@ TEST_P(InfoLevel, WritesWhatTheLevelAllows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, InfoLevel, ::testing::Values(0, 1, 2, 3, 4, 2147483647),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
-TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete)
-{
+TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string left = dir.file("l.aif"), right = dir.file("r.aif");
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     SF_BROADCAST_INFO bext = make_bext();
-    for (const std::string& path : {left, right})
-        dsp_sc_adj_output_bext(ctx.handle, ctx.output(path), bext);
+    for (const std::string& path : {left, right}) dsp_sc_adj_output_bext(ctx.handle, ctx.output(path), bext);
     EXPECT_EQ(dsp_sc_do_split(ctx.handle), 0);
     EXPECT_NE(ctx.error().find("Could not add BWF info to output file \"" + left + "\".\n[libsndfile]:"),
               std::string::npos)
@@ -149,8 +139,7 @@ TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete)
     }
 }
 
-TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding)
-{
+TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     context ctx;
@@ -163,31 +152,29 @@ TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding)
 
 // A stored mask becomes the map; the map array holds one entry per output channel, so a mask with
 // more speakers than channels gives only the first ones.
-TEST(OutputMetadata, StoredMaskIsWrittenForTheOutputsChannels)
-{
+TEST(OutputMetadata, StoredMaskIsWrittenForTheOutputsChannels) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int left = ctx.output(dir.file("l.wav"));
     const int right = ctx.output(dir.file("r.wav"));
-    dsp_sc_adj_output_channel_mask(ctx.handle, left, 0x4 | 0x8);     // C, LFE: only C fits a mono file
-    dsp_sc_adj_output_channel_mask(ctx.handle, right, 0x3FFFF);      // every speaker
+    dsp_sc_adj_output_channel_mask(ctx.handle, left, 0x4 | 0x8);  // C, LFE: only C fits a mono file
+    dsp_sc_adj_output_channel_mask(ctx.handle, right, 0x3FFFF);   // every speaker
     ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     EXPECT_EQ(read_metadata(dir.file("l.wav")).map, SF_CHANNEL_MAP_CENTER);
     EXPECT_EQ(read_metadata(dir.file("r.wav")).map, SF_CHANNEL_MAP_LEFT);
 }
 
-TEST(OutputMetadata, StereoMaskOnAConvertedFile)
-{
+TEST(OutputMetadata, StereoMaskOnAConvertedFile) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.wav");
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int index = ctx.output(out);
-    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x200 | 0x400);   // side left, side right
+    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x200 | 0x400);  // side left, side right
     ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     SF_INFO info{};
@@ -202,8 +189,7 @@ TEST(OutputMetadata, StereoMaskOnAConvertedFile)
 
 // The sub-format names the encoding: it replaces the chosen one instead of being ORed into it
 // (24-bit PCM OR 16-bit PCM would still be 24-bit PCM).
-TEST(OutputMetadata, SubFormatReplacesTheEncoding)
-{
+TEST(OutputMetadata, SubFormatReplacesTheEncoding) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.wav");
@@ -222,8 +208,7 @@ TEST(OutputMetadata, SubFormatReplacesTheEncoding)
 
 // A container without broadcast records, strings or chunks refuses all three; each refusal has
 // its own message, the audio is still written and convert still succeeds.
-TEST(OutputMetadata, EachRefusalHasItsOwnMessage)
-{
+TEST(OutputMetadata, EachRefusalHasItsOwnMessage) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.au");
@@ -234,7 +219,7 @@ TEST(OutputMetadata, EachRefusalHasItsOwnMessage)
     UMID_CHUNK umid = make_umid();
     dsp_sc_adj_output_bext(ctx.handle, index, bext);
     dsp_sc_adj_output_umid(ctx.handle, index, umid);
-    dsp_sc_adj_output_info_level(ctx.handle, index, 3);   // no channel map
+    dsp_sc_adj_output_info_level(ctx.handle, index, 3);  // no channel map
     EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 1);
     const std::string text = ctx.error();
     ASSERT_EQ(ctx.end(), 1);
@@ -262,12 +247,10 @@ TEST(OutputMetadata, EachRefusalHasItsOwnMessage)
 
 namespace {
 
-std::vector<int> channel_map_of(const std::string& path)
-{
+std::vector<int> channel_map_of(const std::string& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return {};
+    if (file == nullptr) return {};
     std::vector<int> map(static_cast<size_t>(info.channels));
     const bool has_one =
         sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE;
@@ -277,8 +260,7 @@ std::vector<int> channel_map_of(const std::string& path)
 
 // A stereo source without a map of its own is front left and front right, as a stereo file's
 // default map is; its split outputs say so, and combining them again is quiet.
-TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight)
-{
+TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight) {
     fixture::TempDir dir;
     const std::string source = dir.file("plain.wav"), left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
@@ -316,8 +298,7 @@ TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight)
 // Mono inputs that both say front centre describe no layout: the combined file keeps its
 // container's own and the job says nothing of it. A stored mask that libsndfile refuses is still
 // reported.
-TEST(OutputMetadata, CombiningTwoCentreChannelsIsQuietAndARefusedMaskIsNot)
-{
+TEST(OutputMetadata, CombiningTwoCentreChannelsIsQuietAndARefusedMaskIsNot) {
     fixture::TempDir dir;
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     for (const std::string& path : {a, b})
@@ -335,7 +316,7 @@ TEST(OutputMetadata, CombiningTwoCentreChannelsIsQuietAndARefusedMaskIsNot)
     ASSERT_EQ(ctx.input(a), 1);
     ASSERT_EQ(ctx.input(b), 1);
     const int index = ctx.output(dir.file("masked.wav"));
-    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x4);   // one speaker for two channels
+    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x4);  // one speaker for two channels
     ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
     EXPECT_NE(ctx.error().find("do_combine(): Could not set channel mask \"" + dir.file("masked.wav") + "\"."),
               std::string::npos)

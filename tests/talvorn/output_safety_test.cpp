@@ -19,29 +19,26 @@ namespace {
 
 enum class job { split, combine, convert };
 
-const char* name_of(job kind)
-{
+const char* name_of(job kind) {
     switch (kind) {
-    case job::split:
-        return "split";
-    case job::combine:
-        return "combine";
-    case job::convert:
-        return "convert";
+        case job::split:
+            return "split";
+        case job::combine:
+            return "combine";
+        case job::convert:
+            return "convert";
     }
     return "";
 }
 
-std::string read_bytes(const std::string& path)
-{
+std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-void write_bytes(const std::string& path, const std::string& bytes)
-{
+void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -52,51 +49,49 @@ struct scene {
     std::vector<std::string> inputs;
     std::vector<std::string> targets;
 
-    scene(job k, long frames) : kind(k)
-    {
+    scene(job k, long frames) : kind(k) {
         const int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         switch (kind) {
-        case job::split:
-            inputs = {dir.file("s.wav")};
-            write_int_file(inputs[0], format, 48000, 2, frames, noise);
-            targets = {dir.file("L.wav"), dir.file("R.wav")};
-            break;
-        case job::combine:
-            inputs = {dir.file("l.wav"), dir.file("r.wav")};
-            write_int_file(inputs[0], format, 48000, 1, frames, noise);
-            write_int_file(inputs[1], format, 48000, 1, frames / 2, noise);
-            targets = {dir.file("LR.wav")};
-            break;
-        case job::convert:
-            inputs = {dir.file("a.wav"), dir.file("b.wav")};
-            write_int_file(inputs[0], format, 48000, 2, frames, noise);
-            write_int_file(inputs[1], SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 44100, 1, frames, noise);
-            targets = {dir.file("A.wav"), dir.file("B.aif")};
-            break;
+            case job::split:
+                inputs = {dir.file("s.wav")};
+                write_int_file(inputs[0], format, 48000, 2, frames, noise);
+                targets = {dir.file("L.wav"), dir.file("R.wav")};
+                break;
+            case job::combine:
+                inputs = {dir.file("l.wav"), dir.file("r.wav")};
+                write_int_file(inputs[0], format, 48000, 1, frames, noise);
+                write_int_file(inputs[1], format, 48000, 1, frames / 2, noise);
+                targets = {dir.file("LR.wav")};
+                break;
+            case job::convert:
+                inputs = {dir.file("a.wav"), dir.file("b.wav")};
+                write_int_file(inputs[0], format, 48000, 2, frames, noise);
+                write_int_file(inputs[1], SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 44100, 1, frames, noise);
+                targets = {dir.file("A.wav"), dir.file("B.aif")};
+                break;
         }
         for (std::size_t k = 0; k < targets.size(); ++k)
             write_bytes(targets[k], "an earlier file at target " + std::to_string(k));
     }
 
     // The job runner's arguments for this job.
-    std::vector<std::string> runner_arguments() const
-    {
+    std::vector<std::string> runner_arguments() const {
         std::vector<std::string> arguments = {name_of(kind)};
         switch (kind) {
-        case job::split:
-            arguments.push_back(inputs[0]);
-            arguments.insert(arguments.end(), targets.begin(), targets.end());
-            break;
-        case job::combine:
-            arguments.push_back(targets[0]);
-            arguments.insert(arguments.end(), inputs.begin(), inputs.end());
-            break;
-        case job::convert:
-            for (std::size_t k = 0; k < inputs.size(); ++k) {
-                arguments.push_back(inputs[k]);
-                arguments.push_back(targets[k]);
-            }
-            break;
+            case job::split:
+                arguments.push_back(inputs[0]);
+                arguments.insert(arguments.end(), targets.begin(), targets.end());
+                break;
+            case job::combine:
+                arguments.push_back(targets[0]);
+                arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+                break;
+            case job::convert:
+                for (std::size_t k = 0; k < inputs.size(); ++k) {
+                    arguments.push_back(inputs[k]);
+                    arguments.push_back(targets[k]);
+                }
+                break;
         }
         return arguments;
     }
@@ -105,8 +100,7 @@ struct scene {
 // Every entry under the folder with what it holds: a file's bytes, a link's target, "folder".
 using snapshot = std::map<std::string, std::string>;
 
-snapshot take_snapshot(const fs::path& folder)
-{
+snapshot take_snapshot(const fs::path& folder) {
     snapshot entries;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = fs::relative(entry.path(), folder).string();
@@ -126,16 +120,12 @@ struct outcome {
 };
 
 // Runs the job in this process; adjust may change the context's settings first.
-outcome run_job(const scene& s, const std::function<void(int)>& adjust = {})
-{
+outcome run_job(const scene& s, const std::function<void(int)>& adjust = {}) {
     context ctx;
     const std::vector<std::string> arguments = s.runner_arguments();
-    for (const std::string& input : s.inputs)
-        ctx.input(input);
-    for (const std::string& target : s.targets)
-        ctx.output(target);
-    if (adjust)
-        adjust(ctx.handle);
+    for (const std::string& input : s.inputs) ctx.input(input);
+    for (const std::string& target : s.targets) ctx.output(target);
+    if (adjust) adjust(ctx.handle);
     outcome o;
     o.result = s.kind == job::split     ? dsp_sc_do_split(ctx.handle)
                : s.kind == job::combine ? dsp_sc_do_combine(ctx.handle)
@@ -145,15 +135,13 @@ outcome run_job(const scene& s, const std::function<void(int)>& adjust = {})
 }
 
 // "<result><error text>" of a job run in a child process set up by prepare.
-outcome run_in_child(const std::function<void()>& prepare, const std::function<outcome()>& run)
-{
+outcome run_in_child(const std::function<void()>& prepare, const std::function<outcome()>& run) {
     const std::string report = in_child([&] {
         prepare();
         const outcome o = run();
         return std::to_string(o.result) + o.error;
     });
-    if (report.empty())
-        return {};
+    if (report.empty()) return {};
     return {report[0] - '0', report.substr(1)};
 }
 
@@ -164,28 +152,37 @@ struct failure_case {
     std::vector<job> jobs;
     const char* message;
     long frames;
-    std::function<void(scene&)> prepare;   // before the snapshot
+    std::function<void(scene&)> prepare;  // before the snapshot
     std::function<outcome(scene&)> run;
 };
 
 int channels_of_first_input(const scene& s) { return read_sound(s.inputs[0]).info.channels; }
 
-const std::vector<failure_case>& failure_cases()
-{
+const std::vector<failure_case>& failure_cases() {
     static const std::vector<failure_case> cases = {
-        {"LastOutputIsAFolder", {job::split, job::combine, job::convert}, "Could not open output file", 4800,
+        {"LastOutputIsAFolder",
+         {job::split, job::combine, job::convert},
+         "Could not open output file",
+         4800,
          [](scene& s) {
              fs::remove(s.targets.back());
              fs::create_directory(s.targets.back());
          },
          [](scene& s) { return run_job(s); }},
-        {"ResamplerCannotBeCreated", {job::split, job::convert}, "Error creating libsoxr object", 200,
+        {"ResamplerCannotBeCreated",
+         {job::split, job::convert},
+         "Error creating libsoxr object",
+         200,
          [](scene& s) { write_int_file(s.inputs[0], SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2147483647, 2, 200, noise); },
          [](scene& s) {
              const int channels = s.kind == job::split ? 1 : channels_of_first_input(s);
              return run_job(s, [&](int handle) { dsp_sc_adj_output_format(handle, 0, channels, 16, 48000, 0); });
          }},
-        {"DiskFull", {job::split, job::combine, job::convert}, "Could not write to output file", 96000, {},
+        {"DiskFull",
+         {job::split, job::combine, job::convert},
+         "Could not write to output file",
+         96000,
+         {},
          [](scene& s) {
              const std::string report = in_child_with_file_limit(64 * 1024, [&] {
                  const outcome o = run_job(s);
@@ -193,7 +190,11 @@ const std::vector<failure_case>& failure_cases()
              });
              return report.empty() ? outcome{} : outcome{report[0] - '0', report.substr(1)};
          }},
-        {"LastRenameFails", {job::split, job::combine, job::convert}, "Could not complete output file", 4800, {},
+        {"LastRenameFails",
+         {job::split, job::combine, job::convert},
+         "Could not complete output file",
+         4800,
+         {},
          [](scene& s) {
              output_commit::testing::fail_call(output_commit::testing::Call::rename, static_cast<int>(s.targets.size()),
                                                EIO);
@@ -201,7 +202,10 @@ const std::vector<failure_case>& failure_cases()
              output_commit::testing::clear_faults();
              return o;
          }},
-        {"ALinkedTargetAndAFailedRename", {job::split, job::convert}, "Could not complete output file", 4800,
+        {"ALinkedTargetAndAFailedRename",
+         {job::split, job::convert},
+         "Could not complete output file",
+         4800,
          [](scene& s) {
              fs::create_directory(s.dir.file("elsewhere"));
              const std::string real = s.dir.file("elsewhere/real.wav");
@@ -214,9 +218,16 @@ const std::vector<failure_case>& failure_cases()
              output_commit::testing::clear_faults();
              return o;
          }},
-        {"DuplicateOutputs", {job::split, job::convert}, "named as two outputs", 4800,
-         [](scene& s) { s.targets[1] = s.targets[0]; }, [](scene& s) { return run_job(s); }},
-        {"ReadOnlyTarget", {job::split, job::combine, job::convert}, "Permission denied", 4800,
+        {"DuplicateOutputs",
+         {job::split, job::convert},
+         "named as two outputs",
+         4800,
+         [](scene& s) { s.targets[1] = s.targets[0]; },
+         [](scene& s) { return run_job(s); }},
+        {"ReadOnlyTarget",
+         {job::split, job::combine, job::convert},
+         "Permission denied",
+         4800,
          [](scene& s) {
              // A world-writable folder where every target but the last belongs to the user.
              fs::permissions(s.dir.path(), fs::perms::all | fs::perms::sticky_bit);
@@ -228,8 +239,7 @@ const std::vector<failure_case>& failure_cases()
              return run_in_child(
                  [] {
                      ::setgroups(0, nullptr);
-                     if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                         ::_exit(1);
+                     if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(1);
                  },
                  [&] { return run_job(s); });
          }},
@@ -242,23 +252,19 @@ struct table_entry {
     job kind;
 };
 
-std::vector<table_entry> table()
-{
+std::vector<table_entry> table() {
     std::vector<table_entry> entries;
     for (const failure_case& failure : failure_cases())
-        for (job kind : failure.jobs)
-            entries.push_back({&failure, kind});
+        for (job kind : failure.jobs) entries.push_back({&failure, kind});
     return entries;
 }
 
 class FailedJob : public ::testing::TestWithParam<table_entry> {};
 
-TEST_P(FailedJob, LeavesEveryTargetAsItWasAndNoTemporaryFile)
-{
+TEST_P(FailedJob, LeavesEveryTargetAsItWasAndNoTemporaryFile) {
     const failure_case& failure = *GetParam().failure;
     scene s(GetParam().kind, failure.frames);
-    if (failure.prepare)
-        failure.prepare(s);
+    if (failure.prepare) failure.prepare(s);
     const snapshot before = take_snapshot(s.dir.path());
     const outcome o = failure.run(s);
     EXPECT_EQ(o.result, 0) << o.error;
@@ -272,8 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedJob, ::testing::ValuesIn(table()),
                          });
 
 // A target that is a symbolic link: the output goes to the file it names and the link stays.
-TEST(OutputSafety, ALinkedTargetIsWrittenThrough)
-{
+TEST(OutputSafety, ALinkedTargetIsWrittenThrough) {
     scene s(job::split, 4800);
     const std::string real = s.dir.file("real.wav");
     fs::rename(s.targets[0], real);
@@ -283,16 +288,14 @@ TEST(OutputSafety, ALinkedTargetIsWrittenThrough)
     EXPECT_TRUE(fs::is_symlink(s.targets[0]));
     const sound in = read_sound(s.inputs[0]), left = read_sound(real);
     ASSERT_EQ(left.frames(), in.frames());
-    for (long f = 0; f < in.frames(); ++f)
-        ASSERT_EQ(left.at(f, 0), in.at(f, 0)) << f;
+    for (long f = 0; f < in.frames(); ++f) ASSERT_EQ(left.at(f, 0), in.at(f, 0)) << f;
 }
 
 // An input that shrinks after it was opened (another process truncates it) fails the job instead
 // of ending it early as a success or padding it with silence.
 class ShrinkingInput : public ::testing::TestWithParam<job> {};
 
-TEST_P(ShrinkingInput, FailsTheJobAndLeavesTheTargets)
-{
+TEST_P(ShrinkingInput, FailsTheJobAndLeavesTheTargets) {
     scene s(GetParam(), 48000);
     snapshot before;
     const outcome o = run_job(s, [&](int) {
@@ -311,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ShrinkingInput, ::testing::Values(job::split, job
 
 // An input already short when it is opened is read as libsndfile reads it: as many frames as the
 // file still holds.
-TEST(ShrinkingInput, AnInputShortAtOpenIsSplitAsLibsndfileReadsIt)
-{
+TEST(ShrinkingInput, AnInputShortAtOpenIsSplitAsLibsndfileReadsIt) {
     scene s(job::split, 4800);
     fs::resize_file(s.inputs[0], fs::file_size(s.inputs[0]) - 4 * 1000);
     const sound in = read_sound(s.inputs[0]);
@@ -325,8 +327,7 @@ TEST(ShrinkingInput, AnInputShortAtOpenIsSplitAsLibsndfileReadsIt)
 
 // libsndfile keeps a Sound Designer 2 file's resource fork in a second file, which would stay
 // behind under the temporary name: such outputs are refused before anything is written.
-TEST(OutputSafety, SoundDesigner2OutputsAreRefused)
-{
+TEST(OutputSafety, SoundDesigner2OutputsAreRefused) {
     scene s(job::split, 4800);
     s.targets = {s.dir.file("L.sd2"), s.dir.file("R.sd2")};
     const snapshot before = take_snapshot(s.dir.path());
@@ -344,34 +345,30 @@ TEST(OutputSafety, SoundDesigner2OutputsAreRefused)
 struct syscall_case {
     job kind;
     const char* syscall;
-    bool on_input;   // count only the calls on the first input (strace -P)
+    bool on_input;  // count only the calls on the first input (strace -P)
 };
 
 struct runner_result {
-    bool succeeded = false;   // the runner's exit status
+    bool succeeded = false;  // the runner's exit status
     bool injected = false;
     std::string text;
 };
 
-std::string shell_quoted(const std::string& text)
-{
+std::string shell_quoted(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
-runner_result run_runner(const scene& s, const std::string& strace_options)
-{
+runner_result run_runner(const scene& s, const std::string& strace_options) {
     const std::string log = s.dir.path().parent_path().string() + "/" + s.dir.path().filename().string() + ".strace";
     const std::string output = log + ".out";
     // LeakSanitizer cannot stop the world under ptrace, so the traced runner goes without it.
     std::string command = strace_options.empty() ? std::string()
-                                                 : "strace -f -qq -E LSAN_OPTIONS=detect_leaks=0 -o " + shell_quoted(log) +
-                                                       " " + strace_options + " ";
+                                                 : "strace -f -qq -E LSAN_OPTIONS=detect_leaks=0 -o " +
+                                                       shell_quoted(log) + " " + strace_options + " ";
     command += shell_quoted(JOB_RUNNER);
-    for (const std::string& argument : s.runner_arguments())
-        command += " " + shell_quoted(argument);
+    for (const std::string& argument : s.runner_arguments()) command += " " + shell_quoted(argument);
     command += " >" + shell_quoted(output) + " 2>&1";
     runner_result r;
     r.succeeded = std::system(command.c_str()) == 0;
@@ -385,15 +382,12 @@ runner_result run_runner(const scene& s, const std::string& strace_options)
 class FailingSyscall : public ::testing::TestWithParam<syscall_case> {};
 
 // Each call of the kind fails in turn, until the job makes no more of them.
-TEST_P(FailingSyscall, EndsInAnExactOutputOrInNoChange)
-{
-    if (std::system("strace -V >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "strace is not installed";
+TEST_P(FailingSyscall, EndsInAnExactOutputOrInNoChange) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     const syscall_case param = GetParam();
     scene s(param.kind, 4800);
     std::vector<std::string> earlier;
-    for (const std::string& target : s.targets)
-        earlier.push_back(read_bytes(target));
+    for (const std::string& target : s.targets) earlier.push_back(read_bytes(target));
 
     // The exact outputs, from a run without faults.
     const runner_result clean = run_runner(s, "");
@@ -407,21 +401,18 @@ TEST_P(FailingSyscall, EndsInAnExactOutputOrInNoChange)
 
     // The targets afterwards: as they were, or every one exact; never anything between.
     const auto state = [&] {
-        if (take_snapshot(s.dir.path()) == before)
-            return std::string("unchanged");
+        if (take_snapshot(s.dir.path()) == before) return std::string("unchanged");
         for (std::size_t k = 0; k < s.targets.size(); ++k)
             if (read_bytes(s.targets[k]) != exact[k])
                 return "target " + std::to_string(k) + " neither as it was nor exact";
-        for (std::size_t k = 0; k < s.targets.size(); ++k)
-            write_bytes(s.targets[k], earlier[k]);
+        for (std::size_t k = 0; k < s.targets.size(); ++k) write_bytes(s.targets[k], earlier[k]);
         return take_snapshot(s.dir.path()) == before ? std::string("exact") : std::string("a file left beside");
     };
     int failures = 0;
     for (int nth = 1; nth < 400; ++nth) {
         std::string options = std::string("-e trace=") + param.syscall + " -e inject=" + param.syscall +
                               ":error=EIO:when=" + std::to_string(nth);
-        if (param.on_input)
-            options += " -P " + shell_quoted(s.inputs[0]);
+        if (param.on_input) options += " -P " + shell_quoted(s.inputs[0]);
         const runner_result r = run_runner(s, options);
         const std::string after = state();
         if (!r.injected) {

@@ -23,28 +23,27 @@ struct size_case {
 
 class FormatForSize : public ::testing::TestWithParam<size_case> {};
 
-TEST_P(FormatForSize, KeepsSwitchesToRf64OrRefuses)
-{
+TEST_P(FormatForSize, KeepsSwitchesToRf64OrRefuses) {
     const size_case& c = GetParam();
     EXPECT_EQ(dsp::format_for_size(c.format, c.bytes, 1000), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limit1000, FormatForSize,
-    ::testing::Values(size_case{"WavAtTheLimit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-                      size_case{"WavPastIt", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1001, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
-                      size_case{"WavexPastIt", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 5000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
-                      size_case{"AiffPastIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1001, 0},
-                      size_case{"AuPastIt", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1001, 0},
-                      size_case{"AiffUnderIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 999, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-                      size_case{"W64PastIt", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_W64 | SF_FORMAT_PCM_16},
-                      size_case{"CafPastIt", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
-                      size_case{"FlacPastIt", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-                      size_case{"Rf64PastIt", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1 << 30, SF_FORMAT_RF64 | SF_FORMAT_PCM_24}),
+    ::testing::Values(
+        size_case{"WavAtTheLimit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        size_case{"WavPastIt", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1001, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+        size_case{"WavexPastIt", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 5000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        size_case{"AiffPastIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1001, 0},
+        size_case{"AuPastIt", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1001, 0},
+        size_case{"AiffUnderIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 999, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        size_case{"W64PastIt", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_W64 | SF_FORMAT_PCM_16},
+        size_case{"CafPastIt", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
+        size_case{"FlacPastIt", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        size_case{"Rf64PastIt", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1 << 30, SF_FORMAT_RF64 | SF_FORMAT_PCM_24}),
     [](const ::testing::TestParamInfo<size_case>& info) { return std::string(info.param.name); });
 
-TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay)
-{
+TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay) {
     EXPECT_EQ(dsp::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
     const uint64_t resampled = dsp::planned_frames({{44100, 44100}}, 48000);
     EXPECT_GE(resampled, 48000u);
@@ -52,8 +51,7 @@ TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay)
     EXPECT_EQ(dsp::planned_data_bytes(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000), 6000u);
 }
 
-std::string first_four_bytes(const std::string& path)
-{
+std::string first_four_bytes(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     char magic[5] = {};
     if (file != nullptr) {
@@ -68,17 +66,16 @@ struct job_case {
     const char* name;
     const char* extension;
     bool over_the_limit;
-    bool refused;   // the container cannot hold the output
+    bool refused;  // the container cannot hold the output
 };
 
 class LimitedJob : public ::testing::TestWithParam<job_case> {};
 
-TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt)
-{
+TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt) {
     const job_case& c = GetParam();
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
-    const long frames = c.over_the_limit ? 4800 : 200;   // 9600 or 400 bytes per mono output
+    const long frames = c.over_the_limit ? 4800 : 200;  // 9600 or 400 bytes per mono output
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, frames, noise);
     const std::string left = dir.file(std::string("l") + c.extension), right = dir.file(std::string("r") + c.extension);
 
@@ -109,12 +106,11 @@ TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt)
             EXPECT_EQ(first_four_bytes(outputs[channel]), c.over_the_limit ? "RF64" : "RIFF");
         }
         EXPECT_EQ(out.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
-        for (long f = 0; f < frames; ++f)
-            ASSERT_EQ(out.at(f, 0), in.at(f, channel)) << f;
+        for (long f = 0; f < frames; ++f) ASSERT_EQ(out.at(f, 0), in.at(f, channel)) << f;
     }
     // An independent reader sees the same length.
-    const std::string probe = "ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 " + quoted(left) +
-                              " > " + quoted(dir.file("probe.txt"));
+    const std::string probe = "ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 " + quoted(left) + " > " +
+                              quoted(dir.file("probe.txt"));
     ASSERT_EQ(std::system(probe.c_str()), 0);
     std::FILE* text = std::fopen(dir.file("probe.txt").c_str(), "r");
     long duration = 0;
@@ -123,17 +119,16 @@ TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt)
     EXPECT_EQ(duration, frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, LimitedJob,
-                         ::testing::Values(job_case{"WavUnder", ".wav", false, false}, job_case{"WavOver", ".wav", true, false},
-                                           job_case{"AiffUnder", ".aif", false, false},
-                                           job_case{"AiffOver", ".aif", true, true}, job_case{"AuOver", ".au", true, true},
-                                           job_case{"W64Over", ".w64", true, false}),
-                         [](const ::testing::TestParamInfo<job_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Containers, LimitedJob,
+    ::testing::Values(job_case{"WavUnder", ".wav", false, false}, job_case{"WavOver", ".wav", true, false},
+                      job_case{"AiffUnder", ".aif", false, false}, job_case{"AiffOver", ".aif", true, true},
+                      job_case{"AuOver", ".au", true, true}, job_case{"W64Over", ".w64", true, false}),
+    [](const ::testing::TestParamInfo<job_case>& info) { return std::string(info.param.name); });
 
 // Combine and convert plan their lengths too: the combined output is as long as its longest input,
 // the converted one as its input at the output's rate.
-TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit)
-{
+TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
@@ -143,7 +138,7 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit)
         ASSERT_EQ(ctx.input(left), 1);
         ASSERT_EQ(ctx.input(right), 1);
         ctx.output(dir.file("lr.wav"));
-        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;   // 300 frames x 2 x 2 bytes = 1200
+        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;  // 300 frames x 2 x 2 bytes = 1200
         ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
     }
     EXPECT_EQ(first_four_bytes(dir.file("lr.wav")), "RF64");
@@ -152,7 +147,7 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit)
         context ctx;
         ASSERT_EQ(ctx.input(left), 1);
         const int index = ctx.output(dir.file("up.wav"));
-        dsp_sc_adj_output_format(ctx.handle, index, 1, 16, 576000, 0);   // 100 frames become 1200: 2400 bytes
+        dsp_sc_adj_output_format(ctx.handle, index, 1, 16, 576000, 0);  // 100 frames become 1200: 2400 bytes
         dsp::registry::find(ctx.handle)->riff_data_limit = 1000;
         ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
     }
@@ -161,8 +156,7 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit)
 }
 
 // Sample data exactly as large as the limit still fits a RIFF header; one byte less of limit does not.
-TEST(LimitedJob, DataEqualToTheLimitStaysRiff)
-{
+TEST(LimitedJob, DataEqualToTheLimitStaysRiff) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
@@ -174,7 +168,7 @@ TEST(LimitedJob, DataEqualToTheLimitStaysRiff)
             ASSERT_EQ(ctx.input(left), 1);
             ASSERT_EQ(ctx.input(right), 1);
             ctx.output(out);
-            dsp::registry::find(ctx.handle)->riff_data_limit = limit;   // 300 frames x 2 x 2 bytes = 1200
+            dsp::registry::find(ctx.handle)->riff_data_limit = limit;  // 300 frames x 2 x 2 bytes = 1200
             ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
         }
         EXPECT_EQ(first_four_bytes(out), magic) << limit;
@@ -184,8 +178,7 @@ TEST(LimitedJob, DataEqualToTheLimitStaysRiff)
 
 // A real output above 4 GiB: two mono inputs of 2^30 + 48000 16-bit frames combined into one
 // stereo file. Needs about 6.5 GB of disk and some minutes, so it runs only when asked for.
-TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole)
-{
+TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole) {
     const char* wanted = std::getenv("TALVORN_LARGE_TEST");
     if (wanted == nullptr || std::string(wanted) != "1")
         GTEST_SKIP() << "set TALVORN_LARGE_TEST=1 to write a file above 4 GiB";
@@ -197,8 +190,7 @@ TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole)
         std::vector<short> block(1 << 20);
         for (sf_count_t done = 0; done < frames;) {
             const sf_count_t n = std::min<sf_count_t>(static_cast<sf_count_t>(block.size()), frames - done);
-            for (sf_count_t k = 0; k < n; ++k)
-                block[static_cast<size_t>(k)] = static_cast<short>((done + k) * 7);
+            for (sf_count_t k = 0; k < n; ++k) block[static_cast<size_t>(k)] = static_cast<short>((done + k) * 7);
             ASSERT_EQ(sf_writef_short(file, block.data(), n), n);
             done += n;
         }

@@ -22,8 +22,7 @@ namespace {
 using layout = dsp::resampler::output_layout;
 
 // Deterministic noise in [-0.5, 0.5) with a tone, different on every channel.
-std::vector<float> test_signal(long frames, unsigned channels)
-{
+std::vector<float> test_signal(long frames, unsigned channels) {
     std::vector<float> samples(static_cast<std::size_t>(frames) * channels);
     for (long f = 0; f < frames; ++f)
         for (unsigned c = 0; c < channels; ++c) {
@@ -43,8 +42,7 @@ struct memory_reader {
     const std::vector<float>& samples;
     unsigned channels;
     std::size_t next = 0;
-    std::size_t operator()(float* buffer, std::size_t frames)
-    {
+    std::size_t operator()(float* buffer, std::size_t frames) {
         const std::size_t left = samples.size() / channels - next;
         const std::size_t n = std::min(frames, left);
         std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(next * channels), n * channels, buffer);
@@ -56,8 +54,7 @@ struct memory_reader {
 // The loop as it was: one libsoxr resampler over all channels, interleaved in, interleaved or planar
 // out, one call per block, then flushes until one gives nothing. Returns interleaved samples.
 std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned channels, double in_rate,
-                                         double out_rate, std::size_t in_block, std::size_t out_block, layout out)
-{
+                                         double out_rate, std::size_t in_block, std::size_t out_block, layout out) {
     const bool planar = out == layout::planar;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, planar ? SOXR_FLOAT32_S : SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
@@ -67,8 +64,7 @@ std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned 
     EXPECT_EQ(error, nullptr);
     std::vector<float> block(in_block * channels), produced(out_block * channels), result;
     std::vector<void*> planes(channels);
-    for (unsigned c = 0; c < channels; ++c)
-        planes[c] = produced.data() + c * out_block;
+    for (unsigned c = 0; c < channels; ++c) planes[c] = produced.data() + c * out_block;
     memory_reader read{in, channels};
     bool ended = false;
     while (true) {
@@ -85,8 +81,7 @@ std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned 
         for (std::size_t k = 0; k < done; ++k)
             for (unsigned c = 0; c < channels; ++c)
                 result.push_back(planar ? produced[c * out_block + k] : produced[k * channels + c]);
-        if (flushing && done == 0)
-            break;
+        if (flushing && done == 0) break;
     }
     soxr_delete(soxr);
     return result;
@@ -94,8 +89,7 @@ std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned 
 
 // The resampler under test, its output gathered interleaved whatever its layout.
 std::vector<float> per_channel_resamplers(const std::vector<float>& in, unsigned channels, double in_rate,
-                                          double out_rate, std::size_t in_block, std::size_t out_block, layout out)
-{
+                                          double out_rate, std::size_t in_block, std::size_t out_block, layout out) {
     std::string error;
     dsp::resampler soxr(in_rate, out_rate, channels, out, error);
     EXPECT_TRUE(soxr) << error;
@@ -113,16 +107,14 @@ std::vector<float> per_channel_resamplers(const std::vector<float>& in, unsigned
 }
 
 // Bit patterns, so that -0.0 against 0.0 or two NaNs would still count as a difference.
-std::vector<uint32_t> bits_of(const std::vector<float>& samples)
-{
+std::vector<uint32_t> bits_of(const std::vector<float>& samples) {
     std::vector<uint32_t> bits(samples.size());
     std::transform(samples.begin(), samples.end(), bits.begin(), [](float s) { return std::bit_cast<uint32_t>(s); });
     return bits;
 }
 
 // Index of the first sample that differs, or -1 when the two are identical.
-long first_difference(const std::vector<float>& a, const std::vector<float>& b)
-{
+long first_difference(const std::vector<float>& a, const std::vector<float>& b) {
     const std::vector<uint32_t> x = bits_of(a), y = bits_of(b);
     const auto [i, j] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
     return i == x.end() && j == y.end() ? -1 : static_cast<long>(i - x.begin());
@@ -136,12 +128,10 @@ struct identity_case {
     layout out;
 };
 
-std::string case_name(const identity_case& p)
-{
+std::string case_name(const identity_case& p) {
     std::string name = std::to_string(p.channels) + "ch_" + std::to_string(p.in_rate) + "to" +
                        std::to_string(p.out_rate) + "_" + std::to_string(p.frames) + "frames";
-    if (p.in_block != 0)
-        name += "_blocks" + std::to_string(p.in_block) + "in" + std::to_string(p.out_block) + "out";
+    if (p.in_block != 0) name += "_blocks" + std::to_string(p.in_block) + "in" + std::to_string(p.out_block) + "out";
     return name + (p.out == layout::planar ? "_planar" : "_interleaved");
 }
 
@@ -149,8 +139,7 @@ void PrintTo(const identity_case& p, std::ostream* os) { *os << case_name(p); }
 
 class ResamplerParallel : public ::testing::TestWithParam<identity_case> {};
 
-TEST_P(ResamplerParallel, GivesTheSamplesOfOneResamplerOverAllChannels)
-{
+TEST_P(ResamplerParallel, GivesTheSamplesOfOneResamplerOverAllChannels) {
     const identity_case& p = GetParam();
     const std::size_t in_block = p.in_block != 0 ? p.in_block : static_cast<std::size_t>(p.in_rate);
     const std::size_t out_block = p.out_block != 0 ? p.out_block : static_cast<std::size_t>(p.out_rate);
@@ -166,8 +155,7 @@ TEST_P(ResamplerParallel, GivesTheSamplesOfOneResamplerOverAllChannels)
     EXPECT_NEAR(static_cast<double>(now.size() / p.channels), expected, 1.0);
 }
 
-std::vector<identity_case> identity_cases()
-{
+std::vector<identity_case> identity_cases() {
     std::vector<identity_case> cases;
     const identity_case shapes[] = {
         {2, 48000, 44100, 10 * 48000 + 12345, 0, 0, layout::interleaved},  // many blocks, odd tail
@@ -192,23 +180,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResamplerParallel, ::testing::ValuesIn(identity_
                          [](const ::testing::TestParamInfo<identity_case>& info) { return case_name(info.param); });
 
 // Several contexts may convert on several threads at once; each keeps to its own samples.
-TEST(ResamplerParallelThreads, ConcurrentJobsEachGiveTheirOwnSamples)
-{
+TEST(ResamplerParallelThreads, ConcurrentJobsEachGiveTheirOwnSamples) {
     const std::vector<float> in = test_signal(5 * 48000 + 3, 2);
     const std::vector<float> before = one_resampler_for_all(in, 2, 48000, 44100, 48000, 44100, layout::interleaved);
     std::vector<std::vector<float>> results(4);
     std::vector<std::thread> jobs;
     for (std::vector<float>& result : results)
-        jobs.emplace_back([&] { result = per_channel_resamplers(in, 2, 48000, 44100, 48000, 44100, layout::interleaved); });
-    for (std::thread& job : jobs)
-        job.join();
-    for (const std::vector<float>& result : results)
-        EXPECT_EQ(first_difference(result, before), -1);
+        jobs.emplace_back(
+            [&] { result = per_channel_resamplers(in, 2, 48000, 44100, 48000, 44100, layout::interleaved); });
+    for (std::thread& job : jobs) job.join();
+    for (const std::vector<float>& result : results) EXPECT_EQ(first_difference(result, before), -1);
 }
 
 // A write that falls short ends the loop at once: nothing after it is written.
-TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop)
-{
+TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop) {
     const std::vector<float> in = test_signal(20 * 4800, 6);
     std::string error;
     dsp::resampler soxr(48000, 44100, 6, layout::interleaved, error);
@@ -221,8 +206,7 @@ TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop)
     EXPECT_EQ(writes, 3);
 }
 
-TEST(ResamplerParallelFailure, ARefusedRateGivesLibsoxrsText)
-{
+TEST(ResamplerParallelFailure, ARefusedRateGivesLibsoxrsText) {
     std::string error;
     dsp::resampler soxr(48000, -1, 2, layout::interleaved, error);
     EXPECT_FALSE(soxr);
@@ -230,27 +214,23 @@ TEST(ResamplerParallelFailure, ARefusedRateGivesLibsoxrsText)
 }
 
 // Float files in and out, so every sample of the job is compared exactly.
-std::vector<float> read_floats(const std::string& path, SF_INFO& info)
-{
+std::vector<float> read_floats(const std::string& path, SF_INFO& info) {
     info = SF_INFO{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return {};
+    if (file == nullptr) return {};
     std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
     sf_readf_float(file, samples.data(), info.frames);
     sf_close(file);
     return samples;
 }
 
-void write_float_file(const std::string& path, int rate, unsigned channels, const std::vector<float>& samples)
-{
+void write_float_file(const std::string& path, int rate, unsigned channels, const std::vector<float>& samples) {
     fixture::SoundWriter file(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, rate, static_cast<int>(channels));
     sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
     file.close();
 }
 
-TEST(ResamplerParallelJobs, ConvertWritesTheSamplesOfOneResamplerOverAllChannels)
-{
+TEST(ResamplerParallelJobs, ConvertWritesTheSamplesOfOneResamplerOverAllChannels) {
     for (const unsigned channels : {2u, 6u}) {
         fixture::TempDir dir;
         const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
@@ -266,14 +246,14 @@ TEST(ResamplerParallelJobs, ConvertWritesTheSamplesOfOneResamplerOverAllChannels
         const std::vector<float> converted = read_floats(out, info);
         ASSERT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
         ASSERT_EQ(info.samplerate, 44100);
-        const std::vector<float> before = one_resampler_for_all(in, channels, 48000, 44100, 48000, 44100, layout::interleaved);
+        const std::vector<float> before =
+            one_resampler_for_all(in, channels, 48000, 44100, 48000, 44100, layout::interleaved);
         ASSERT_EQ(converted.size(), before.size()) << channels << " channels";
         EXPECT_EQ(first_difference(converted, before), -1) << channels << " channels";
     }
 }
 
-TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsGaveIt)
-{
+TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsGaveIt) {
     constexpr unsigned channels = 6;
     fixture::TempDir dir;
     const std::string source = dir.file("in.wav");
@@ -282,10 +262,8 @@ TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsG
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     std::vector<std::string> outputs;
-    for (unsigned c = 0; c < channels; ++c)
-        outputs.push_back(dir.file("c" + std::to_string(c) + ".wav"));
-    for (const std::string& path : outputs)
-        ctx.output(path);
+    for (unsigned c = 0; c < channels; ++c) outputs.push_back(dir.file("c" + std::to_string(c) + ".wav"));
+    for (const std::string& path : outputs) ctx.output(path);
     dsp_sc_adj_output_format(ctx.handle, 0, 1, 32, 48000, 1);
     ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
@@ -295,8 +273,7 @@ TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsG
         const std::vector<float> plane = read_floats(outputs[c], info);
         ASSERT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
         std::vector<float> expected;
-        for (std::size_t k = c; k < before.size(); k += channels)
-            expected.push_back(before[k]);
+        for (std::size_t k = c; k < before.size(); k += channels) expected.push_back(before[k]);
         ASSERT_EQ(plane.size(), expected.size()) << "channel " << c;
         EXPECT_EQ(first_difference(plane, expected), -1) << "channel " << c;
     }
@@ -304,16 +281,14 @@ TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsG
 
 // The worker threads of a job run in the parent do not exist in a forked child; a job there still
 // finishes, with the same samples.
-TEST(ResamplerParallelJobs, ConvertInAForkedChildAfterOneInTheParent)
-{
+TEST(ResamplerParallelJobs, ConvertInAForkedChildAfterOneInTheParent) {
     fixture::TempDir dir;
     const std::string source = dir.file("in.wav");
     const std::vector<float> in = test_signal(4 * 48000 + 17, 2);
     write_float_file(source, 48000, 2, in);
     const auto convert = [&](const std::string& out) {
         context ctx;
-        if (ctx.input(source) != 1)
-            return std::string("no input");
+        if (ctx.input(source) != 1) return std::string("no input");
         dsp_sc_adj_output_format(ctx.handle, ctx.output(out), 2, 32, 44100, 1);
         const int converted = dsp_sc_do_convert(ctx.handle);
         return converted == 1 && ctx.end() == 1 ? std::string("ok") : ctx.error();

@@ -21,12 +21,12 @@ TEST(SampleKind, FollowsTheEncodingTable) {
         int encoding, bits;
         bool is_float;
     };
-    for (auto r : {row{0x01, 8, false}, row{0x05, 8, false}, row{0x50, 8, false}, row{0x02, 16, false},
-                   row{0x40, 16, false}, row{0x41, 16, false}, row{0x51, 16, false}, row{0x70, 16, false},
-                   row{0x03, 24, false}, row{0x42, 24, false}, row{0x71, 24, false}, row{0x72, 24, false},
-                   row{0x04, 32, false}, row{0x73, 32, false}, row{0x07, 64, true}, row{0x43, 64, true},
-                   row{0x06, 32, true}, row{0x10, 32, true}, row{0x11, 32, true}, row{0x12, 32, true},
-                   row{0x20, 32, true}, row{0x60, 32, true}, row{0x00, 32, true}, row{0xFFFF, 32, true}}) {
+    for (auto r :
+         {row{0x01, 8, false},  row{0x05, 8, false},  row{0x50, 8, false},  row{0x02, 16, false}, row{0x40, 16, false},
+          row{0x41, 16, false}, row{0x51, 16, false}, row{0x70, 16, false}, row{0x03, 24, false}, row{0x42, 24, false},
+          row{0x71, 24, false}, row{0x72, 24, false}, row{0x04, 32, false}, row{0x73, 32, false}, row{0x07, 64, true},
+          row{0x43, 64, true},  row{0x06, 32, true},  row{0x10, 32, true},  row{0x11, 32, true},  row{0x12, 32, true},
+          row{0x20, 32, true},  row{0x60, 32, true},  row{0x00, 32, true},  row{0xFFFF, 32, true}}) {
         auto kind = dsp::sample_kind_of(SF_FORMAT_WAV | r.encoding);
         EXPECT_EQ(kind.bits, r.bits) << std::hex << r.encoding;
         EXPECT_EQ(kind.is_float, r.is_float) << std::hex << r.encoding;
@@ -72,8 +72,8 @@ TEST(AudioFormat, PlanarOffsetIsA32BitProduct) {
     f.frames = 0x40000000;
     f.interleaved = false;
     f.set_channels(5);
-    EXPECT_EQ(f.layout[4].offset, 0);              // 4 * 2^30 wraps to 0
-    EXPECT_EQ(f.layout[2].offset, INT32_MIN);      // 2 * 2^30
+    EXPECT_EQ(f.layout[4].offset, 0);          // 4 * 2^30 wraps to 0
+    EXPECT_EQ(f.layout[2].offset, INT32_MIN);  // 2 * 2^30
 }
 
 TEST(SndfileRef, EmptyHolderGivesZeroes) {
@@ -154,9 +154,9 @@ TEST(SndfileRef, AnExistingTargetStaysUntilTheNewFileIsComplete) {
     auto in = SNDFILE_ref::open_read(path);
     ASSERT_TRUE(in->is_open());
     EXPECT_EQ(in->info.frames, 10);
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read)
+    EXPECT_EQ(
+        std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read)
         << "the replaced file keeps its permissions";
 }
 

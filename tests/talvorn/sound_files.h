@@ -20,8 +20,8 @@ struct sound_file_spec {
     int frames = 100;
     int bytes_per_sample = 2;
     std::optional<SF_BROADCAST_INFO> bext;
-    std::optional<std::vector<unsigned char>> umid;   // written as a "umid" chunk
-    std::vector<int> channel_map;                     // empty: none written
+    std::optional<std::vector<unsigned char>> umid;  // written as a "umid" chunk
+    std::vector<int> channel_map;                    // empty: none written
 };
 
 // Writes the file and returns the sample bytes as stored (a counting pattern).
@@ -43,13 +43,15 @@ inline std::vector<unsigned char> write_sound_file(const std::string& path, cons
     }
     if (!spec.channel_map.empty()) {
         std::vector<int> map = spec.channel_map;
-        if (sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) != SF_TRUE)
+        if (sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) !=
+            SF_TRUE)
             throw std::runtime_error("channel map refused");
     }
     std::vector<unsigned char> bytes(static_cast<size_t>(spec.frames * spec.channels * spec.bytes_per_sample));
     // Bytes that make small, valid samples in every encoding (no NaNs in float data).
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>((i * 7 + 1) % 64);
-    if (sf_write_raw(file, bytes.data(), static_cast<sf_count_t>(bytes.size())) != static_cast<sf_count_t>(bytes.size()))
+    if (sf_write_raw(file, bytes.data(), static_cast<sf_count_t>(bytes.size())) !=
+        static_cast<sf_count_t>(bytes.size()))
         throw std::runtime_error("short write");
     file.close();
     return bytes;

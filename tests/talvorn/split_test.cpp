@@ -21,12 +21,11 @@ struct exact_case {
 
 class SplitExact : public ::testing::TestWithParam<exact_case> {};
 
-TEST_P(SplitExact, ChannelsAreIdenticalToTheSourceAndToSox)
-{
+TEST_P(SplitExact, ChannelsAreIdenticalToTheSourceAndToSox) {
     const exact_case& param = GetParam();
     fixture::TempDir dir;
     const std::string source = dir.file(std::string("source") + param.extension);
-    const long frames = 131072 + 4801;   // past the first block of the unchanged move
+    const long frames = 131072 + 4801;  // past the first block of the unchanged move
     if (param.is_float)
         write_double_file(source, param.format, 48000, 2, frames,
                           [](long f, int c) { return std::ldexp(static_cast<double>(noise(f, c) >> 8), -23); });
@@ -54,8 +53,7 @@ TEST_P(SplitExact, ChannelsAreIdenticalToTheSourceAndToSox)
         EXPECT_EQ(out.info.format & SF_FORMAT_SUBMASK, in.info.format & SF_FORMAT_SUBMASK);
         ASSERT_EQ(out.frames(), frames);
         long differing = 0;
-        for (long f = 0; f < frames; ++f)
-            differing += out.at(f, 0) != in.at(f, c);
+        for (long f = 0; f < frames; ++f) differing += out.at(f, 0) != in.at(f, c);
         EXPECT_EQ(differing, 0) << "channel " << c;
 
         const std::string reference = dir.file("sox" + std::to_string(c) + param.extension);
@@ -77,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       exact_case{"AifcSowt16", ".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, false}),
     [](const ::testing::TestParamInfo<exact_case>& info) { return std::string(info.param.name); });
 
-TEST(Split, EightBitChannelsStayIdentical)
-{
+TEST(Split, EightBitChannelsStayIdentical) {
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 2, 1001, noise);
@@ -101,8 +98,7 @@ TEST(Split, EightBitChannelsStayIdentical)
 
 // Outputs of different containers: the first stores samples as the input does, the second in the
 // other byte order. Each must still receive its own channel's samples, not the input's raw bytes.
-TEST(Split, OutputsOfDifferentByteOrdersEachGetTheirSamples)
-{
+TEST(Split, OutputsOfDifferentByteOrdersEachGetTheirSamples) {
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4801, noise);
@@ -125,13 +121,11 @@ TEST(Split, OutputsOfDifferentByteOrdersEachGetTheirSamples)
 
 // Chunks after the sample data ("umid", a list) are read by the probe; the split still starts at
 // the first sample.
-TEST(Split, ChunksAfterTheDataDoNotMoveTheStart)
-{
+TEST(Split, ChunksAfterTheDataDoNotMoveTheStart) {
     fixture::TempDir dir;
     const std::string source = dir.file("tail.wav");
     fixture::Bytes data;
-    for (int k = 0; k < 2 * 2 * 1000; ++k)
-        data.push_back(static_cast<uint8_t>((k * 37 + 11) & 0xFF));
+    for (int k = 0; k < 2 * 2 * 1000; ++k) data.push_back(static_cast<uint8_t>((k * 37 + 11) & 0xFF));
     fixture::write_file(source, fixture::wav(2, 48000, 16, data, {},
                                              {fixture::chunk("umid", fixture::Bytes(24, 0x5A)),
                                               fixture::chunk("LIST", fixture::text("INFOjunk"))}));
@@ -151,49 +145,42 @@ TEST(Split, ChunksAfterTheDataDoNotMoveTheStart)
     }
 }
 
-TEST(Split, SixChannelsGoToSixFilesInChannelOrder)
-{
+TEST(Split, SixChannelsGoToSixFilesInChannelOrder) {
     fixture::TempDir dir;
     const std::string source = dir.file("surround.wav");
     write_int_file(source, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 6, 48001, noise);
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
-    for (int c = 0; c < 6; ++c)
-        ctx.output(dir.file("c" + std::to_string(c) + ".wav"));
+    for (int c = 0; c < 6; ++c) ctx.output(dir.file("c" + std::to_string(c) + ".wav"));
     ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     const sound in = read_sound(source);
     for (int c = 0; c < 6; ++c) {
         const sound out = read_sound(dir.file("c" + std::to_string(c) + ".wav"));
         ASSERT_EQ(out.frames(), 48001);
-        for (long f = 0; f < 48001; ++f)
-            ASSERT_EQ(out.at(f, 0), in.at(f, c)) << c << " " << f;
+        for (long f = 0; f < 48001; ++f) ASSERT_EQ(out.at(f, 0), in.at(f, c)) << c << " " << f;
     }
 }
 
-TEST(Split, WithoutMatchingOutputsWritesGeneratedNamesBesideTheInput)
-{
+TEST(Split, WithoutMatchingOutputsWritesGeneratedNamesBesideTheInput) {
     fixture::TempDir dir;
     const std::string source = dir.file("song.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100, noise);
     for (int given : {0, 1, 3}) {
         context ctx;
         ASSERT_EQ(ctx.input(source), 1);
-        for (int k = 0; k < given; ++k)
-            ctx.output(dir.file("given" + std::to_string(k) + ".wav"));
+        for (int k = 0; k < given; ++k) ctx.output(dir.file("given" + std::to_string(k) + ".wav"));
         ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
         ASSERT_EQ(ctx.end(), 1);
         EXPECT_EQ(read_sound(dir.file("song (ch1).wav")).frames(), 100) << given;
         EXPECT_EQ(read_sound(dir.file("song (ch2).wav")).frames(), 100) << given;
-        for (int k = 0; k < given; ++k)
-            EXPECT_FALSE(fs::exists(dir.file("given" + std::to_string(k) + ".wav")));
+        for (int k = 0; k < given; ++k) EXPECT_FALSE(fs::exists(dir.file("given" + std::to_string(k) + ".wav")));
         fs::remove(dir.file("song (ch1).wav"));
         fs::remove(dir.file("song (ch2).wav"));
     }
 }
 
-TEST(SplitOutputName, FollowsTheInputsFolderStemAndExtension)
-{
+TEST(SplitOutputName, FollowsTheInputsFolderStemAndExtension) {
     EXPECT_EQ(dsp::make_split_output_name("/mix/song.wav", 2), "/mix/song (ch2).wav");
     EXPECT_EQ(dsp::make_split_output_name("/song.wav", 1), "/song (ch1).wav");
     EXPECT_EQ(dsp::make_split_output_name("/mix//song.aif", 1), "/mix/song (ch1).aif");
@@ -210,8 +197,7 @@ struct rate_case {
 class SplitResampled : public ::testing::TestWithParam<rate_case> {};
 
 // Every length keeps round(len × out / in) frames, within one, so nothing of the tail is lost.
-TEST_P(SplitResampled, LengthFollowsTheRateRatio)
-{
+TEST_P(SplitResampled, LengthFollowsTheRateRatio) {
     const rate_case rates = GetParam();
     fixture::TempDir dir;
     for (long frames : {0L, 1L, 4800L, static_cast<long>(rates.in_rate), static_cast<long>(rates.in_rate) + 1}) {
@@ -245,13 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Rates, SplitResampled,
 
 // A full-scale square wave rings above full scale when resampled; the output clips instead of
 // wrapping to the opposite sign.
-TEST(Split, ResampledFullScaleClipsInsteadOfWrapping)
-{
+TEST(Split, ResampledFullScaleClipsInsteadOfWrapping) {
     fixture::TempDir dir;
     const std::string source = dir.file("square.wav");
-    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100, [](long f, int) {
-        return (f / 500) % 2 == 0 ? 0x7FFF0000 : static_cast<int>(0x80010000u);
-    });
+    write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100,
+                   [](long f, int) { return (f / 500) % 2 == 0 ? 0x7FFF0000 : static_cast<int>(0x80010000u); });
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int first = ctx.output(dir.file("a.wav"));
@@ -270,8 +254,7 @@ TEST(Split, ResampledFullScaleClipsInsteadOfWrapping)
 }
 
 // Outputs other than the first are opened at output 0's rate, so every header matches its audio.
-TEST(Split, EveryOutputCarriesOutputZerosRate)
-{
+TEST(Split, EveryOutputCarriesOutputZerosRate) {
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
@@ -290,8 +273,7 @@ TEST(Split, EveryOutputCarriesOutputZerosRate)
     }
 }
 
-TEST(Split, RefusesAnOutputThatIsTheInputBeforeOpeningAnything)
-{
+TEST(Split, RefusesAnOutputThatIsTheInputBeforeOpeningAnything) {
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
@@ -313,15 +295,13 @@ TEST(Split, RefusesAnOutputThatIsTheInputBeforeOpeningAnything)
 // Runs a split where files may not grow past `limit` bytes, then ends (or clears) the context;
 // returns "<split result><end or clear result><error text>".
 std::string split_with_file_size_limit(const std::string& source, const std::string& folder, rlim_t limit,
-                                       bool resample, bool clear)
-{
+                                       bool resample, bool clear) {
     return in_child_with_file_limit(limit, [&] {
         context ctx;
         ctx.input(source);
         const int first = ctx.output(folder + "/a.wav");
         ctx.output(folder + "/b.wav");
-        if (resample)
-            dsp_sc_adj_output_format(ctx.handle, first, 1, 24, 44100, 0);
+        if (resample) dsp_sc_adj_output_format(ctx.handle, first, 1, 24, 44100, 0);
         const int split = dsp_sc_do_split(ctx.handle);
         const std::string error = ctx.error();
         const int ended = clear ? dsp_sc_clear(ctx.handle) : ctx.end();
@@ -329,14 +309,12 @@ std::string split_with_file_size_limit(const std::string& source, const std::str
     });
 }
 
-TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
-{
+TEST(Split, FullDiskIsAFailureWithTheLibrarysText) {
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, noise);
     for (const auto& [resample, clear] : {std::pair{false, false}, std::pair{true, true}}) {
-        const std::string report =
-            split_with_file_size_limit(source, dir.path().string(), 64 * 1024, resample, clear);
+        const std::string report = split_with_file_size_limit(source, dir.path().string(), 64 * 1024, resample, clear);
         ASSERT_GE(report.size(), 2u) << report;
         EXPECT_EQ(report.substr(0, 2), "00") << report;
         EXPECT_NE(report.find("Could not write to output file"), std::string::npos) << report;
@@ -344,16 +322,14 @@ TEST(Split, FullDiskIsAFailureWithTheLibrarysText)
         EXPECT_FALSE(fs::exists(dir.file("a.wav"))) << "a failed output must not stand under its name";
         const auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
         std::string names;
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            names += entry.path().filename().string() + " ";
+        for (const auto& entry : fs::directory_iterator(dir.path())) names += entry.path().filename().string() + " ";
         EXPECT_EQ(entries, 1) << "only the source is left: " << names;
     }
 }
 
 // An input that libsndfile stops reading with an error is not split "successfully" into files
 // short of its audio, at the input's rate or resampled.
-TEST(Split, DamagedInputIsAFailure)
-{
+TEST(Split, DamagedInputIsAFailure) {
     fixture::TempDir dir;
     const std::string source = dir.file("damaged.flac");
     const long frames = 96000;
@@ -363,8 +339,7 @@ TEST(Split, DamagedInputIsAFailure)
         ASSERT_EQ(ctx.input(source), 1);
         const int first = ctx.output(dir.file("a.wav"));
         ctx.output(dir.file("b.wav"));
-        if (resample)
-            dsp_sc_adj_output_format(ctx.handle, first, 1, 16, 44100, 0);
+        if (resample) dsp_sc_adj_output_format(ctx.handle, first, 1, 16, 44100, 0);
         EXPECT_EQ(dsp_sc_do_split(ctx.handle), 0) << resample;
         EXPECT_NE(ctx.error().find("do_split(): Could not read input file \"" + source + "\".\n[libsndfile]:"),
                   std::string::npos)
@@ -377,15 +352,13 @@ TEST(Split, DamagedInputIsAFailure)
 
 // The probe leaves libsndfile's "broadcast info too large" error on the file; the split's reads
 // start afresh and do not take it for a damaged input.
-TEST(Split, ATruncatedBroadcastRecordDoesNotFailTheSplit)
-{
+TEST(Split, ATruncatedBroadcastRecordDoesNotFailTheSplit) {
     fixture::TempDir dir;
     const std::string source = dir.file("long-history.wav");
     fixture::Bytes bext(602, 0);
     fixture::append(bext, fixture::text(std::string(300, 'h')));
     fixture::Bytes data;
-    for (int k = 0; k < 2 * 2 * 500; ++k)
-        data.push_back(static_cast<uint8_t>(k * 13));
+    for (int k = 0; k < 2 * 2 * 500; ++k) data.push_back(static_cast<uint8_t>(k * 13));
     fixture::write_file(source, fixture::wav(2, 48000, 16, data, {fixture::chunk("bext", bext)}));
     context ctx;
     ASSERT_EQ(ctx.input(source), 1);
@@ -398,8 +371,7 @@ TEST(Split, ATruncatedBroadcastRecordDoesNotFailTheSplit)
     EXPECT_EQ(read_sound(dir.file("b.wav")).frames(), 500);
 }
 
-TEST(Split, DeviceThatIsFullRefusesTheOutput)
-{
+TEST(Split, DeviceThatIsFullRefusesTheOutput) {
     fixture::TempDir dir;
     const std::string source = dir.file("mono.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
@@ -414,8 +386,7 @@ TEST(Split, DeviceThatIsFullRefusesTheOutput)
 
 // Outputs whose names are as long as the file system allows are written like any other: the
 // temporary file beside each stays within the same name limit.
-TEST(Split, OutputNamesAtTheFileNameLimitAreWritten)
-{
+TEST(Split, OutputNamesAtTheFileNameLimitAreWritten) {
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 101, noise);

@@ -39,7 +39,8 @@ private slots:
         QCOMPARE(sentences.size(), 2);
         QVERIFY(sentences.last().endsWith(u'.'));
         for (const QString& sentence : sentences) {
-            QVERIFY2(sentence.startsWith(QStringLiteral("THIS SOFTWARE ")) || sentence.startsWith(QStringLiteral("IN NO EVENT ")),
+            QVERIFY2(sentence.startsWith(QStringLiteral("THIS SOFTWARE ")) ||
+                         sentence.startsWith(QStringLiteral("IN NO EVENT ")),
                      qPrintable(sentence));
             QVERIFY(!sentence.contains(QStringLiteral("  ")));
         }
@@ -78,7 +79,9 @@ private slots:
         AboutBox box(nullptr);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QLabel* target = where == "Disclaimer" ? box.Disclaimer : where == "ApplicationIcon" ? box.ApplicationIcon : box.Version;
+        QLabel* target = where == "Disclaimer"        ? box.Disclaimer
+                         : where == "ApplicationIcon" ? box.ApplicationIcon
+                                                      : box.Version;
         const QPoint point = where == "corner" ? QPoint(2, 2) : target->geometry().center();
         QCOMPARE(box.childAt(point), box.ClickLabel);
         QTest::mouseClick(box.ClickLabel, Qt::LeftButton, {}, point);

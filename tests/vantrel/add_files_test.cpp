@@ -22,8 +22,8 @@ const QString SplitAddText = QStringLiteral(
     " file(s) were not added to the Selected Files list as they are not 2-channel audio files and therefore cannot be split.");
 const QString SplitDropText = QStringLiteral(
     " file(s) were not added to the Selected Files list as they are not 2-channel WAV or AIF audio files and therefore cannot be split.");
-const QString JoinText =
-    QStringLiteral(" file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
+const QString JoinText = QStringLiteral(
+    " file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
 
 bool writeSound(const QString& path, int channels, int format, int frames = 10) {
     SF_INFO info{};
@@ -53,10 +53,12 @@ QStringList keysOf(const QTreeWidget* list) {
 QStringList messages(const ScriptedPrompter& script) {
     QStringList texts;
     for (const auto& record : script.records) {
-        if (record.kind != PromptRecord::Message) texts << QStringLiteral("unexpected question");
+        if (record.kind != PromptRecord::Message)
+            texts << QStringLiteral("unexpected question");
         else if (record.title == QLatin1String("File Incompatibility") && record.icon == MessageIcon::Information)
             texts << record.text;
-        else texts << record.title + QLatin1Char('|') + record.text;
+        else
+            texts << record.title + QLatin1Char('|') + record.text;
     }
     return texts;
 }
@@ -73,7 +75,8 @@ class AddFilesTest : public QObject {
     std::unique_ptr<MainWindow> windowOnFolder(const QString& pattern = QStringLiteral("*.wav;*.aif")) {
         auto window = std::make_unique<MainWindow>();
         window->showAbout = [](QWidget*) {};
-        for (FolderListBox* folders : {window->splitPage()->SplitDirBox(), window->joinPage()->JoinDirBox()}) folders->setPath(folder);
+        for (FolderListBox* folders : {window->splitPage()->SplitDirBox(), window->joinPage()->JoinDirBox()})
+            folders->setPath(folder);
         for (FileListBox* files : {window->splitPage()->SplitFileBox(), window->joinPage()->JoinFileBox()}) {
             files->setPattern(pattern);
             files->setPath(folder);
@@ -88,19 +91,32 @@ class AddFilesTest : public QObject {
         for (const QString& name : names) urls << QUrl::fromLocalFile(file(name));
         drop.setUrls(urls);
         switch (operation) {
-        case SplitAdd: selectEntries(w.splitPage()->SplitFileBox(), names); w.splitPage()->SplitAddButton_Click(); break;
-        case SplitDrop: addDroppedFiles(&w, w.splitPage()->SelectedFiles(), &drop); break;
-        case JoinAdd: selectEntries(w.joinPage()->JoinFileBox(), names); w.joinPage()->JoinAddButton_Click(1); break;
-        case JoinDrop: addDroppedFiles(&w, w.joinPage()->JoinChannelFiles()[0], &drop); break;
+            case SplitAdd:
+                selectEntries(w.splitPage()->SplitFileBox(), names);
+                w.splitPage()->SplitAddButton_Click();
+                break;
+            case SplitDrop:
+                addDroppedFiles(&w, w.splitPage()->SelectedFiles(), &drop);
+                break;
+            case JoinAdd:
+                selectEntries(w.joinPage()->JoinFileBox(), names);
+                w.joinPage()->JoinAddButton_Click(1);
+                break;
+            case JoinDrop:
+                addDroppedFiles(&w, w.joinPage()->JoinChannelFiles()[0], &drop);
+                break;
         }
     }
 
     static const QTreeWidget* target(const MainWindow& w, Operation operation) {
         switch (operation) {
-        case SplitAdd:
-        case SplitDrop: return w.splitPage()->SelectedFiles();
-        case JoinAdd: return w.joinPage()->JoinChannelFiles()[1];
-        case JoinDrop: return w.joinPage()->JoinChannelFiles()[0];
+            case SplitAdd:
+            case SplitDrop:
+                return w.splitPage()->SelectedFiles();
+            case JoinAdd:
+                return w.joinPage()->JoinChannelFiles()[1];
+            case JoinDrop:
+                return w.joinPage()->JoinChannelFiles()[0];
         }
         return nullptr;
     }
@@ -142,7 +158,8 @@ private slots:
             const bool split = op.operation == SplitAdd || op.operation == SplitDrop;
             const bool drop = op.operation == SplitDrop || op.operation == JoinDrop;
             auto row = [&](const char* file, bool added, const QString& message) {
-                QTest::addRow("%s, %s", op.label, file) << int(op.operation) << QString::fromLatin1(file) << added << message;
+                QTest::addRow("%s, %s", op.label, file)
+                    << int(op.operation) << QString::fromLatin1(file) << added << message;
             };
             row("stereo.wav", split, split ? QString() : op.reject);
             row("stereo3.aif", split, split ? QString() : op.reject);
@@ -161,7 +178,8 @@ private slots:
         const auto op = static_cast<Operation>(operation);
         ScriptedPrompter script;
         auto w = windowOnFolder();
-        const QStringList expectedMessages = message.isEmpty() ? QStringList() : QStringList{QStringLiteral("1") + message};
+        const QStringList expectedMessages =
+            message.isEmpty() ? QStringList() : QStringList{QStringLiteral("1") + message};
 
         run(*w, op, {name});
         QCOMPARE(keysOf(target(*w, op)), added ? QStringList{file(name)} : QStringList());
@@ -179,8 +197,8 @@ private slots:
         ScriptedPrompter script;
         auto w = windowOnFolder();
         run(*w, SplitAdd, {"stereo.wav", "mono.wav", "stereo2.wav", "six.wav", "stereo3.aif", "stereo4.wav"});
-        QCOMPARE(keysOf(w->splitPage()->SelectedFiles()), (QStringList{file("stereo.wav"), file("stereo2.wav"), file("stereo3.aif"),
-                                                       file("stereo4.wav")}));
+        QCOMPARE(keysOf(w->splitPage()->SelectedFiles()),
+                 (QStringList{file("stereo.wav"), file("stereo2.wav"), file("stereo3.aif"), file("stereo4.wav")}));
         QCOMPARE(messages(script), QStringList{QStringLiteral("2") + SplitAddText});
         // Two of them again, with one new file: only the new one is written, nothing is reported.
         script.records.clear();
@@ -196,7 +214,8 @@ private slots:
         ScriptedPrompter script;
         auto w = windowOnFolder();
         run(*w, JoinAdd, {"mono.wav", "stereo.wav", "notes.wav", "mono2.wav", "mono3.aif"});
-        QCOMPARE(keysOf(w->joinPage()->JoinChannelFiles()[1]), (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
+        QCOMPARE(keysOf(w->joinPage()->JoinChannelFiles()[1]),
+                 (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
         QCOMPARE(messages(script), QStringList{QStringLiteral("1") + JoinText});
         // Rows of the Add buttons: text = file name, tooltip = full path.
         QCOMPARE(w->joinPage()->JoinChannelFiles()[1]->topLevelItem(0)->text(0), QStringLiteral("mono.wav"));
@@ -278,7 +297,8 @@ private slots:
         });
         run(*w, JoinAdd, {"mono.wav", "mono2.wav", "mono3.aif"});
         QCOMPARE(w->joinPage()->JoinDirBox()->path(), elsewhere);
-        QCOMPARE(keysOf(w->joinPage()->JoinChannelFiles()[1]), (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
+        QCOMPARE(keysOf(w->joinPage()->JoinChannelFiles()[1]),
+                 (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
         QCOMPARE(messages(script), QStringList());
     }
 };

@@ -55,23 +55,49 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("output");
-        QTest::newRow("underscore markers") << "/a/Drums_L.wav" << "/a/Drums_R.wav" << "/a/Drums_L+R.wav";
-        QTest::newRow("dot markers aiff") << "/a/Vox.l.aif" << "/a/Vox.r.aif" << "/a/Vox_L+R.aif";
-        QTest::newRow("different names") << "/a/Kick.wav" << "/a/Snare.wav" << "/a/Kick+Snare_L+R.wav";
-        QTest::newRow("markers but other stems") << "/a/Gtr_L.wav" << "/a/Bass_R.wav" << "/a/Gtr_L+Bass_R_L+R.wav";
-        QTest::newRow("same name other folder") << "/a/Mix.wav" << "/b/Mix.wav" << "/a/Mix_L+R.wav";
-        QTest::newRow("empty suffix counts") << "/a/X.wav" << "/a/Xab.wav" << "/a/X_L+R.wav";
-        QTest::newRow("hyphen markers mixed case") << "/a/Pad-L.wav" << "/a/Pad-r.wav" << "/a/Pad_L+R.wav";
-        QTest::newRow("only one marker") << "/a/Bus.l.wav" << "/a/Busxy.wav" << "/a/Bus_L+R.wav";
-        QTest::newRow("letter case counts") << "/a/take_L.wav" << "/a/Take_R.wav" << "/a/take_L+Take_R_L+R.wav";
-        QTest::newRow("extension from the left") << "/a/Vox.l.WAV" << "/a/Vox.r.wav" << "/a/Vox_L+R.WAV";
-        QTest::newRow("asterisk suffixes are no markers") << "/a/Pad l*.wav" << "/a/Pad r*.wav" << "/a/Pad l*+Pad r*_L+R.wav";
-        QTest::newRow("asterisk-dot suffix is no marker") << "/a/Hat*..wav" << "/a/Hat**.wav" << "/a/Hat*.+Hat**_L+R.wav";
+        QTest::newRow("underscore markers") << "/a/Drums_L.wav"
+                                            << "/a/Drums_R.wav"
+                                            << "/a/Drums_L+R.wav";
+        QTest::newRow("dot markers aiff") << "/a/Vox.l.aif"
+                                          << "/a/Vox.r.aif"
+                                          << "/a/Vox_L+R.aif";
+        QTest::newRow("different names") << "/a/Kick.wav"
+                                         << "/a/Snare.wav"
+                                         << "/a/Kick+Snare_L+R.wav";
+        QTest::newRow("markers but other stems") << "/a/Gtr_L.wav"
+                                                 << "/a/Bass_R.wav"
+                                                 << "/a/Gtr_L+Bass_R_L+R.wav";
+        QTest::newRow("same name other folder") << "/a/Mix.wav"
+                                                << "/b/Mix.wav"
+                                                << "/a/Mix_L+R.wav";
+        QTest::newRow("empty suffix counts") << "/a/X.wav"
+                                             << "/a/Xab.wav"
+                                             << "/a/X_L+R.wav";
+        QTest::newRow("hyphen markers mixed case") << "/a/Pad-L.wav"
+                                                   << "/a/Pad-r.wav"
+                                                   << "/a/Pad_L+R.wav";
+        QTest::newRow("only one marker") << "/a/Bus.l.wav"
+                                         << "/a/Busxy.wav"
+                                         << "/a/Bus_L+R.wav";
+        QTest::newRow("letter case counts") << "/a/take_L.wav"
+                                            << "/a/Take_R.wav"
+                                            << "/a/take_L+Take_R_L+R.wav";
+        QTest::newRow("extension from the left") << "/a/Vox.l.WAV"
+                                                 << "/a/Vox.r.wav"
+                                                 << "/a/Vox_L+R.WAV";
+        QTest::newRow("asterisk suffixes are no markers") << "/a/Pad l*.wav"
+                                                          << "/a/Pad r*.wav"
+                                                          << "/a/Pad l*+Pad r*_L+R.wav";
+        QTest::newRow("asterisk-dot suffix is no marker") << "/a/Hat*..wav"
+                                                          << "/a/Hat**.wav"
+                                                          << "/a/Hat*.+Hat**_L+R.wav";
         const QString stem(118, u'a');
-        QTest::newRow("120 characters: markers at 119 and 120")
-            << "/a/" + stem + "_Lzzz.wav" << "/a/" + stem + "_Ryyy.wav" << "/a/" + stem + "_L+R.wav";
-        QTest::newRow("120 characters: equal after the cut")
-            << "/a/" + QString(120, u'b') + "1.wav" << "/a/" + QString(120, u'b') + "2.wav" << "/a/" + QString(120, u'b') + "_L+R.wav";
+        QTest::newRow("120 characters: markers at 119 and 120") << "/a/" + stem + "_Lzzz.wav"
+                                                                << "/a/" + stem + "_Ryyy.wav"
+                                                                << "/a/" + stem + "_L+R.wav";
+        QTest::newRow("120 characters: equal after the cut") << "/a/" + QString(120, u'b') + "1.wav"
+                                                             << "/a/" + QString(120, u'b') + "2.wav"
+                                                             << "/a/" + QString(120, u'b') + "_L+R.wav";
     }
     void combinedNames() {
         QFETCH(QString, left);
@@ -88,12 +114,18 @@ private slots:
         QTest::addColumn<int>("destination");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("backup");  // when a file is at the output path
-        QTest::newRow("left name, left folder") << 0 << 0 << "/l/Vox.wav" << "/l/Vox.orig.wav";
-        QTest::newRow("left name, right folder") << 0 << 1 << "/r/Vox.wav" << "/r/Vox.orig.wav";
-        QTest::newRow("left name, target") << 0 << 2 << "/t/Vox.wav" << "/t/Vox.orig.wav";
-        QTest::newRow("right name, right folder") << 1 << 1 << "/r/Bass.AIF" << "/r/Bass.orig.AIF";
-        QTest::newRow("right name, left folder") << 1 << 0 << "/l/Bass.AIF" << "/l/Bass.orig.AIF";
-        QTest::newRow("combined, left folder") << 2 << 0 << "/l/Vox+Bass_L+R.wav" << "";
+        QTest::newRow("left name, left folder") << 0 << 0 << "/l/Vox.wav"
+                                                << "/l/Vox.orig.wav";
+        QTest::newRow("left name, right folder") << 0 << 1 << "/r/Vox.wav"
+                                                 << "/r/Vox.orig.wav";
+        QTest::newRow("left name, target") << 0 << 2 << "/t/Vox.wav"
+                                           << "/t/Vox.orig.wav";
+        QTest::newRow("right name, right folder") << 1 << 1 << "/r/Bass.AIF"
+                                                  << "/r/Bass.orig.AIF";
+        QTest::newRow("right name, left folder") << 1 << 0 << "/l/Bass.AIF"
+                                                 << "/l/Bass.orig.AIF";
+        QTest::newRow("combined, left folder") << 2 << 0 << "/l/Vox+Bass_L+R.wav"
+                                               << "";
     }
     void namedOutputs() {
         QFETCH(int, name);
@@ -104,7 +136,8 @@ private slots:
         options.name = static_cast<JoinNameOption>(name);
         options.destination = static_cast<JoinDestination>(destination);
         options.targetFolder = "/t";
-        const JoinNames names = joinOutputNames("/l/Vox.wav", "/r/Bass.AIF", options, [](const QString&) { return true; });
+        const JoinNames names =
+            joinOutputNames("/l/Vox.wav", "/r/Bass.AIF", options, [](const QString&) { return true; });
         QCOMPARE(names.outputPath, output);
         QCOMPARE(names.backupPath, backup);
     }
@@ -115,14 +148,22 @@ private slots:
         QTest::addColumn<QList<int>>("right");
         QTest::addColumn<QString>("result");
         QTest::newRow("equal") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 48000} << "";
-        QTest::newRow("bit depth before everything") << QList<int>{16, 2, 1000, 2, 48000} << QList<int>{24, 3, 1500, 2, 44100} << "Bit depth mismatch";
-        QTest::newRow("frame size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 4, 900, 2, 44100} << "Frame size mismatch";
-        QTest::newRow("file size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 900, 1, 44100} << "File size mismatch";
-        QTest::newRow("file size 4 GiB apart") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 48000, 1} << "File size mismatch";
-        QTest::newRow("both above 4 GiB") << QList<int>{16, 2, 1000, 1, 48000, 2} << QList<int>{16, 2, 1000, 1, 48000, 2} << "";
-        QTest::newRow("left not mono") << QList<int>{16, 4, 1000, 2, 48000} << QList<int>{16, 4, 1000, 2, 44100} << "Left channel file is not mono";
-        QTest::newRow("right not mono") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 2, 44100} << "Right channel file is not mono";
-        QTest::newRow("sample rate") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 44100} << "Sample rate mismatch";
+        QTest::newRow("bit depth before everything")
+            << QList<int>{16, 2, 1000, 2, 48000} << QList<int>{24, 3, 1500, 2, 44100} << "Bit depth mismatch";
+        QTest::newRow("frame size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 4, 900, 2, 44100}
+                                    << "Frame size mismatch";
+        QTest::newRow("file size") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 900, 1, 44100}
+                                   << "File size mismatch";
+        QTest::newRow("file size 4 GiB apart")
+            << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 48000, 1} << "File size mismatch";
+        QTest::newRow("both above 4 GiB")
+            << QList<int>{16, 2, 1000, 1, 48000, 2} << QList<int>{16, 2, 1000, 1, 48000, 2} << "";
+        QTest::newRow("left not mono") << QList<int>{16, 4, 1000, 2, 48000} << QList<int>{16, 4, 1000, 2, 44100}
+                                       << "Left channel file is not mono";
+        QTest::newRow("right not mono") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 2, 44100}
+                                        << "Right channel file is not mono";
+        QTest::newRow("sample rate") << QList<int>{16, 2, 1000, 1, 48000} << QList<int>{16, 2, 1000, 1, 44100}
+                                     << "Sample rate mismatch";
     }
     void pairChecks() {
         QFETCH(QList<int>, left);
@@ -161,10 +202,16 @@ private slots:
         RecordingHost host;
         ScriptedOverwrite prompt;
         const BatchOutcome outcome = runJoinBatch(options, host, prompt, fixedClock());
-        QCOMPARE(host.log, kHeader +
-                               block({1, path("Drums_L.wav"), path("Drums_R.wav"), path("Drums_L+R.wav"), "OK", {}, {}}) +
-                               block({2, path("Kick.wav"), path("Snare.wav"), path("Kick+Snare_L+R.wav"), "Bit depth mismatch", {}, {}}) +
-                               kRuler);
+        QCOMPARE(host.log,
+                 kHeader + block({1, path("Drums_L.wav"), path("Drums_R.wav"), path("Drums_L+R.wav"), "OK", {}, {}}) +
+                     block({2,
+                            path("Kick.wav"),
+                            path("Snare.wav"),
+                            path("Kick+Snare_L+R.wav"),
+                            "Bit depth mismatch",
+                            {},
+                            {}}) +
+                     kRuler);
         QCOMPARE(host.maximum, 2);
         QCOMPARE(host.progress, (std::vector<int>{1, 2}));
         QCOMPARE(host.pumps, 4);  // header, each block, closing line
@@ -206,12 +253,19 @@ private slots:
         runJoinBatch(options, host, prompt, fixedClock());
         QCOMPARE(prompt.unexpected, 0);
         QCOMPARE(prompt.messages.size(), answers.size());
-        QCOMPARE(prompt.messages.first(), "The file " + path("p1_L+R.wav") + " already exists.\r\n\r\nDo you wish to overwrite it?");
+        QCOMPARE(prompt.messages.first(),
+                 "The file " + path("p1_L+R.wav") + " already exists.\r\n\r\nDo you wish to overwrite it?");
         QString expected = kHeader;
         for (int i = 1; i <= 2; ++i) {
             const QString out = path(QStringLiteral("p%1_L+R.wav").arg(i));
             if (results[i - 1] != "-")
-                expected += block({i, path(QStringLiteral("p%1_L.wav").arg(i)), path(QStringLiteral("p%1_R.wav").arg(i)), out, results[i - 1], {}, {}});
+                expected += block({i,
+                                   path(QStringLiteral("p%1_L.wav").arg(i)),
+                                   path(QStringLiteral("p%1_R.wav").arg(i)),
+                                   out,
+                                   results[i - 1],
+                                   {},
+                                   {}});
             if (results[i - 1] == "OK")
                 QCOMPARE(readSound(out).samples, interleave(ramp(1, 600, i), ramp(1, 600, i + 10)));
             else
@@ -266,9 +320,10 @@ private slots:
         runJoinBatch(options, host, prompt, fixedClock());
 
         const QString result = jobFails ? "Failed" : "OK";
-        QCOMPARE(host.log, kHeader + block({1, leftPath, rightPath, output, result,
-                                           destination == 0 ? backup : QString(),
-                                           destination == 1 ? backup : QString()}) + kRuler);
+        QCOMPARE(host.log, kHeader +
+                               block({1, leftPath, rightPath, output, result, destination == 0 ? backup : QString(),
+                                      destination == 1 ? backup : QString()}) +
+                               kRuler);
         if (jobFails) {
             // Nothing changed: the output, both inputs, no backup file.
             QCOMPARE(fileBytes(output), outputBefore);
@@ -303,7 +358,11 @@ private slots:
             FileSizeLimit full(64 * 1024);  // the backup fits, the joined file does not
             runJoinBatch(options, host, prompt, fixedClock());
         }
-        QCOMPARE(host.log, kHeader + block({1, path("Vox.wav"), path("Bass.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QCOMPARE(
+            host.log,
+            kHeader +
+                block({1, path("Vox.wav"), path("Bass.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) +
+                kRuler);
         QCOMPARE(fileBytes(path("Vox.wav")), leftBefore);
         QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
     }
@@ -321,7 +380,9 @@ private slots:
         ScriptedOverwrite prompt;
         runJoinBatch(options, host, prompt, fixedClock());
         const QString output = path(leftBase.left(120) + "+" + rightBase.left(120) + "_L+R.wav");
-        QCOMPARE(host.log, kHeader + block({1, path(leftBase + ".wav"), path(rightBase + ".wav"), output, "OK", {}, {}}) + kRuler);
+        QCOMPARE(
+            host.log,
+            kHeader + block({1, path(leftBase + ".wav"), path(rightBase + ".wav"), output, "OK", {}, {}}) + kRuler);
         QCOMPARE(readSound(output).samples, interleave(l.samples, r.samples));
         QCOMPARE(folderEntries(folder).size(), 3);
     }
@@ -341,7 +402,11 @@ private slots:
         prompt.answers = {OverwriteAnswer::Yes};
         runJoinBatch(options, host, prompt, fixedClock());
         QCOMPARE(prompt.messages.size(), 1);
-        QCOMPARE(host.log, kHeader + block({1, path(stem + "_L+R.wav"), path(stem + "_R.wav"), path(stem + "_L+R.wav"), "Failed", {}, {}}) + kRuler);
+        QCOMPARE(
+            host.log,
+            kHeader +
+                block({1, path(stem + "_L+R.wav"), path(stem + "_R.wav"), path(stem + "_L+R.wav"), "Failed", {}, {}}) +
+                kRuler);
         QCOMPARE(fileBytes(path(stem + "_L+R.wav")), leftBefore);
         QCOMPARE(folderEntries(folder).size(), 2);
     }
@@ -365,7 +430,11 @@ private slots:
             outcome = runJoinBatch(options, host, prompt, fixedClock());
             QVERIFY(failing.calls >= 1);
         }
-        QCOMPARE(host.log, kHeader + block({1, path("Vox.wav"), path("Bass.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QCOMPARE(
+            host.log,
+            kHeader +
+                block({1, path("Vox.wav"), path("Bass.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) +
+                kRuler);
         QVERIFY(outcome.newFolders.isEmpty());
         QCOMPARE(fileBytes(path("Vox.wav")), leftBefore);
         QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
@@ -384,7 +453,11 @@ private slots:
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::Yes};
         runJoinBatch(options, host, prompt, fixedClock());
-        QCOMPARE(host.log, kHeader + block({1, path("Vox.wav"), path("Vox.orig.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QCOMPARE(
+            host.log,
+            kHeader +
+                block({1, path("Vox.wav"), path("Vox.orig.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) +
+                kRuler);
         QCOMPARE(fileBytes(path("Vox.wav")), left);
         QCOMPARE(fileBytes(path("Vox.orig.wav")), right);
     }
@@ -423,10 +496,14 @@ private slots:
     void probeFailures() {
         QFETCH(QString, broken);
         const QString leftPath = path("Vox.wav"), rightPath = path("Bass.wav");
-        if (broken == "left" || broken == "both") QVERIFY(writeBytes(leftPath, "text, not sound"));
-        else QVERIFY(writeSound(leftPath, monoWav(300)));
-        if (broken == "right" || broken == "both") QVERIFY(writeBytes(rightPath, "text, not sound"));
-        else QVERIFY(writeSound(rightPath, monoWav(300)));
+        if (broken == "left" || broken == "both")
+            QVERIFY(writeBytes(leftPath, "text, not sound"));
+        else
+            QVERIFY(writeSound(leftPath, monoWav(300)));
+        if (broken == "right" || broken == "both")
+            QVERIFY(writeBytes(rightPath, "text, not sound"));
+        else
+            QVERIFY(writeSound(rightPath, monoWav(300)));
         JoinOptions options;
         options.leftPaths = {leftPath};
         options.rightPaths = {rightPath};
@@ -435,7 +512,8 @@ private slots:
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::Yes};
         runJoinBatch(options, host, prompt, fixedClock());
-        QCOMPARE(host.log, kHeader + block({1, leftPath, rightPath, leftPath, "Failed", path("Vox.orig.wav"), {}}) + kRuler);
+        QCOMPARE(host.log,
+                 kHeader + block({1, leftPath, rightPath, leftPath, "Failed", path("Vox.orig.wav"), {}}) + kRuler);
         QVERIFY(!QFile::exists(path("Vox.orig.wav")));
         QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
     }
@@ -465,10 +543,9 @@ private slots:
     void dataSizesFourGiBApart() {
         constexpr uint64_t kSmall = 2000;
         constexpr uint64_t kLarge = kSmall + (uint64_t{1} << 32);
-        const fixture::Bytes header =
-            fixture::rf64({fixture::chunk("ds64", fixture::ds64_body(0, kLarge, kLarge / 2)),
-                           fixture::chunk("fmt ", fixture::fmt_body(1, 48000, 16)),
-                           fixture::chunk_lying("data", {}, 0xFFFFFFFFu)});
+        const fixture::Bytes header = fixture::rf64({fixture::chunk("ds64", fixture::ds64_body(0, kLarge, kLarge / 2)),
+                                                     fixture::chunk("fmt ", fixture::fmt_body(1, 48000, 16)),
+                                                     fixture::chunk_lying("data", {}, 0xFFFFFFFFu)});
         fixture::Bytes patched = header;
         const uint64_t riffSize = header.size() - 8 + kLarge;
         for (int b = 0; b < 8; ++b) patched[20 + b] = static_cast<uint8_t>(riffSize >> (8 * b));  // ds64's RIFF size
@@ -489,7 +566,11 @@ private slots:
         RecordingHost host;
         ScriptedOverwrite prompt;
         runJoinBatch(options, host, prompt, fixedClock());
-        QCOMPARE(host.log, kHeader + block({1, path("Big_L.wav"), path("Big_R.wav"), path("Big_L+R.wav"), "File size mismatch", {}, {}}) + kRuler);
+        QCOMPARE(
+            host.log,
+            kHeader +
+                block({1, path("Big_L.wav"), path("Big_R.wav"), path("Big_L+R.wav"), "File size mismatch", {}, {}}) +
+                kRuler);
         QCOMPARE(folderEntries(folder), (QStringList{"Big_L.wav", "Big_R.wav"}));
     }
 
@@ -520,7 +601,13 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             const QString out = path(QStringLiteral("c%1_L+R.wav").arg(i));
             if (results[i - 1] == "OK")
-                expected += block({i, path(QStringLiteral("c%1.l.wav").arg(i)), path(QStringLiteral("c%1.r.wav").arg(i)), out, "OK", {}, {}});
+                expected += block({i,
+                                   path(QStringLiteral("c%1.l.wav").arg(i)),
+                                   path(QStringLiteral("c%1.r.wav").arg(i)),
+                                   out,
+                                   "OK",
+                                   {},
+                                   {}});
             if (results[i - 1] == "C") expected += "Operation Cancelled.\r\n";
             QCOMPARE(QFile::exists(out), results[i - 1] == "OK");
         }

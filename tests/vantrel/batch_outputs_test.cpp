@@ -32,9 +32,12 @@ std::map<QString, QByteArray> snapshotOf(const QString& folder) {
         const QString path = it.next();
         const QFileInfo info(path);
         const QString key = path.mid(folder.size() + 1);
-        if (info.isSymLink()) files[key] = "-> " + info.symLinkTarget().toUtf8();
-        else if (info.isDir()) files[key] = "<folder>";
-        else files[key] = fileBytes(path);
+        if (info.isSymLink())
+            files[key] = "-> " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            files[key] = "<folder>";
+        else
+            files[key] = fileBytes(path);
     }
     return files;
 }
@@ -82,10 +85,11 @@ private slots:
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("fault");
         for (const char* job : {"split", "join with backup"})
-            for (const char* fault : {"second rename fails", "first rename fails", "target is a folder",
-                                      "target may not be written"})
+            for (const char* fault :
+                 {"second rename fails", "first rename fails", "target is a folder", "target may not be written"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(job, fault))) << job << fault;
-        QTest::newRow("split, both outputs name one file") << "split" << "one file twice";
+        QTest::newRow("split, both outputs name one file") << "split"
+                                                           << "one file twice";
     }
     void failuresChangeNothing() {
         QFETCH(QString, job);
@@ -97,8 +101,10 @@ private slots:
         // The two outputs of the item, both existing: split's left and right; join's backup and output.
         const QString first = split ? path("s.l.wav") : path("v_L.orig.wav");
         const QString second = split ? path("s.r.wav") : path("v_L.wav");
-        if (split) QVERIFY(writeBytes(first, "old left"));
-        else QVERIFY(writeBytes(first, "old backup"));
+        if (split)
+            QVERIFY(writeBytes(first, "old left"));
+        else
+            QVERIFY(writeBytes(first, "old backup"));
         if (split) QVERIFY(writeBytes(second, "old right"));
 
         if (fault == "second rename fails") faults::fail_call(faults::Call::rename, 2, EIO);
@@ -153,7 +159,8 @@ private slots:
             log = split ? splitOnce("s.wav") : joinOnce(JoinNameOption::LeftName);
         }
 
-        QVERIFY2(log.contains(split ? QStringLiteral("--->Failed\r\n") : QStringLiteral("Result: Failed\r\n")), qPrintable(log));
+        QVERIFY2(log.contains(split ? QStringLiteral("--->Failed\r\n") : QStringLiteral("Result: Failed\r\n")),
+                 qPrintable(log));
         const auto after = snapshotOf(folder);
         QCOMPARE(after.size(), before.size());
         for (const auto& [name, bytes] : before) {
@@ -181,14 +188,17 @@ private slots:
         QVERIFY(QFile::link("real/out.wav", link));
 
         const QString log = job == "split" ? splitOnce("s.wav") : joinOnce(JoinNameOption::Combined);
-        QVERIFY2(log.contains(job == "split" ? QStringLiteral("--->OK\r\n") : QStringLiteral("Result: OK\r\n")), qPrintable(log));
+        QVERIFY2(log.contains(job == "split" ? QStringLiteral("--->OK\r\n") : QStringLiteral("Result: OK\r\n")),
+                 qPrintable(log));
         QVERIFY(QFileInfo(link).isSymLink());
         const ReadSound written = readSound(path("real/out.wav"));
-        if (job == "split") QCOMPARE(written.samples, channelOf(source.samples, 2, 0));
-        else QCOMPARE(written.samples, interleave(monoWav(300, 6).samples, monoWav(300, 7).samples));
-        QCOMPARE(QFile::permissions(path("real/out.wav")) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                             QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+        if (job == "split")
+            QCOMPARE(written.samples, channelOf(source.samples, 2, 0));
+        else
+            QCOMPARE(written.samples, interleave(monoWav(300, 6).samples, monoWav(300, 7).samples));
+        QCOMPARE(QFile::permissions(path("real/out.wav")) &
+                     (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(folderEntries(folder).filter(".part"), QStringList());
         QCOMPARE(folderEntries(path("real")), QStringList{"out.wav"});

@@ -20,7 +20,9 @@ QString line(int i, const QString& path, const QString& result) {
     return QString::number(i) + QStringLiteral(". ") + path + QStringLiteral("--->") + result + QStringLiteral("\r\n");
 }
 
-QString closing(int count) { return kRuler + QStringLiteral("Files processed: ") + QString::number(count) + QStringLiteral("\r\n"); }
+QString closing(int count) {
+    return kRuler + QStringLiteral("Files processed: ") + QString::number(count) + QStringLiteral("\r\n");
+}
 
 SplitRow row(const QString& folder, const QString& name, bool checked = true) {
     return SplitRow{folder, folder + u'/' + name, checked};
@@ -46,10 +48,14 @@ private slots:
     void openingLine_data() {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("evening") << QDateTime(QDate(2024, 3, 7), QTime(21, 5)) << "Split Audio Files - 7 Mar 2024 at 09:05 pm\r\n";
-        QTest::newRow("half past midnight") << QDateTime(QDate(2025, 12, 31), QTime(0, 30)) << "Split Audio Files - 31 Dec 2025 at 12:30 am\r\n";
-        QTest::newRow("noon") << QDateTime(QDate(2024, 1, 1), QTime(12, 0)) << "Split Audio Files - 1 Jan 2024 at 12:00 pm\r\n";
-        QTest::newRow("morning") << QDateTime(QDate(2024, 9, 10), QTime(9, 59)) << "Split Audio Files - 10 Sept 2024 at 09:59 am\r\n";
+        QTest::newRow("evening") << QDateTime(QDate(2024, 3, 7), QTime(21, 5))
+                                 << "Split Audio Files - 7 Mar 2024 at 09:05 pm\r\n";
+        QTest::newRow("half past midnight")
+            << QDateTime(QDate(2025, 12, 31), QTime(0, 30)) << "Split Audio Files - 31 Dec 2025 at 12:30 am\r\n";
+        QTest::newRow("noon") << QDateTime(QDate(2024, 1, 1), QTime(12, 0))
+                              << "Split Audio Files - 1 Jan 2024 at 12:00 pm\r\n";
+        QTest::newRow("morning") << QDateTime(QDate(2024, 9, 10), QTime(9, 59))
+                                 << "Split Audio Files - 10 Sept 2024 at 09:59 am\r\n";
     }
     void openingLine() {
         QFETCH(QDateTime, when);
@@ -67,13 +73,25 @@ private slots:
         QTest::addColumn<bool>("swap");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
-        QTest::newRow("dot lower source folder") << "/a/Take 3.wav" << false << "" << QChar('.') << false << false << "/a/Take 3.l.wav" << "/a/Take 3.r.wav";
-        QTest::newRow("underscore upper") << "/a/Take.wav" << false << "" << QChar('_') << true << false << "/a/Take_L.wav" << "/a/Take_R.wav";
-        QTest::newRow("hyphen keeps extension case") << "/a/Take.WAV" << false << "" << QChar('-') << false << false << "/a/Take-l.WAV" << "/a/Take-r.WAV";
-        QTest::newRow("aiff") << "/a/x.y.aif" << false << "" << QChar('.') << false << false << "/a/x.y.l.aif" << "/a/x.y.r.aif";
-        QTest::newRow("target gets a separator") << "/a/Take.wav" << true << "/out" << QChar('.') << false << false << "/out/Take.l.wav" << "/out/Take.r.wav";
-        QTest::newRow("target with separator") << "/a/Take.wav" << true << "/out/" << QChar('.') << false << false << "/out/Take.l.wav" << "/out/Take.r.wav";
-        QTest::newRow("swap") << "/a/Take.wav" << false << "" << QChar('.') << true << true << "/a/Take.R.wav" << "/a/Take.L.wav";
+        QTest::newRow("dot lower source folder")
+            << "/a/Take 3.wav" << false << "" << QChar('.') << false << false << "/a/Take 3.l.wav"
+            << "/a/Take 3.r.wav";
+        QTest::newRow("underscore upper")
+            << "/a/Take.wav" << false << "" << QChar('_') << true << false << "/a/Take_L.wav"
+            << "/a/Take_R.wav";
+        QTest::newRow("hyphen keeps extension case")
+            << "/a/Take.WAV" << false << "" << QChar('-') << false << false << "/a/Take-l.WAV"
+            << "/a/Take-r.WAV";
+        QTest::newRow("aiff") << "/a/x.y.aif" << false << "" << QChar('.') << false << false << "/a/x.y.l.aif"
+                              << "/a/x.y.r.aif";
+        QTest::newRow("target gets a separator")
+            << "/a/Take.wav" << true << "/out" << QChar('.') << false << false << "/out/Take.l.wav"
+            << "/out/Take.r.wav";
+        QTest::newRow("target with separator")
+            << "/a/Take.wav" << true << "/out/" << QChar('.') << false << false << "/out/Take.l.wav"
+            << "/out/Take.r.wav";
+        QTest::newRow("swap") << "/a/Take.wav" << false << "" << QChar('.') << true << true << "/a/Take.R.wav"
+                              << "/a/Take.L.wav";
     }
     void outputNames() {
         QFETCH(QString, source);
@@ -144,7 +162,7 @@ private slots:
 
         QVERIFY(!QFile::exists(path("d.l.wav")));
         QCOMPARE(folderEntries(folder), (QStringList{"a.l.wav", "a.r.wav", "a.wav", "b.WAV", "b.l.WAV", "b.r.WAV",
-                                                      "c.aif", "c.l.aif", "c.r.aif", "d.wav"}));
+                                                     "c.aif", "c.l.aif", "c.r.aif", "d.wav"}));
     }
 
     void swapToTargetFolder() {
@@ -207,9 +225,8 @@ private slots:
 
         QCOMPARE(prompt.messages.size(), prompts);
         QCOMPARE(prompt.unexpected, 0);
-        QCOMPARE(prompt.messages.first(),
-                 "One (or both) of the specified target channel files for " + path("s1.wav") +
-                     " already exists.\r\n\r\nDo you wish to overwrite the existing file(s)?");
+        QCOMPARE(prompt.messages.first(), "One (or both) of the specified target channel files for " + path("s1.wav") +
+                                              " already exists.\r\n\r\nDo you wish to overwrite the existing file(s)?");
         QString expected = kHeader;
         for (int i = 1; i <= 3; ++i) {
             const QString name = QStringLiteral("s%1").arg(i);
@@ -339,7 +356,8 @@ private slots:
         const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
                                             QFile::ExeOther;
-        QCOMPARE(QFile::permissions(path("p.l.wav")) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(QFile::permissions(path("p.l.wav")) & modeBits,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }
 
     // The split runs but completing the outputs fails when the context ends: "Failed", and the

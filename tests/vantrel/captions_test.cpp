@@ -72,10 +72,14 @@ const std::vector<Caption>& captions() {
         {"Help menu", [](MainWindow& w) { return w.mnuHelpMain->title(); }, "&Help"},
         {"Help > About", [](MainWindow& w) { return w.mnuHelpAbout->text(); }, "&About"},
         {"tabs",
-         [](MainWindow& w) { return w.MainTab->tabText(0) + "|" + w.MainTab->tabText(1) + "|" + w.MainTab->tabText(2); },
+         [](MainWindow& w) {
+             return w.MainTab->tabText(0) + "|" + w.MainTab->tabText(1) + "|" + w.MainTab->tabText(2);
+         },
          "Split|Join|Atmos"},
         {"tab frames",
-         [](MainWindow& w) { return w.ActionFrame[0]->title() + "|" + w.ActionFrame[1]->title() + "|" + w.ActionFrame[2]->title(); },
+         [](MainWindow& w) {
+             return w.ActionFrame[0]->title() + "|" + w.ActionFrame[1]->title() + "|" + w.ActionFrame[2]->title();
+         },
          "Split|Join|Atmos"},
         {"Exit button", [](MainWindow& w) { return w.ExitButton->text(); }, "E&xit"},
         // Split tab
@@ -87,21 +91,39 @@ const std::vector<Caption>& captions() {
              return t.join(u'|');
          },
          "&All|&None|In&vert|&All|&None|In&vert"},
-        {"Split Add", [](MainWindow& w) { return w.splitPage()->SplitAddButton()->text() + "|" + w.splitPage()->SplitAddButton()->toolTip(); },
+        {"Split Add",
+         [](MainWindow& w) {
+             return w.splitPage()->SplitAddButton()->text() + "|" + w.splitPage()->SplitAddButton()->toolTip();
+         },
          "&Add ->|Add to Selected Files List"},
-        {"Split Remove", [](MainWindow& w) { return w.splitPage()->SplitRemoveButton()->text() + "|" + w.splitPage()->SplitRemoveButton()->toolTip(); },
+        {"Split Remove",
+         [](MainWindow& w) {
+             return w.splitPage()->SplitRemoveButton()->text() + "|" + w.splitPage()->SplitRemoveButton()->toolTip();
+         },
          "<- &Remove|Remove from Select Files List"},
-        {"Selected Files columns", [](MainWindow& w) { return headersOf(w.splitPage()->SelectedFiles()); }, "Folder|File|Size"},
-        {"Swap check", [](MainWindow& w) { return w.splitPage()->SwapChannelCheck()->text(); }, "Swap Left and Right Channels"},
+        {"Selected Files columns", [](MainWindow& w) { return headersOf(w.splitPage()->SelectedFiles()); },
+         "Folder|File|Size"},
+        {"Swap check", [](MainWindow& w) { return w.splitPage()->SwapChannelCheck()->text(); },
+         "Swap Left and Right Channels"},
         {"letter case options",
-         [](MainWindow& w) { return w.splitPage()->SplitFileChannelOption()[0]->text() + "|" + w.splitPage()->SplitFileChannelOption()[1]->text(); },
+         [](MainWindow& w) {
+             return w.splitPage()->SplitFileChannelOption()[0]->text() + "|" +
+                    w.splitPage()->SplitFileChannelOption()[1]->text();
+         },
          "Lower Case|Upper Case"},
-        {"separators", [](MainWindow& w) { return itemsOf(w.splitPage()->SplitSeparatorListBox()); }, ". (Dot)|_ (Underscore)|- (Hyphen)"},
+        {"separators", [](MainWindow& w) { return itemsOf(w.splitPage()->SplitSeparatorListBox()); },
+         ". (Dot)|_ (Underscore)|- (Hyphen)"},
         {"Split destinations",
-         [](MainWindow& w) { return w.splitPage()->SplitOutputDestOption()[0]->text() + "|" + w.splitPage()->SplitOutputDestOption()[1]->text(); },
+         [](MainWindow& w) {
+             return w.splitPage()->SplitOutputDestOption()[0]->text() + "|" +
+                    w.splitPage()->SplitOutputDestOption()[1]->text();
+         },
          "Original Source Folder(s)|This Folder..."},
         {"Split target folder tips",
-         [](MainWindow& w) { return w.splitPage()->SplitTargetFolderName()->toolTip() + "|" + w.splitPage()->SplitTargetFolderButton()->toolTip(); },
+         [](MainWindow& w) {
+             return w.splitPage()->SplitTargetFolderName()->toolTip() + "|" +
+                    w.splitPage()->SplitTargetFolderButton()->toolTip();
+         },
          "Enter a valid folder name|Browse for a specific target folder"},
         // Join tab
         {"Join file types", [](MainWindow& w) { return itemsOf(w.joinPage()->JoinFileTypesBox()); }, ""},
@@ -112,51 +134,89 @@ const std::vector<Caption>& captions() {
              return t.join(u'|');
          },
          "&All|&None|In&vert"},
-        {"Join Add buttons", [](MainWindow& w) { return w.joinPage()->JoinAddButton()[0]->text() + "|" + w.joinPage()->JoinAddButton()[1]->text(); },
+        {"Join Add buttons",
+         [](MainWindow& w) {
+             return w.joinPage()->JoinAddButton()[0]->text() + "|" + w.joinPage()->JoinAddButton()[1]->text();
+         },
          "Add &Left|Add &Right"},
         {"Match button", [](MainWindow& w) { return w.joinPage()->MatchButton()->text(); }, "&Match L/R"},
         {"Join list headers",
-         [](MainWindow& w) { return headersOf(w.joinPage()->JoinChannelFiles()[0]) + "|" + headersOf(w.joinPage()->JoinChannelFiles()[1]); },
+         [](MainWindow& w) {
+             return headersOf(w.joinPage()->JoinChannelFiles()[0]) + "|" +
+                    headersOf(w.joinPage()->JoinChannelFiles()[1]);
+         },
          "Left Channel Files|Right Channel Files"},
         {"left list buttons",
-         [](MainWindow& w) { return w.joinPage()->JoinRemoveButton()[0]->text() + "|" + w.joinPage()->UpButton()[0]->text() + "|" + w.joinPage()->DownLeft()->text(); },
+         [](MainWindow& w) {
+             return w.joinPage()->JoinRemoveButton()[0]->text() + "|" + w.joinPage()->UpButton()[0]->text() + "|" +
+                    w.joinPage()->DownLeft()->text();
+         },
          "Re&move|&Up|&Down"},
         {"right list buttons",
-         [](MainWindow& w) { return w.joinPage()->JoinRemoveButton()[1]->text() + "|" + w.joinPage()->UpButton()[1]->text() + "|" + w.joinPage()->DownRight()->text(); },
+         [](MainWindow& w) {
+             return w.joinPage()->JoinRemoveButton()[1]->text() + "|" + w.joinPage()->UpButton()[1]->text() + "|" +
+                    w.joinPage()->DownRight()->text();
+         },
          "Remo&ve|U&p|Do&wn"},
         {"Swap button", [](MainWindow& w) { return w.joinPage()->SwapButton()->text(); }, "<< S&wap >>"},
-        {"timecode options", [](MainWindow& w) { return w.joinPage()->TimeCodeOption()[0]->text() + "|" + w.joinPage()->TimeCodeOption()[1]->text(); },
+        {"timecode options",
+         [](MainWindow& w) {
+             return w.joinPage()->TimeCodeOption()[0]->text() + "|" + w.joinPage()->TimeCodeOption()[1]->text();
+         },
          "Left Channel|Right Channel"},
         {"name options",
          [](MainWindow& w) {
-             return w.joinPage()->ChannelNameOption()[0]->text() + "|" + w.joinPage()->ChannelNameOption()[1]->text() + "|" + w.joinPage()->ChannelNameOption()[2]->text();
+             return w.joinPage()->ChannelNameOption()[0]->text() + "|" + w.joinPage()->ChannelNameOption()[1]->text() +
+                    "|" + w.joinPage()->ChannelNameOption()[2]->text();
          },
          "Left Channel|Right Channel|Both (Left+Right)"},
         {"Join destinations",
          [](MainWindow& w) {
-             return w.joinPage()->JoinOutputDestOption()[0]->text() + "|" + w.joinPage()->JoinOutputDestOption()[1]->text() + "|" +
+             return w.joinPage()->JoinOutputDestOption()[0]->text() + "|" +
+                    w.joinPage()->JoinOutputDestOption()[1]->text() + "|" +
                     w.joinPage()->JoinOutputDestOption()[2]->text();
          },
          "Original Left Channel Source Folder(s)|Original Right Channel Source Folder(s)|This Folder..."},
         {"Join target folder tips",
-         [](MainWindow& w) { return w.joinPage()->JoinTargetFolderName()->toolTip() + "|" + w.joinPage()->JoinTargetFolderButton()->toolTip(); },
+         [](MainWindow& w) {
+             return w.joinPage()->JoinTargetFolderName()->toolTip() + "|" +
+                    w.joinPage()->JoinTargetFolderButton()->toolTip();
+         },
          "Enter a valid folder name|Browse for a specific target folder"},
         // Atmos tab
-        {"source frames", [](MainWindow& w) { return w.atmosPage()->BWFADMFrame()->title() + "|" + w.atmosPage()->StandardFrame()->title(); },
+        {"source frames",
+         [](MainWindow& w) {
+             return w.atmosPage()->BWFADMFrame()->title() + "|" + w.atmosPage()->StandardFrame()->title();
+         },
          "BWF-ADM Wave File|Standard WAV File"},
-        {"file list labels", [](MainWindow& w) { return w.atmosPage()->Label9()->text() + "|" + w.atmosPage()->Label10()->text(); }, "WAV Files|WAV Files"},
-        {"selected file labels", [](MainWindow& w) { return w.atmosPage()->BWFADMLabel()->text() + "|" + w.atmosPage()->StandardLabel()->text(); },
+        {"file list labels",
+         [](MainWindow& w) { return w.atmosPage()->Label9()->text() + "|" + w.atmosPage()->Label10()->text(); },
+         "WAV Files|WAV Files"},
+        {"selected file labels",
+         [](MainWindow& w) {
+             return w.atmosPage()->BWFADMLabel()->text() + "|" + w.atmosPage()->StandardLabel()->text();
+         },
          "Selected BWF-ADM Wave File|Selected Standard Wave File"},
         {"tether", [](MainWindow& w) { return w.atmosPage()->TetherCheck()->text(); }, "Tether Standard WAV Folder"},
-        {"output checks", [](MainWindow& w) { return w.atmosPage()->UseForOutputCheck()[0]->text() + "|" + w.atmosPage()->UseForOutputCheck()[1]->text(); },
+        {"output checks",
+         [](MainWindow& w) {
+             return w.atmosPage()->UseForOutputCheck()[0]->text() + "|" + w.atmosPage()->UseForOutputCheck()[1]->text();
+         },
          "Use as Output Folder|Use as Output Folder"},
         {"output frame", [](MainWindow& w) { return w.atmosPage()->Frame7()->title(); }, "Send Output to..."},
         {"output folder",
-         [](MainWindow& w) { return w.atmosPage()->Label11()->text() + "|" + w.atmosPage()->OutputFolderText()->toolTip() + "|" + w.atmosPage()->OutputFolderButton()->text(); },
+         [](MainWindow& w) {
+             return w.atmosPage()->Label11()->text() + "|" + w.atmosPage()->OutputFolderText()->toolTip() + "|" +
+                    w.atmosPage()->OutputFolderButton()->text();
+         },
          "Folder|Enter a valid folder name|"},
         {"output folder button tip", [](MainWindow& w) { return w.atmosPage()->OutputFolderButton()->toolTip(); },
          "Browse for a specific output folder, or create a new one"},
-        {"output name", [](MainWindow& w) { return w.atmosPage()->Label12()->text() + "|" + w.atmosPage()->OutputSuffixLabel()->text(); }, "File Name|.wav"},
+        {"output name",
+         [](MainWindow& w) {
+             return w.atmosPage()->Label12()->text() + "|" + w.atmosPage()->OutputSuffixLabel()->text();
+         },
+         "File Name|.wav"},
     };
     return table;
 }
@@ -199,12 +259,24 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("Split") << 0
-                               << QStringList{"Drive", "Folder", "Available Files", "File Type", "Select", "Selected Files",
+                               << QStringList{"Drive",
+                                              "Folder",
+                                              "Available Files",
+                                              "File Type",
+                                              "Select",
+                                              "Selected Files",
                                               "Output Settings",
                                               "Add the following sequence to each file name (before file ext'n)",
-                                              "L/R (Left/Right) Channel ID Format", "Separator", "Send Output to..."};
+                                              "L/R (Left/Right) Channel ID Format",
+                                              "Separator",
+                                              "Send Output to..."};
         QTest::newRow("Join") << 1
-                              << QStringList{"Drive", "Folder", "Available Files", "File Type", "Select", "Output Settings",
+                              << QStringList{"Drive",
+                                             "Folder",
+                                             "Available Files",
+                                             "File Type",
+                                             "Select",
+                                             "Output Settings",
                                              "Keep Timecode Information from...",
                                              "Use the name from the following as the Output File Name...",
                                              "Send Output to..."};
@@ -246,13 +318,17 @@ private slots:
 
     // The disclaimer: our own opening sentence around the given pieces, joined with nothing between them.
     void aboutDisclaimer() {
-        QCOMPARE(::aboutDisclaimer(),
-                 QStringLiteral("THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, ") +
-                     QStringLiteral("INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE, ") +
-                     QStringLiteral("ACCURACY OF ITS RESULTS AND NONINFRINGEMENT.  ") +
-                     QStringLiteral("IN NO EVENT SHALL THE COPYRIGHT HOLDERS OR ANYONE DISTRIBUTING THE ") +
-                     QStringLiteral("SOFTWARE BE LIABLE FOR ANY DAMAGES OR OTHER LIABILITY, WHETHER IN CONTRACT, TORT OR OTHERWISE, ") +
-                     QStringLiteral("ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OF OR OTHER DEALINGS IN THE SOFTWARE."));
+        QCOMPARE(
+            ::aboutDisclaimer(),
+            QStringLiteral("THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, ") +
+                QStringLiteral(
+                    "INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE, ") +
+                QStringLiteral("ACCURACY OF ITS RESULTS AND NONINFRINGEMENT.  ") +
+                QStringLiteral("IN NO EVENT SHALL THE COPYRIGHT HOLDERS OR ANYONE DISTRIBUTING THE ") +
+                QStringLiteral(
+                    "SOFTWARE BE LIABLE FOR ANY DAMAGES OR OTHER LIABILITY, WHETHER IN CONTRACT, TORT OR OTHERWISE, ") +
+                QStringLiteral(
+                    "ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OF OR OTHER DEALINGS IN THE SOFTWARE."));
         AboutBox box(nullptr);
         QCOMPARE(box.Disclaimer->text(), ::aboutDisclaimer());
         QCOMPARE(box.ApplicationName->text(), QStringLiteral("Vantrel"));

@@ -46,14 +46,15 @@ struct Harness {
     }
     // The muxer records its call and answers `result`; `during` runs inside the call.
     void scriptMux(int result, std::function<void(const MuxCall&)> during = {}) {
-        norvelle_binding::setMuxOverride([this, result, during](const char* adm, const char* wav, const char* out, int mute) {
-            MuxCall call{QString::fromUtf8(adm), QString::fromUtf8(wav), QString::fromUtf8(out), mute, false};
-            const QCursor* cursor = QApplication::overrideCursor();
-            call.busyPointer = cursor && cursor->shape() == Qt::WaitCursor;
-            muxCalls.push_back(call);
-            if (during) during(call);
-            return result;
-        });
+        norvelle_binding::setMuxOverride(
+            [this, result, during](const char* adm, const char* wav, const char* out, int mute) {
+                MuxCall call{QString::fromUtf8(adm), QString::fromUtf8(wav), QString::fromUtf8(out), mute, false};
+                const QCursor* cursor = QApplication::overrideCursor();
+                call.busyPointer = cursor && cursor->shape() == Qt::WaitCursor;
+                muxCalls.push_back(call);
+                if (during) during(call);
+                return result;
+            });
     }
     ~Harness() { norvelle_binding::setMuxOverride({}); }
 };
@@ -105,22 +106,28 @@ private slots:
         };
         const QString missing = dir.filePath("no-such-folder");
         const std::vector<Case> cases = {
-            {"folder empty", true, "", 3, 1, "You haven't specified a target folder for the output.", "Output Folder Error", true},
-            {"folder empty, no rows", true, "", 0, 0, "You haven't specified a target folder for the output.", "Output Folder Error", true},
-            {"folder missing", true, missing, 3, 1, "The specified target folder doesn't exist.", "Output Folder Error", true},
+            {"folder empty", true, "", 3, 1, "You haven't specified a target folder for the output.",
+             "Output Folder Error", true},
+            {"folder empty, no rows", true, "", 0, 0, "You haven't specified a target folder for the output.",
+             "Output Folder Error", true},
+            {"folder missing", true, missing, 3, 1, "The specified target folder doesn't exist.", "Output Folder Error",
+             true},
             {"no rows", false, "", 0, 0, "No files selected for processing.", "File Selection Error", false},
             {"rows, none checked", false, "", 3, 0, "No files selected for processing.", "File Selection Error", false},
-            {"folder fine, none checked", true, dir.path(), 2, 0, "No files selected for processing.", "File Selection Error", false},
+            {"folder fine, none checked", true, dir.path(), 2, 0, "No files selected for processing.",
+             "File Selection Error", false},
         };
         for (const Case& c : cases) {
             Harness h(0);
             h.window.splitPage()->SplitOutputDestOption()[c.toFolder ? 1 : 0]->setChecked(true);
             h.window.splitPage()->SplitTargetFolderName()->setText(c.folder);
             for (int i = 0; i < c.rows; ++i)
-                h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a", QString("%1.wav").arg(i), 10);
+                h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a",
+                                                              QString("%1.wav").arg(i), 10);
             for (int i = 0; i < c.checked; ++i) h.window.splitPage()->SelectedFiles()->setChecked(i, true);
             h.window.ExecuteButton->setFocus();
-            expectRefusal(h, c.name, c.text, c.title, c.focusTarget ? h.window.splitPage()->SplitTargetFolderName() : nullptr);
+            expectRefusal(h, c.name, c.text, c.title,
+                          c.focusTarget ? h.window.splitPage()->SplitTargetFolderName() : nullptr);
             if (!c.focusTarget) QVERIFY2(QApplication::focusWidget() == h.window.ExecuteButton, c.name);
         }
     }
@@ -130,7 +137,8 @@ private slots:
             Harness h(0);
             h.window.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
             h.window.splitPage()->SplitTargetFolderName()->setText(dir.path());
-            for (int i = 0; i < 3; ++i) h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a", "x", 10);
+            for (int i = 0; i < 3; ++i)
+                h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a", "x", 10);
             h.window.splitPage()->SelectedFiles()->setChecked(0, true);
             h.window.splitPage()->SelectedFiles()->setChecked(2, true);
             h.prompts.yesNoAnswers = {answer};
@@ -159,19 +167,26 @@ private slots:
         };
         const QString missing = dir.filePath("no-such-folder");
         const std::vector<Case> cases = {
-            {"folder empty", 2, "", 1, 1, "You haven't specified a target folder for the output.", "Output Folder Error", true},
-            {"folder missing", 2, missing, 0, 0, "The specified target folder doesn't exist.", "Output Folder Error", true},
-            {"both empty", 0, "", 0, 0, "No Left or Right Channel Channel files are listed for joining.", "File Selection Error", false},
+            {"folder empty", 2, "", 1, 1, "You haven't specified a target folder for the output.",
+             "Output Folder Error", true},
+            {"folder missing", 2, missing, 0, 0, "The specified target folder doesn't exist.", "Output Folder Error",
+             true},
+            {"both empty", 0, "", 0, 0, "No Left or Right Channel Channel files are listed for joining.",
+             "File Selection Error", false},
             {"left empty", 1, "", 0, 4, "No Left Channel files are listed for joining.", "File Selection Error", false},
-            {"right empty", 2, dir.path(), 2, 0, "No Right Channel files are listed for joining.", "File Selection Error", false},
+            {"right empty", 2, dir.path(), 2, 0, "No Right Channel files are listed for joining.",
+             "File Selection Error", false},
         };
         for (const Case& c : cases) {
             Harness h(1);
             h.window.joinPage()->JoinOutputDestOption()[c.destination]->setChecked(true);
             h.window.joinPage()->JoinTargetFolderName()->setText(c.folder);
-            for (int i = 0; i < c.left; ++i) h.window.joinPage()->JoinChannelFiles()[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
-            for (int i = 0; i < c.right; ++i) h.window.joinPage()->JoinChannelFiles()[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
-            expectRefusal(h, c.name, c.text, c.title, c.focusTarget ? h.window.joinPage()->JoinTargetFolderName() : nullptr);
+            for (int i = 0; i < c.left; ++i)
+                h.window.joinPage()->JoinChannelFiles()[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
+            for (int i = 0; i < c.right; ++i)
+                h.window.joinPage()->JoinChannelFiles()[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
+            expectRefusal(h, c.name, c.text, c.title,
+                          c.focusTarget ? h.window.joinPage()->JoinTargetFolderName() : nullptr);
         }
     }
 
@@ -179,8 +194,10 @@ private slots:
         for (bool answer : {false, true}) {
             Harness h(1);
             h.window.joinPage()->JoinOutputDestOption()[0]->setChecked(true);
-            for (int i = 0; i < 5; ++i) h.window.joinPage()->JoinChannelFiles()[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
-            for (int i = 0; i < 3; ++i) h.window.joinPage()->JoinChannelFiles()[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
+            for (int i = 0; i < 5; ++i)
+                h.window.joinPage()->JoinChannelFiles()[0]->appendRow(QString("/l/%1.wav").arg(i), "l");
+            for (int i = 0; i < 3; ++i)
+                h.window.joinPage()->JoinChannelFiles()[1]->appendRow(QString("/r/%1.wav").arg(i), "r");
             h.prompts.yesNoAnswers = {answer};
             h.window.ExecuteButton_Click();
             QCOMPARE(h.prompts.records.size(), size_t(1));
@@ -211,22 +228,32 @@ private slots:
         const QString spec = "Folder Specification Error";
         const QString unsafe = "The output file name cannot contain \"/\" and cannot be \".\" or \"..\".";
         const std::vector<Case> cases = {
-            {"nothing chosen", "", "", "", "", false, "You haven't selected either of the required source WAV files.", sel, nullptr, 0},
-            {"no BWF-ADM file", "", wav, dir.path(), "x", false, "You haven't selected a BWF-ADM WAV file.", sel, nullptr, 0},
-            {"no standard file", adm, "", dir.path(), "x", false, "You haven't selected a Standard WAV file.", sel, nullptr, 1},
-            {"no folder, button shown", adm, wav, "", "", false, "You haven't specified a folder for the output.", spec, nullptr, 2},
-            {"no folder, button hidden", adm, wav, "", "x", true, "You haven't specified a folder for the output.", spec, &AtmosPage::OutputFolderText, -1},
-            {"no name", adm, wav, dir.path(), "", false, "You haven't specified an output file name.", spec, &AtmosPage::OutputFileText, -1},
-            {"blank name", adm, wav, dir.path(), "   ", false, "You haven't specified an output file name.", spec, &AtmosPage::OutputFileText, -1},
+            {"nothing chosen", "", "", "", "", false, "You haven't selected either of the required source WAV files.",
+             sel, nullptr, 0},
+            {"no BWF-ADM file", "", wav, dir.path(), "x", false, "You haven't selected a BWF-ADM WAV file.", sel,
+             nullptr, 0},
+            {"no standard file", adm, "", dir.path(), "x", false, "You haven't selected a Standard WAV file.", sel,
+             nullptr, 1},
+            {"no folder, button shown", adm, wav, "", "", false, "You haven't specified a folder for the output.", spec,
+             nullptr, 2},
+            {"no folder, button hidden", adm, wav, "", "x", true, "You haven't specified a folder for the output.",
+             spec, &AtmosPage::OutputFolderText, -1},
+            {"no name", adm, wav, dir.path(), "", false, "You haven't specified an output file name.", spec,
+             &AtmosPage::OutputFileText, -1},
+            {"blank name", adm, wav, dir.path(), "   ", false, "You haven't specified an output file name.", spec,
+             &AtmosPage::OutputFileText, -1},
             {"pasted slash", adm, wav, dir.path(), " ../up ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
             {"pasted dot", adm, wav, dir.path(), " . ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
             {"pasted dot dot", adm, wav, dir.path(), "..", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
-            {"same file", adm, adm, dir.path(), "x", false, "The BWF-ADM WAV file cannot be the same as the Standard WAV file.",
-             "File Specification Error", nullptr, 1},
-            {"output is the master", adm, wav, dir.path(), "master", false, "The output file cannot be one of the source WAV files.",
-             "File Specification Error", &AtmosPage::OutputFileText, -1},
-            {"output is the WAV file", adm, wav, dir.path() + "/", "stems ", false, "The output file cannot be one of the source WAV files.",
-             "File Specification Error", &AtmosPage::OutputFileText, -1},
+            {"same file", adm, adm, dir.path(), "x", false,
+             "The BWF-ADM WAV file cannot be the same as the Standard WAV file.", "File Specification Error", nullptr,
+             1},
+            {"output is the master", adm, wav, dir.path(), "master", false,
+             "The output file cannot be one of the source WAV files.", "File Specification Error",
+             &AtmosPage::OutputFileText, -1},
+            {"output is the WAV file", adm, wav, dir.path() + "/", "stems ", false,
+             "The output file cannot be one of the source WAV files.", "File Specification Error",
+             &AtmosPage::OutputFileText, -1},
         };
         for (const Case& c : cases) {
             Harness h(2);
@@ -241,7 +268,7 @@ private slots:
             h.window.atmosPage()->OutputFileText()->setText(c.fileName);
             QCOMPARE(h.window.atmosPage()->OutputFolderButton()->isHidden(), c.useBwfFolder);
             h.window.ExecuteButton->setFocus();
-            QWidget* focus = c.textFocus ? static_cast<QWidget*>((h.window.atmosPage()->*c.textFocus)())
+            QWidget* focus = c.textFocus        ? static_cast<QWidget*>((h.window.atmosPage()->*c.textFocus)())
                              : c.listFocus == 0 ? static_cast<QWidget*>(h.window.atmosPage()->BWFADMFileList())
                              : c.listFocus == 1 ? static_cast<QWidget*>(h.window.atmosPage()->StandardFileList())
                                                 : static_cast<QWidget*>(h.window.atmosPage()->OutputFolderButton());
@@ -338,8 +365,9 @@ private slots:
             h.prompts.yesNoAnswers = {answer};
             h.window.ExecuteButton_Click();
             QCOMPARE(h.prompts.records[0].kind, PromptRecord::Question);
-            QCOMPARE(h.prompts.records[0].text, "The target file " + existing +
-                                                    " already exists.\nAre you sure you wish to Overwrite the existing file?");
+            QCOMPARE(h.prompts.records[0].text,
+                     "The target file " + existing +
+                         " already exists.\nAre you sure you wish to Overwrite the existing file?");
             QCOMPARE(h.prompts.records[0].title, QString("Warning!"));
             QCOMPARE(h.muxCalls.size(), size_t(answer ? 1 : 0));
             QCOMPARE(h.prompts.records.size(), size_t(answer ? 2 : 1));
@@ -383,7 +411,8 @@ private slots:
             QCOMPARE(samples[f * 4 + 2], short(1000 + 10 * f + 2));
             QCOMPARE(samples[f * 4 + 3], short(1000 + 10 * f + 3));
         }
-        QVERIFY(h.window.atmosPage()->StandardFileList()->findItems("master - stems.wav", Qt::MatchExactly).size() == 1);
+        QVERIFY(h.window.atmosPage()->StandardFileList()->findItems("master - stems.wav", Qt::MatchExactly).size() ==
+                1);
     }
 };
 

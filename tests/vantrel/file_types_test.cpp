@@ -29,7 +29,8 @@ private slots:
     void initTestCase() {
         sandbox = std::make_unique<SettingsSandbox>();
         QVERIFY(folder.isValid());
-        for (const char* name : {"a.wav", "B.WAV", "c.aif", "D.AIF", "e.aiff", "F.AIFF", "g.aifc", "h.txt", "i.aiff.bak"}) {
+        for (const char* name :
+             {"a.wav", "B.WAV", "c.aif", "D.AIF", "e.aiff", "F.AIFF", "g.aifc", "h.txt", "i.aiff.bak"}) {
             QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

@@ -52,7 +52,8 @@ private slots:
         QTest::newRow("Split") << Browser{[](MainWindow& w) -> FileBrowser& { return w.splitPage()->browser(); }};
         QTest::newRow("Join") << Browser{[](MainWindow& w) -> FileBrowser& { return w.joinPage()->browser(); }};
         QTest::newRow("BWF-ADM") << Browser{[](MainWindow& w) -> FileBrowser& { return w.atmosPage()->admBrowser(); }};
-        QTest::newRow("Standard") << Browser{[](MainWindow& w) -> FileBrowser& { return w.atmosPage()->standardBrowser(); }};
+        QTest::newRow("Standard") << Browser{
+            [](MainWindow& w) -> FileBrowser& { return w.atmosPage()->standardBrowser(); }};
     }
     void enterOpensTheHighlightedFolder() {
         QFETCH(Browser, browser);

@@ -41,7 +41,8 @@ struct Harness {
 
 // Fills a list with rows "/<folder>/<name>" for each name.
 void fill(JoinListWidget* list, const QString& folder, const QStringList& names) {
-    for (const QString& name : names) QVERIFY(list->appendRow("/" + folder + "/" + name, name, "/" + folder + "/" + name));
+    for (const QString& name : names)
+        QVERIFY(list->appendRow("/" + folder + "/" + name, name, "/" + folder + "/" + name));
 }
 
 QStringList texts(const JoinListWidget* list) {
@@ -103,13 +104,14 @@ private slots:
         QTest::newRow("first onto last") << 0 << 0 << 0 << 2 << QStringList{"B", "A", "C"} << R << 0 << 1;
         QTest::newRow("first below the rows") << 0 << 0 << 0 << -1 << QStringList{"B", "C", "A"} << R << 0 << 2;
         QTest::newRow("onto itself") << 0 << 1 << 0 << 1 << L << R << 0 << 1;
-        QTest::newRow("to the other list's end") << 0 << 0 << 1 << -1 << QStringList{"B", "C"}
-                                                 << QStringList{"X", "Y", "Z", "A"} << 1 << 3;
-        QTest::newRow("to the other list's first row") << 0 << 1 << 1 << 0 << QStringList{"A", "C"}
-                                                       << QStringList{"B", "X", "Y", "Z"} << 1 << 0;
-        QTest::newRow("right to left middle") << 1 << 2 << 0 << 1 << QStringList{"A", "Z", "B", "C"}
-                                              << QStringList{"X", "Y"} << 0 << 1;
-        QTest::newRow("key already in the other list") << 0 << 2 << 1 << 1 << L << QStringList{"X", "C", "Z"} << -1 << -1;
+        QTest::newRow("to the other list's end")
+            << 0 << 0 << 1 << -1 << QStringList{"B", "C"} << QStringList{"X", "Y", "Z", "A"} << 1 << 3;
+        QTest::newRow("to the other list's first row")
+            << 0 << 1 << 1 << 0 << QStringList{"A", "C"} << QStringList{"B", "X", "Y", "Z"} << 1 << 0;
+        QTest::newRow("right to left middle")
+            << 1 << 2 << 0 << 1 << QStringList{"A", "Z", "B", "C"} << QStringList{"X", "Y"} << 0 << 1;
+        QTest::newRow("key already in the other list")
+            << 0 << 2 << 1 << 1 << L << QStringList{"X", "C", "Z"} << -1 << -1;
     }
     void rowMoves() {
         QFETCH(int, from);
@@ -197,8 +199,10 @@ private slots:
         QCOMPARE(h.list(1)->topLevelItem(1)->toolTip(0), dir.filePath("m1.wav"));
         QCOMPARE(h.list(1)->dropHighlightRow(), -1);
         QVERIFY(!h.list(1)->isAutoScrolling());
-        QCOMPARE(h.prompts.texts(),
-                 QStringList{"1 file(s) were not added as they are not single-channel audio files and therefore cannot be joined."});
+        QCOMPARE(
+            h.prompts.texts(),
+            QStringList{
+                "1 file(s) were not added as they are not single-channel audio files and therefore cannot be joined."});
     }
 
     void addButtonUsesTheHighlightLeftByADrag() {
@@ -213,7 +217,7 @@ private slots:
         h.window.joinPage()->JoinAddButton_Click(1);
         QCOMPARE(texts(h.list(1)), QStringList({"X", "Y", "m1.wav", "m2.wav", "Z"}));
         QCOMPARE(h.list(1)->dropHighlightRow(), 4);  // still on Z
-        h.window.joinPage()->MoveChannelUp(1);                   // Up and Down clear it
+        h.window.joinPage()->MoveChannelUp(1);       // Up and Down clear it
         QCOMPARE(h.list(1)->dropHighlightRow(), -1);
     }
 
@@ -228,8 +232,10 @@ private slots:
         QCOMPARE(texts(h.list(0)), QStringList({"mono.wav"}));
         QCOMPARE(h.list(0)->keyAt(0), dir.filePath("mono.wav"));
         QVERIFY(h.list(0)->topLevelItem(0)->toolTip(0).isEmpty());
-        QCOMPARE(h.prompts.texts(),
-                 QStringList{"1 file(s) were not added as they are not single-channel audio files and therefore cannot be joined."});
+        QCOMPARE(
+            h.prompts.texts(),
+            QStringList{
+                "1 file(s) were not added as they are not single-channel audio files and therefore cannot be joined."});
         QMimeData words;
         words.setText("/etc/passwd");
         drop(h.list(0), &words, pointOn(h.list(0), -1));
@@ -318,7 +324,8 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), h.window.ActionFrame[1]->mapToGlobal(QPoint(2, 2)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(h.window.ActionFrame[1], &move);
-        QVERIFY(!h.window.joinPage()->ScrollTimer()[0]->isActive() && !h.window.joinPage()->ScrollTimer()[1]->isActive());
+        QVERIFY(!h.window.joinPage()->ScrollTimer()[0]->isActive() &&
+                !h.window.joinPage()->ScrollTimer()[1]->isActive());
     }
 
     void multiSelectionOnlyWhileShiftOrCtrl() {
@@ -392,8 +399,10 @@ private slots:
         fill(h.list(0), "l", {"Z"});
         h.prompts.yesNoAnswers = {false, true};
         h.window.joinPage()->SwapButton_Click();
-        QCOMPARE(h.prompts.records.back().text,
-                 QString("You are about to swap the listed Left and Right Channel files.\nAre you sure you wish to proceed?"));
+        QCOMPARE(
+            h.prompts.records.back().text,
+            QString(
+                "You are about to swap the listed Left and Right Channel files.\nAre you sure you wish to proceed?"));
         QCOMPARE(h.prompts.records.back().title, QString("Vantrel"));
         QVERIFY(h.prompts.records.back().icon == MessageIcon::None);
         QCOMPARE(texts(h.list(0)), QStringList({"X", "Y", "Z"}));

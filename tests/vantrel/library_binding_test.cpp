@@ -15,7 +15,8 @@ namespace {
 class PrintingPrompter final : public Prompter {
 public:
     void message(QWidget*, const QString& text, const QString& title, MessageIcon icon) override {
-        const bool onGuiThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+        const bool onGuiThread =
+            !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
         std::printf("MESSAGE|%s|%d|%s%s\n", qPrintable(title), static_cast<int>(icon), qPrintable(text),
                     QCoreApplication::instance() && onGuiThread ? " (on the GUI thread)" : "");
         std::fflush(stdout);
@@ -44,7 +45,8 @@ private slots:
     void missingLibraryIsNamedAndEndsTheProgram() {
         const auto [code, output] = runChild(QStringLiteral("libno_such_library.so"), QStringLiteral("dsp_sc_start"));
         QCOMPARE(code, EXIT_FAILURE);
-        QVERIFY2(output.startsWith(QStringLiteral("MESSAGE|Error|%1|").arg(int(MessageIcon::Critical))), qPrintable(output));
+        QVERIFY2(output.startsWith(QStringLiteral("MESSAGE|Error|%1|").arg(int(MessageIcon::Critical))),
+                 qPrintable(output));
         QVERIFY(output.contains(QStringLiteral("libno_such_library.so")));
         QCOMPARE(output.count(QStringLiteral("MESSAGE|")), 1);
     }
@@ -58,10 +60,11 @@ private slots:
 
     // A first call from a worker thread (a batch item, the Atmos job) reports on the GUI thread.
     void missingLibraryFromAWorkerThread() {
-        const auto [code, output] =
-            runChild(QStringLiteral("libno_such_library.so"), QStringLiteral("dsp_sc_start"), QStringLiteral("--resolve-on-worker"));
+        const auto [code, output] = runChild(QStringLiteral("libno_such_library.so"), QStringLiteral("dsp_sc_start"),
+                                             QStringLiteral("--resolve-on-worker"));
         QCOMPARE(code, EXIT_FAILURE);
-        QVERIFY2(output.startsWith(QStringLiteral("MESSAGE|Error|%1|").arg(int(MessageIcon::Critical))), qPrintable(output));
+        QVERIFY2(output.startsWith(QStringLiteral("MESSAGE|Error|%1|").arg(int(MessageIcon::Critical))),
+                 qPrintable(output));
         QVERIFY(output.contains(QStringLiteral("libno_such_library.so")));
         QVERIFY(output.contains(QStringLiteral("on the GUI thread")));
         QCOMPARE(output.count(QStringLiteral("MESSAGE|")), 1);

@@ -81,30 +81,32 @@ private slots:
         QTest::addColumn<QStringList>("right");
         QTest::addColumn<QString>("matchMessage");
         QTest::newRow("four alike") << QStringList{"A.wav:a", "B.wav:a", "C.wav:a", "D.wav:a"}
-                                    << QStringList{"A.wav", "B.wav", "C.wav", "D.wav"}
-                                    << QStringList{"A.wav", "C.wav"} << QStringList{"B.wav", "D.wav"} << "";
+                                    << QStringList{"A.wav", "B.wav", "C.wav", "D.wav"} << QStringList{"A.wav", "C.wav"}
+                                    << QStringList{"B.wav", "D.wav"} << "";
         QTest::newRow("odd one out") << QStringList{"A.wav:a", "B.wav:a", "C.wav:a", "D.wav:a", "E.wav:a"}
                                      << QStringList{"A.wav", "B.wav", "C.wav", "D.wav", "E.wav"}
                                      << QStringList{"A.wav", "C.wav"} << QStringList{"B.wav", "D.wav"} << "";
-        QTest::newRow("interleaved formats") << QStringList{"a1.wav:a", "b1.wav:b", "b2.wav:b", "c1.wav:a"}
-                                             << QStringList{"a1.wav", "b1.wav", "b2.wav", "c1.wav"}
-                                             << QStringList{"a1.wav", "b1.wav"} << QStringList{"c1.wav", "b2.wav"} << "";
+        QTest::newRow("interleaved formats")
+            << QStringList{"a1.wav:a", "b1.wav:b", "b2.wav:b", "c1.wav:a"}
+            << QStringList{"a1.wav", "b1.wav", "b2.wav", "c1.wav"} << QStringList{"a1.wav", "b1.wav"}
+            << QStringList{"c1.wav", "b2.wav"} << "";
         QTest::newRow("one file") << QStringList{"only.wav:a"} << QStringList{"only.wav"} << QStringList{"only.wav"}
                                   << QStringList{} << "There needs to be at least 2 files to test for a match.";
         QTest::newRow("no files") << QStringList{} << QStringList{} << QStringList{} << QStringList{}
                                   << "There needs to be at least 2 files to test for a match.";
-        QTest::newRow("no pair") << QStringList{"x.wav:a", "y.wav:b"} << QStringList{"x.wav", "y.wav"}
-                                 << QStringList{} << QStringList{} << "";
+        QTest::newRow("no pair") << QStringList{"x.wav:a", "y.wav:b"} << QStringList{"x.wav", "y.wav"} << QStringList{}
+                                 << QStringList{} << "";
         QTest::newRow("data offset differs") << QStringList{"p.wav:a", "q.wav:offset"} << QStringList{"p.wav", "q.wav"}
                                              << QStringList{} << QStringList{} << "";
-        QTest::newRow("broadcast chunk differs") << QStringList{"p.wav:bext", "q.wav:pad"} << QStringList{"p.wav", "q.wav"}
-                                                 << QStringList{} << QStringList{} << "";
+        QTest::newRow("broadcast chunk differs")
+            << QStringList{"p.wav:bext", "q.wav:pad"} << QStringList{"p.wav", "q.wav"} << QStringList{} << QStringList{}
+            << "";
         QTest::newRow("stereo and text are no candidates")
             << QStringList{"m1.wav:a", "s.wav:stereo", "t.wav:text", "m2.wav:a"} << QStringList{"m1.wav", "m2.wav"}
             << QStringList{"m1.wav"} << QStringList{"m2.wav"} << "";
-        QTest::newRow("names keep their case") << QStringList{"Take1.WAV:a", "take2.Wav:a"}
-                                               << QStringList{"Take1.WAV", "take2.Wav"}
-                                               << QStringList{"Take1.WAV"} << QStringList{"take2.Wav"} << "";
+        QTest::newRow("names keep their case")
+            << QStringList{"Take1.WAV:a", "take2.Wav:a"} << QStringList{"Take1.WAV", "take2.Wav"}
+            << QStringList{"Take1.WAV"} << QStringList{"take2.Wav"} << "";
     }
     void matching() {
         QFETCH(QStringList, files);
@@ -155,9 +157,10 @@ private slots:
             QVERIFY(joinLeft.isEmpty() && joinRight.isEmpty());
             QCOMPARE(prompts.records.size(), size_t(1));
             QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
-            QCOMPARE(prompts.records[0].text, left.isEmpty() && right.isEmpty()
-                                                  ? QStringLiteral("No files have been matched.")
-                                                  : QStringLiteral("The number of Left and Right channel files do not match."));
+            QCOMPARE(prompts.records[0].text,
+                     left.isEmpty() && right.isEmpty()
+                         ? QStringLiteral("No files have been matched.")
+                         : QStringLiteral("The number of Left and Right channel files do not match."));
         }
     }
 
@@ -178,7 +181,8 @@ private slots:
         ScriptedPrompter prompts;
         int replaced = 0;
         MatchDialog::Setup setup = setupFor(files);
-        setup.replaceJoinLists = [&replaced](const QStringList&, const QStringList&, const QStringList&, const QStringList&) { ++replaced; };
+        setup.replaceJoinLists = [&replaced](const QStringList&, const QStringList&, const QStringList&,
+                                             const QStringList&) { ++replaced; };
         MatchDialog dialog(std::move(setup), nullptr);
         dialog.show();
         if (match) dialog.MatchButton->click();
@@ -212,15 +216,17 @@ private slots:
             leftShown = entries(dialog->LeftList);
             rightShown = entries(dialog->RightList);
             dialog->AcceptButton->click();  // answered No
-            stayedOpenAfterNo = dialog->isVisible() && w.joinPage()->JoinChannelFiles()[0]->keys() == QStringList{"/old/l.wav"};
+            stayedOpenAfterNo =
+                dialog->isVisible() && w.joinPage()->JoinChannelFiles()[0]->keys() == QStringList{"/old/l.wav"};
             dialog->AcceptButton->click();  // answered Yes
         });
         showMatchDialog(w);
         QVERIFY(stayedOpenAfterNo);
         QCOMPARE(prompts.records.size(), size_t(2));
-        QCOMPARE(prompts.records[0].text, QStringLiteral("You are about to replace the designated Left and Right Channel "
-                                                         "files on the main screen with those listed above.\nAre you sure "
-                                                         "you wish to proceed?"));
+        QCOMPARE(prompts.records[0].text,
+                 QStringLiteral("You are about to replace the designated Left and Right Channel "
+                                "files on the main screen with those listed above.\nAre you sure "
+                                "you wish to proceed?"));
         QCOMPARE(prompts.records[0].title, QStringLiteral("Vantrel"));
         QCOMPARE(prompts.records[0].icon, MessageIcon::None);
         // The file list is sorted by name: Kick_L, Kick_R, Snare, snare2.
@@ -245,9 +251,8 @@ private slots:
         ProbeRecord large = small;
         large.data_size = small.data_size + (uint64_t(1) << 32);
         ProbeRecord same = small;
-        const std::vector<MatchFileInfo> candidates = {matchInfoFromProbe("a.wav", small),
-                                                       matchInfoFromProbe("b.wav", large),
-                                                       matchInfoFromProbe("c.wav", same)};
+        const std::vector<MatchFileInfo> candidates = {
+            matchInfoFromProbe("a.wav", small), matchInfoFromProbe("b.wav", large), matchInfoFromProbe("c.wav", same)};
         QVERIFY(!sameAudioFormat(candidates[0], candidates[1]));
         QCOMPARE(pairCandidates(candidates), (std::vector<std::pair<int, int>>{{0, 2}}));
     }

@@ -58,7 +58,8 @@ private slots:
         answerWith([](OverwriteDialog& d) { QTest::mouseClick(d.AnswerButton[2], Qt::LeftButton); }, &focused);
         QCOMPARE(focused, QStringLiteral("&Yes"));
         // After No the next prompt has the focus on No, and Enter presses it.
-        const OverwriteAnswer answer = answerWith([](OverwriteDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, &focused);
+        const OverwriteAnswer answer = answerWith(
+            [](OverwriteDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, &focused);
         QCOMPARE(focused, QStringLiteral("&No"));
         QCOMPARE(answer, OverwriteAnswer::No);
     }

@@ -14,11 +14,16 @@ private slots:
     void withSeparator_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("folder") << "/home/audio" << "/home/audio/";
-        QTest::newRow("already closed") << "/home/audio/" << "/home/audio/";
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("empty") << "" << "/";
-        QTest::newRow("backslash is no separator") << "a\\" << "a\\/";
+        QTest::newRow("folder") << "/home/audio"
+                                << "/home/audio/";
+        QTest::newRow("already closed") << "/home/audio/"
+                                        << "/home/audio/";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("empty") << ""
+                               << "/";
+        QTest::newRow("backslash is no separator") << "a\\"
+                                                   << "a\\/";
     }
     void withSeparator() {
         QFETCH(QString, path);
@@ -31,13 +36,34 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("grouped number") << "," << "1,234,567" << "" << "1234567";
-        QTest::newRow("absent") << "," << "1234" << "" << "1234";
-        QTest::newRow("case-sensitive") << "A" << "aaa" << "" << "aaa";
-        QTest::newRow("created text is searched again") << "ab" << "aabb" << "" << "";
-        QTest::newRow("longer replacement") << "," << "1,2" << ";;" << "1;;2";
-        QTest::newRow("empty find ends at once") << "" << "abc" << "x" << "abc";
-        QTest::newRow("replacement holding find ends at once") << "a" << "banana" << "aa" << "banana";
+        QTest::newRow("grouped number") << ","
+                                        << "1,234,567"
+                                        << ""
+                                        << "1234567";
+        QTest::newRow("absent") << ","
+                                << "1234"
+                                << ""
+                                << "1234";
+        QTest::newRow("case-sensitive") << "A"
+                                        << "aaa"
+                                        << ""
+                                        << "aaa";
+        QTest::newRow("created text is searched again") << "ab"
+                                                        << "aabb"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("longer replacement") << ","
+                                            << "1,2"
+                                            << ";;"
+                                            << "1;;2";
+        QTest::newRow("empty find ends at once") << ""
+                                                 << "abc"
+                                                 << "x"
+                                                 << "abc";
+        QTest::newRow("replacement holding find ends at once") << "a"
+                                                               << "banana"
+                                                               << "aa"
+                                                               << "banana";
     }
     void replaceText() {
         QFETCH(QString, find);
@@ -107,7 +133,8 @@ private slots:
         QCOMPARE(script.records[0].kind, PromptRecord::Folder);
         QCOMPARE(script.records[0].text, QStringLiteral("Please select an output folder."));
         script.folderAnswers.push_back(QString());
-        QVERIFY(BrowseForFolder(QStringLiteral("Please select a folder for all audio files."), QString(), true).isEmpty());
+        QVERIFY(
+            BrowseForFolder(QStringLiteral("Please select a folder for all audio files."), QString(), true).isEmpty());
         QCOMPARE(script.unexpected, 0);
     }
 

@@ -22,8 +22,12 @@ QString roomProblem(const QPushButton* button) {
     const int textWidth = button->fontMetrics().horizontalAdvance(caption);
     const QSize hint = button->sizeHint();
     if (button->width() < hint.width() || button->height() < hint.height() || button->width() <= textWidth)
-        return QStringLiteral("%1: %2x%3, needs %4x%5").arg(caption).arg(button->width()).arg(button->height())
-            .arg(hint.width()).arg(hint.height());
+        return QStringLiteral("%1: %2x%3, needs %4x%5")
+            .arg(caption)
+            .arg(button->width())
+            .arg(button->height())
+            .arg(hint.width())
+            .arg(hint.height());
     return {};
 }
 

@@ -203,7 +203,7 @@ private slots:
     void explore_data() {
         QTest::addColumn<int>("succeeding");  // rows that succeed, each in a folder of its own
         QTest::addColumn<bool>("toTarget");
-        QTest::addColumn<int>("answer");      // -1 no question expected, 0 No, 1 Yes
+        QTest::addColumn<int>("answer");  // -1 no question expected, 0 No, 1 Yes
         QTest::addColumn<int>("openedCount");
         QTest::newRow("nothing succeeded, source folders") << 0 << false << -1 << 0;
         QTest::newRow("nothing succeeded, target folder") << 0 << true << -1 << 1;
@@ -223,8 +223,10 @@ private slots:
             const QString f = folder + QStringLiteral("/src%1").arg(i);
             QVERIFY(QDir().mkpath(f));
             const QString name = f + "/s.wav";
-            if (i < succeeding) QVERIFY(writeSound(name, stereoWav(200, i)));
-            else QVERIFY(writeBytes(name, "not sound"));
+            if (i < succeeding)
+                QVERIFY(writeSound(name, stereoWav(200, i)));
+            else
+                QVERIFY(writeBytes(name, "not sound"));
             options.rows.push_back({f, name, true});
             sourceFolders << f + u'/';
         }
@@ -242,7 +244,8 @@ private slots:
         QCOMPARE(prompts.unexpected, 0);
         if (answer >= 0) {
             QCOMPARE(prompts.records.size(), size_t(1));
-            QCOMPARE(prompts.records[0].text, QStringLiteral("Are you sure you wish to open 2 separate folder locations in File Manager?"));
+            QCOMPARE(prompts.records[0].text,
+                     QStringLiteral("Are you sure you wish to open 2 separate folder locations in File Manager?"));
             QCOMPARE(prompts.records[0].title, QStringLiteral("Open in File Manager...Multiple Locations"));
         } else {
             QVERIFY(prompts.records.empty());

@@ -30,17 +30,35 @@ struct StartedWindow {
 
 QString twips(MainWindow& window, int pixels) { return QString::number(std::lround(window.pixelsToTwipsX(pixels))); }
 
-const QStringList AllKeys = {
-    "PATHS/JoinTargetFolderName",      "PATHS/LastBWFADMOutputFolder", "PATHS/LastBWFADMPath",
-    "PATHS/LastJoinSourceFolder",      "PATHS/LastSplitSourceFolder",  "PATHS/LastStandardPath",
-    "PATHS/SplitTargetFolderName",     "SETTINGS/ActiveTab",           "SETTINGS/ChannelNameOption",
-    "SETTINGS/FileColWidth",           "SETTINGS/FolderColWidth",      "SETTINGS/JoinFileSpec",
-    "SETTINGS/JoinLeftFileNameWidth",  "SETTINGS/JoinOutputFolderOption", "SETTINGS/LeftFileNameWidth",
-    "SETTINGS/RightFileNameWidth",     "SETTINGS/SizeColWidth",        "SETTINGS/SortKey",
-    "SETTINGS/SortOrder",              "SETTINGS/SplitFileChannelOption", "SETTINGS/SplitFileSpec",
-    "SETTINGS/SplitOutputFolderOption", "SETTINGS/SplitSeparator",     "SETTINGS/TetherCheck",
-    "SETTINGS/TimeCodeOption",         "SETTINGS/UseForOutputCheck0",  "SETTINGS/UseForOutputCheck1",
-    "WINDOW/Left",                     "WINDOW/Top"};
+const QStringList AllKeys = {"PATHS/JoinTargetFolderName",
+                             "PATHS/LastBWFADMOutputFolder",
+                             "PATHS/LastBWFADMPath",
+                             "PATHS/LastJoinSourceFolder",
+                             "PATHS/LastSplitSourceFolder",
+                             "PATHS/LastStandardPath",
+                             "PATHS/SplitTargetFolderName",
+                             "SETTINGS/ActiveTab",
+                             "SETTINGS/ChannelNameOption",
+                             "SETTINGS/FileColWidth",
+                             "SETTINGS/FolderColWidth",
+                             "SETTINGS/JoinFileSpec",
+                             "SETTINGS/JoinLeftFileNameWidth",
+                             "SETTINGS/JoinOutputFolderOption",
+                             "SETTINGS/LeftFileNameWidth",
+                             "SETTINGS/RightFileNameWidth",
+                             "SETTINGS/SizeColWidth",
+                             "SETTINGS/SortKey",
+                             "SETTINGS/SortOrder",
+                             "SETTINGS/SplitFileChannelOption",
+                             "SETTINGS/SplitFileSpec",
+                             "SETTINGS/SplitOutputFolderOption",
+                             "SETTINGS/SplitSeparator",
+                             "SETTINGS/TetherCheck",
+                             "SETTINGS/TimeCodeOption",
+                             "SETTINGS/UseForOutputCheck0",
+                             "SETTINGS/UseForOutputCheck1",
+                             "WINDOW/Left",
+                             "WINDOW/Top"};
 
 }  // namespace
 
@@ -104,19 +122,35 @@ private slots:
         started.exit();
         const auto stored = SettingsSandbox::storedValues();
         QCOMPARE(stored.keys(), AllKeys);
-        const QMap<QString, QString> expected = {
-            {"WINDOW/Top", "0"}, {"WINDOW/Left", "0"}, {"SETTINGS/ActiveTab", "1"},
-            {"SETTINGS/SplitFileSpec", "0"}, {"SETTINGS/JoinFileSpec", "0"}, {"SETTINGS/SplitSeparator", "0"},
-            {"SETTINGS/SplitOutputFolderOption", "0"}, {"SETTINGS/JoinOutputFolderOption", "0"},
-            {"SETTINGS/SplitFileChannelOption", "0"}, {"SETTINGS/ChannelNameOption", "2"},
-            {"SETTINGS/TimeCodeOption", "0"}, {"SETTINGS/FolderColWidth", "3200"}, {"SETTINGS/FileColWidth", "2880"},
-            {"SETTINGS/SizeColWidth", "1440"}, {"SETTINGS/SortKey", "0"}, {"SETTINGS/SortOrder", "0"},
-            {"SETTINGS/JoinLeftFileNameWidth", "2450"}, {"SETTINGS/LeftFileNameWidth", "2450"},
-            {"SETTINGS/RightFileNameWidth", "2450"}, {"SETTINGS/UseForOutputCheck0", "0"},
-            {"SETTINGS/UseForOutputCheck1", "0"}, {"SETTINGS/TetherCheck", "0"},
-            {"PATHS/LastSplitSourceFolder", here}, {"PATHS/LastJoinSourceFolder", here},
-            {"PATHS/LastBWFADMPath", here}, {"PATHS/LastStandardPath", here}, {"PATHS/LastBWFADMOutputFolder", here},
-            {"PATHS/SplitTargetFolderName", here}, {"PATHS/JoinTargetFolderName", here}};
+        const QMap<QString, QString> expected = {{"WINDOW/Top", "0"},
+                                                 {"WINDOW/Left", "0"},
+                                                 {"SETTINGS/ActiveTab", "1"},
+                                                 {"SETTINGS/SplitFileSpec", "0"},
+                                                 {"SETTINGS/JoinFileSpec", "0"},
+                                                 {"SETTINGS/SplitSeparator", "0"},
+                                                 {"SETTINGS/SplitOutputFolderOption", "0"},
+                                                 {"SETTINGS/JoinOutputFolderOption", "0"},
+                                                 {"SETTINGS/SplitFileChannelOption", "0"},
+                                                 {"SETTINGS/ChannelNameOption", "2"},
+                                                 {"SETTINGS/TimeCodeOption", "0"},
+                                                 {"SETTINGS/FolderColWidth", "3200"},
+                                                 {"SETTINGS/FileColWidth", "2880"},
+                                                 {"SETTINGS/SizeColWidth", "1440"},
+                                                 {"SETTINGS/SortKey", "0"},
+                                                 {"SETTINGS/SortOrder", "0"},
+                                                 {"SETTINGS/JoinLeftFileNameWidth", "2450"},
+                                                 {"SETTINGS/LeftFileNameWidth", "2450"},
+                                                 {"SETTINGS/RightFileNameWidth", "2450"},
+                                                 {"SETTINGS/UseForOutputCheck0", "0"},
+                                                 {"SETTINGS/UseForOutputCheck1", "0"},
+                                                 {"SETTINGS/TetherCheck", "0"},
+                                                 {"PATHS/LastSplitSourceFolder", here},
+                                                 {"PATHS/LastJoinSourceFolder", here},
+                                                 {"PATHS/LastBWFADMPath", here},
+                                                 {"PATHS/LastStandardPath", here},
+                                                 {"PATHS/LastBWFADMOutputFolder", here},
+                                                 {"PATHS/SplitTargetFolderName", here},
+                                                 {"PATHS/JoinTargetFolderName", here}};
         QCOMPARE(stored, expected);
         QCOMPARE(script.records.size(), size_t(0));
     }
@@ -216,7 +250,8 @@ private slots:
                  QStringLiteral("Examples---- Left: wavefile-L.wav ---- Right: wavefile-R.wav"));
         QCOMPARE(w.splitPage()->SplitDirBox()->path(), splitFolder);
         QCOMPARE(w.joinPage()->JoinDirBox()->path(), joinFolder);
-        for (DriveListBox* drives : {w.splitPage()->SplitDriveBox(), w.joinPage()->JoinDriveBox(), w.atmosPage()->BWFADMDriveList(), w.atmosPage()->StandardDriveList()}) {
+        for (DriveListBox* drives : {w.splitPage()->SplitDriveBox(), w.joinPage()->JoinDriveBox(),
+                                     w.atmosPage()->BWFADMDriveList(), w.atmosPage()->StandardDriveList()}) {
             QStringList volumes;
             for (int i = 0; i < drives->count(); ++i) volumes << drives->itemText(i);
             QCOMPARE(drives->drive(), DriveListBox::mountPointOf(splitFolder, volumes));
@@ -250,34 +285,90 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("top not a number") << "WINDOW/Top" << "abc" << "0";
-        QTest::newRow("top infinite") << "WINDOW/Top" << "1e999" << "0";
-        QTest::newRow("left far away") << "WINDOW/Left" << "1e30" << "0";
-        QTest::newRow("left with blanks") << "WINDOW/Left" << " 150 " << "150";
-        QTest::newRow("split type too high") << "SETTINGS/SplitFileSpec" << "5" << "0";
-        QTest::newRow("split type negative") << "SETTINGS/SplitFileSpec" << "-1" << "0";
-        QTest::newRow("split type as fraction") << "SETTINGS/SplitFileSpec" << "1.0" << "1";
-        QTest::newRow("join type word") << "SETTINGS/JoinFileSpec" << "wave" << "0";
-        QTest::newRow("separator below none") << "SETTINGS/SplitSeparator" << "-2" << "0";
-        QTest::newRow("separator none") << "SETTINGS/SplitSeparator" << "-1" << "-1";
-        QTest::newRow("split destination") << "SETTINGS/SplitOutputFolderOption" << "2" << "0";
-        QTest::newRow("join destination") << "SETTINGS/JoinOutputFolderOption" << "9" << "0";
-        QTest::newRow("channel name") << "SETTINGS/ChannelNameOption" << "7" << "2";
-        QTest::newRow("channel name empty") << "SETTINGS/ChannelNameOption" << "" << "2";
-        QTest::newRow("timecode high") << "SETTINGS/TimeCodeOption" << "5" << "0";
-        QTest::newRow("timecode negative") << "SETTINGS/TimeCodeOption" << "-1" << "0";
-        QTest::newRow("timecode word") << "SETTINGS/TimeCodeOption" << "right" << "0";
-        QTest::newRow("channel letters") << "SETTINGS/SplitFileChannelOption" << "2" << "0";
-        QTest::newRow("folder width negative") << "SETTINGS/FolderColWidth" << "-5" << "3200";
-        QTest::newRow("file width word") << "SETTINGS/FileColWidth" << "wide" << "2880";
-        QTest::newRow("size width huge") << "SETTINGS/SizeColWidth" << "1e300" << "1440";
-        QTest::newRow("sort column") << "SETTINGS/SortKey" << "3" << "0";
-        QTest::newRow("sort order") << "SETTINGS/SortOrder" << "2" << "0";
-        QTest::newRow("left name width") << "SETTINGS/LeftFileNameWidth" << "nan" << "2450";
-        QTest::newRow("right name width") << "SETTINGS/RightFileNameWidth" << "-1" << "2450";
-        QTest::newRow("output check") << "SETTINGS/UseForOutputCheck0" << "2" << "0";
-        QTest::newRow("output check word") << "SETTINGS/UseForOutputCheck1" << "yes" << "0";
-        QTest::newRow("tether") << "SETTINGS/TetherCheck" << "-1" << "0";
+        QTest::newRow("top not a number") << "WINDOW/Top"
+                                          << "abc"
+                                          << "0";
+        QTest::newRow("top infinite") << "WINDOW/Top"
+                                      << "1e999"
+                                      << "0";
+        QTest::newRow("left far away") << "WINDOW/Left"
+                                       << "1e30"
+                                       << "0";
+        QTest::newRow("left with blanks") << "WINDOW/Left"
+                                          << " 150 "
+                                          << "150";
+        QTest::newRow("split type too high") << "SETTINGS/SplitFileSpec"
+                                             << "5"
+                                             << "0";
+        QTest::newRow("split type negative") << "SETTINGS/SplitFileSpec"
+                                             << "-1"
+                                             << "0";
+        QTest::newRow("split type as fraction") << "SETTINGS/SplitFileSpec"
+                                                << "1.0"
+                                                << "1";
+        QTest::newRow("join type word") << "SETTINGS/JoinFileSpec"
+                                        << "wave"
+                                        << "0";
+        QTest::newRow("separator below none") << "SETTINGS/SplitSeparator"
+                                              << "-2"
+                                              << "0";
+        QTest::newRow("separator none") << "SETTINGS/SplitSeparator"
+                                        << "-1"
+                                        << "-1";
+        QTest::newRow("split destination") << "SETTINGS/SplitOutputFolderOption"
+                                           << "2"
+                                           << "0";
+        QTest::newRow("join destination") << "SETTINGS/JoinOutputFolderOption"
+                                          << "9"
+                                          << "0";
+        QTest::newRow("channel name") << "SETTINGS/ChannelNameOption"
+                                      << "7"
+                                      << "2";
+        QTest::newRow("channel name empty") << "SETTINGS/ChannelNameOption"
+                                            << ""
+                                            << "2";
+        QTest::newRow("timecode high") << "SETTINGS/TimeCodeOption"
+                                       << "5"
+                                       << "0";
+        QTest::newRow("timecode negative") << "SETTINGS/TimeCodeOption"
+                                           << "-1"
+                                           << "0";
+        QTest::newRow("timecode word") << "SETTINGS/TimeCodeOption"
+                                       << "right"
+                                       << "0";
+        QTest::newRow("channel letters") << "SETTINGS/SplitFileChannelOption"
+                                         << "2"
+                                         << "0";
+        QTest::newRow("folder width negative") << "SETTINGS/FolderColWidth"
+                                               << "-5"
+                                               << "3200";
+        QTest::newRow("file width word") << "SETTINGS/FileColWidth"
+                                         << "wide"
+                                         << "2880";
+        QTest::newRow("size width huge") << "SETTINGS/SizeColWidth"
+                                         << "1e300"
+                                         << "1440";
+        QTest::newRow("sort column") << "SETTINGS/SortKey"
+                                     << "3"
+                                     << "0";
+        QTest::newRow("sort order") << "SETTINGS/SortOrder"
+                                    << "2"
+                                    << "0";
+        QTest::newRow("left name width") << "SETTINGS/LeftFileNameWidth"
+                                         << "nan"
+                                         << "2450";
+        QTest::newRow("right name width") << "SETTINGS/RightFileNameWidth"
+                                          << "-1"
+                                          << "2450";
+        QTest::newRow("output check") << "SETTINGS/UseForOutputCheck0"
+                                      << "2"
+                                      << "0";
+        QTest::newRow("output check word") << "SETTINGS/UseForOutputCheck1"
+                                           << "yes"
+                                           << "0";
+        QTest::newRow("tether") << "SETTINGS/TetherCheck"
+                                << "-1"
+                                << "0";
     }
     void badStoredValueGivesTheDefault() {
         QFETCH(QString, key);

@@ -87,7 +87,8 @@ private slots:
                 const QString r = c ? "R" : "r";
                 QTest::addRow("%s %s", separators[s], c ? "upper" : "lower")
                     << s << c
-                    << QString("Examples---- Left: wavefile%1%2.wav ---- Right: wavefile%1%3.wav").arg(separators[s], l, r);
+                    << QString("Examples---- Left: wavefile%1%2.wav ---- Right: wavefile%1%3.wav")
+                           .arg(separators[s], l, r);
             }
     }
     void namingExampleFollowsTheOptions() {
@@ -187,9 +188,11 @@ private slots:
     void destinationOptionsEnableTheTargetFolder() {
         Harness h(0);
         h.window.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
-        QVERIFY(h.window.splitPage()->SplitTargetFolderName()->isEnabled() && h.window.splitPage()->SplitTargetFolderButton()->isEnabled());
+        QVERIFY(h.window.splitPage()->SplitTargetFolderName()->isEnabled() &&
+                h.window.splitPage()->SplitTargetFolderButton()->isEnabled());
         h.window.splitPage()->SplitOutputDestOption()[0]->setChecked(true);
-        QVERIFY(!h.window.splitPage()->SplitTargetFolderName()->isEnabled() && !h.window.splitPage()->SplitTargetFolderButton()->isEnabled());
+        QVERIFY(!h.window.splitPage()->SplitTargetFolderName()->isEnabled() &&
+                !h.window.splitPage()->SplitTargetFolderButton()->isEnabled());
         for (int i : {2, 0, 2, 1}) {
             h.window.joinPage()->JoinOutputDestOption()[i]->setChecked(true);
             QCOMPARE(h.window.joinPage()->JoinTargetFolderName()->isEnabled(), i == 2);
@@ -234,8 +237,9 @@ private slots:
         desktop.setUrls({QUrl::fromLocalFile(dir.filePath("st1.wav")), QUrl::fromLocalFile(dir.filePath("mono.wav"))});
         dropOn(h.window.splitPage()->SelectedFiles()->viewport(), &desktop);
         QCOMPARE(h.window.splitPage()->SelectedFiles()->rowCount(), 2);  // st1.wav is listed already
-        QCOMPARE(h.prompts.records.back().text, QString("1 file(s) were not added to the Selected Files list as they "
-                                                        "are not 2-channel WAV or AIF audio files and therefore cannot be split."));
+        QCOMPARE(h.prompts.records.back().text,
+                 QString("1 file(s) were not added to the Selected Files list as they "
+                         "are not 2-channel WAV or AIF audio files and therefore cannot be split."));
     }
 
     void fileListTooltipAndFolderDrop() {
@@ -246,8 +250,8 @@ private slots:
         h.window.splitPage()->SplitDirBox()->setPath(dir.path());
         QListWidget* files = h.window.splitPage()->SplitFileBox();
         const QPoint onEntry = files->visualItemRect(files->item(0)).center();
-        QMouseEvent move(QEvent::MouseMove, onEntry, files->viewport()->mapToGlobal(onEntry), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, onEntry, files->viewport()->mapToGlobal(onEntry), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(files->viewport(), &move);
         QCOMPARE(files->toolTip(), QString("take.wav"));
 
@@ -353,8 +357,7 @@ private slots:
         w.atmosPage()->StandardFolderList()->setPath(dir.path());
         auto clickEntry = [](FileListBox* list, const QString& name) {
             QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).first();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              list->visualItemRect(entry).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(entry).center());
         };
         clickEntry(w.atmosPage()->StandardFileList(), "y.wav");
         clickEntry(w.atmosPage()->BWFADMFileList(), "x.wav");

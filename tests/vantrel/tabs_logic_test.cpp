@@ -24,10 +24,10 @@ private slots:
                                    << "Examples---- Left: wavefile.l.wav ---- Right: wavefile.r.wav";
         QTest::newRow("dot upper") << ". (Dot)" << true
                                    << "Examples---- Left: wavefile.L.wav ---- Right: wavefile.R.wav";
-        QTest::newRow("underscore lower") << "_ (Underscore)" << false
-                                          << "Examples---- Left: wavefile_l.wav ---- Right: wavefile_r.wav";
-        QTest::newRow("underscore upper") << "_ (Underscore)" << true
-                                          << "Examples---- Left: wavefile_L.wav ---- Right: wavefile_R.wav";
+        QTest::newRow("underscore lower")
+            << "_ (Underscore)" << false << "Examples---- Left: wavefile_l.wav ---- Right: wavefile_r.wav";
+        QTest::newRow("underscore upper")
+            << "_ (Underscore)" << true << "Examples---- Left: wavefile_L.wav ---- Right: wavefile_R.wav";
         QTest::newRow("hyphen lower") << "- (Hyphen)" << false
                                       << "Examples---- Left: wavefile-l.wav ---- Right: wavefile-r.wav";
         QTest::newRow("hyphen upper") << "- (Hyphen)" << true
@@ -102,10 +102,18 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("separator added") << "/audio/out" << "Mix" << "/audio/out/Mix.wav";
-        QTest::newRow("no second separator") << "/audio/out/" << "Mix" << "/audio/out/Mix.wav";
-        QTest::newRow("blanks trimmed") << "/audio" << "  Take 1  " << "/audio/Take 1.wav";
-        QTest::newRow("blanks only") << "/audio" << "   " << "/audio/.wav";
+        QTest::newRow("separator added") << "/audio/out"
+                                         << "Mix"
+                                         << "/audio/out/Mix.wav";
+        QTest::newRow("no second separator") << "/audio/out/"
+                                             << "Mix"
+                                             << "/audio/out/Mix.wav";
+        QTest::newRow("blanks trimmed") << "/audio"
+                                        << "  Take 1  "
+                                        << "/audio/Take 1.wav";
+        QTest::newRow("blanks only") << "/audio"
+                                     << "   "
+                                     << "/audio/.wav";
     }
     void outputPath() {
         QFETCH(QString, folder);

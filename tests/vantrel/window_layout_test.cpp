@@ -50,7 +50,8 @@ QString describe(const QWidget* widget) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) text = button->text();
     if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) text = frame->title();
     if (const auto* box = qobject_cast<const QComboBox*>(widget)) text = box->currentText();
-    return QStringLiteral("%1 \"%2\" %3x%4").arg(QString::fromLatin1(widget->metaObject()->className()), text)
+    return QStringLiteral("%1 \"%2\" %3x%4")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), text)
         .arg(widget->width())
         .arg(widget->height());
 }
@@ -82,7 +83,8 @@ QString cutOff(const QWidget* widget, const QWidget* top) {
         area.translate(w->pos());
         const QWidget* parent = w->parentWidget();
         if (!parent->rect().contains(area))
-            return describe(widget) + QStringLiteral(" cut off by %1").arg(QString::fromLatin1(parent->metaObject()->className()));
+            return describe(widget) +
+                   QStringLiteral(" cut off by %1").arg(QString::fromLatin1(parent->metaObject()->className()));
     }
     return {};
 }
@@ -208,10 +210,11 @@ private slots:
             QAbstractItemView* list;
             QSize before;
         };
-        std::vector<Shown> lists = {{0, window->splitPage()->SelectedFiles(), {}},   {0, window->splitPage()->SplitFileBox(), {}},
-                                    {0, window->splitPage()->SplitDirBox(), {}},     {1, window->joinPage()->JoinChannelFiles()[0], {}},
-                                    {1, window->joinPage()->JoinChannelFiles()[1], {}}, {1, window->joinPage()->JoinFileBox(), {}},
-                                    {2, window->atmosPage()->BWFADMFileList(), {}},  {2, window->atmosPage()->StandardFolderList(), {}}};
+        std::vector<Shown> lists = {
+            {0, window->splitPage()->SelectedFiles(), {}},      {0, window->splitPage()->SplitFileBox(), {}},
+            {0, window->splitPage()->SplitDirBox(), {}},        {1, window->joinPage()->JoinChannelFiles()[0], {}},
+            {1, window->joinPage()->JoinChannelFiles()[1], {}}, {1, window->joinPage()->JoinFileBox(), {}},
+            {2, window->atmosPage()->BWFADMFileList(), {}},     {2, window->atmosPage()->StandardFolderList(), {}}};
         for (Shown& shown : lists) {
             window->MainTab->setCurrentIndex(shown.tab);
             settle();

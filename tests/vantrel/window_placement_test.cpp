@@ -36,7 +36,8 @@ private slots:
         const QList<QRect> three{Laptop, RightMonitor, LeftMonitor};
         QTest::newRow("on the screen") << QPoint(37, 53) << Window << laptop << QPoint(37, 53);
         QTest::newRow("on a second monitor") << QPoint(3000, 900) << Window << three << QPoint(3000, 900);
-        QTest::newRow("on a monitor left of the primary") << QPoint(-1000, 100) << Window << three << QPoint(-1000, 100);
+        QTest::newRow("on a monitor left of the primary")
+            << QPoint(-1000, 100) << Window << three << QPoint(-1000, 100);
         QTest::newRow("across two monitors") << QPoint(1800, 300) << Window << three << QPoint(1800, 300);
         QTest::newRow("mostly off the right edge, title bar grip left")
             << QPoint(1700, 300) << Window << laptop << QPoint(1700, 300);
@@ -45,10 +46,12 @@ private slots:
         QTest::newRow("above the top") << QPoint(100, -400) << Window << laptop << QPoint(100, 0);
         QTest::newRow("title bar half above the top") << QPoint(100, -13) << Window << laptop << QPoint(100, 0);
         QTest::newRow("title bar below the bottom") << QPoint(100, 1070) << Window << laptop << QPoint(100, 380);
-        QTest::newRow("only a sliver of title bar on the right") << QPoint(1850, 200) << Window << laptop << QPoint(853, 200);
+        QTest::newRow("only a sliver of title bar on the right")
+            << QPoint(1850, 200) << Window << laptop << QPoint(853, 200);
         QTest::newRow("larger than the screen, off it")
             << QPoint(3000, 2000) << QSize(2000, 1200) << laptop << QPoint(0, 0);
-        QTest::newRow("larger than the screen, on it") << QPoint(-50, 10) << QSize(2000, 1200) << laptop << QPoint(-50, 10);
+        QTest::newRow("larger than the screen, on it")
+            << QPoint(-50, 10) << QSize(2000, 1200) << laptop << QPoint(-50, 10);
     }
     void reachablePosition() {
         QFETCH(QPoint, stored);

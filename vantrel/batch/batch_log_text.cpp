@@ -7,9 +7,8 @@ namespace batch_log {
 QString openingLine(const QString& title, const QDateTime& when) {
     const QDate date = when.date();
     const QTime time = when.time();
-    const QString day = QString::number(date.day()) + u' ' +
-                        QLocale().monthName(date.month(), QLocale::ShortFormat) + u' ' +
-                        QString::number(date.year()).rightJustified(4, u'0');
+    const QString day = QString::number(date.day()) + u' ' + QLocale().monthName(date.month(), QLocale::ShortFormat) +
+                        u' ' + QString::number(date.year()).rightJustified(4, u'0');
     // A 12-hour clock with lower-case am/pm whatever the locale says: 00:30 reads 12:30 am.
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     const QString clock = QStringLiteral("%1:%2 %3")

@@ -3,9 +3,12 @@
 BatchOutcome runBatch(const BatchSnapshot& snapshot, BatchHost& host, OverwritePrompt& prompt,
                       const BatchClock& clock) {
     switch (snapshot.kind) {
-    case BatchKind::Split: return runSplitBatch(snapshot.split, host, prompt, clock);
-    case BatchKind::Join: return runJoinBatch(snapshot.join, host, prompt, clock);
-    case BatchKind::None: break;
+        case BatchKind::Split:
+            return runSplitBatch(snapshot.split, host, prompt, clock);
+        case BatchKind::Join:
+            return runJoinBatch(snapshot.join, host, prompt, clock);
+        case BatchKind::None:
+            break;
     }
     return {};
 }

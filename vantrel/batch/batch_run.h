@@ -19,8 +19,7 @@ BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, Overwri
 BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, OverwritePrompt& prompt,
                           const BatchClock& clock);
 // Runs the batch the snapshot asks for; BatchKind::None runs nothing.
-BatchOutcome runBatch(const BatchSnapshot& snapshot, BatchHost& host, OverwritePrompt& prompt,
-                      const BatchClock& clock);
+BatchOutcome runBatch(const BatchSnapshot& snapshot, BatchHost& host, OverwritePrompt& prompt, const BatchClock& clock);
 
 // Adds a folder unless the list holds exactly that text already.
 void recordNewFolder(QStringList& folders, const QString& folder);

@@ -15,12 +15,12 @@ struct SplitRow {
 };
 
 struct SplitOptions {
-    std::vector<SplitRow> rows;       // every row of the list, checked or not
-    bool toTargetFolder = false;      // "This Folder..." chosen instead of the source folders
-    QString targetFolder;             // its text
-    QChar separator = u'.';           // first character of the separator entry
-    bool upperCase = false;           // channel letters L/R instead of l/r
-    bool swap = false;                // left channel to the file with the right letter
+    std::vector<SplitRow> rows;   // every row of the list, checked or not
+    bool toTargetFolder = false;  // "This Folder..." chosen instead of the source folders
+    QString targetFolder;         // its text
+    QChar separator = u'.';       // first character of the separator entry
+    bool upperCase = false;       // channel letters L/R instead of l/r
+    bool swap = false;            // left channel to the file with the right letter
 };
 
 enum class JoinDestination { LeftFolder = 0, RightFolder = 1, TargetFolder = 2 };

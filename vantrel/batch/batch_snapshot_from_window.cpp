@@ -13,9 +13,12 @@ namespace {
 
 BatchKind selectedKind(const MainWindow& window) {
     switch (window.MainTab->currentIndex()) {
-    case 0: return BatchKind::Split;
-    case 1: return BatchKind::Join;
-    default: return BatchKind::None;
+        case 0:
+            return BatchKind::Split;
+        case 1:
+            return BatchKind::Join;
+        default:
+            return BatchKind::None;
     }
 }
 
@@ -30,8 +33,8 @@ SplitOptions splitOptions(const MainWindow& w) {
     SplitOptions o;
     const SelectedFilesView* list = w.splitPage()->SelectedFiles();
     for (int i = 0; i < list->rowCount(); ++i)
-        o.rows.push_back({list->topLevelItem(i)->text(SelectedFilesView::FolderColumn), list->keyAt(i),
-                          list->isChecked(i)});
+        o.rows.push_back(
+            {list->topLevelItem(i)->text(SelectedFilesView::FolderColumn), list->keyAt(i), list->isChecked(i)});
     o.toTargetFolder = checkedIndex(w.splitPage()->SplitOutputDestOption()) == 1;
     o.targetFolder = w.splitPage()->SplitTargetFolderName()->text();
     const QListWidgetItem* separator = w.splitPage()->SplitSeparatorListBox()->currentItem();

@@ -133,8 +133,10 @@ BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, Overwrite
         // The pair's library calls run off the GUI thread, which goes on handling events.
         if (doIt) runWhileHandlingEvents([&] { result = joinOnePair(leftPath, rightPath, names); });
         if (result == QStringLiteral("OK")) {
-            if (options.destination == JoinDestination::LeftFolder) recordNewFolder(outcome.newFolders, names.leftFolder);
-            if (options.destination == JoinDestination::RightFolder) recordNewFolder(outcome.newFolders, names.rightFolder);
+            if (options.destination == JoinDestination::LeftFolder)
+                recordNewFolder(outcome.newFolders, names.leftFolder);
+            if (options.destination == JoinDestination::RightFolder)
+                recordNewFolder(outcome.newFolders, names.rightFolder);
         }
 
         const bool hasBackup = !names.backupPath.isEmpty();

@@ -41,15 +41,20 @@ JoinNames joinOutputNames(const QString& leftPath, const QString& rightPath, con
     names.leftFolder = parentFolder(leftPath);
     names.rightFolder = parentFolder(rightPath);
     switch (options.destination) {
-    case JoinDestination::LeftFolder: names.outputFolder = names.leftFolder; break;
-    case JoinDestination::RightFolder: names.outputFolder = names.rightFolder; break;
-    case JoinDestination::TargetFolder: names.outputFolder = withSeparator(options.targetFolder); break;
+        case JoinDestination::LeftFolder:
+            names.outputFolder = names.leftFolder;
+            break;
+        case JoinDestination::RightFolder:
+            names.outputFolder = names.rightFolder;
+            break;
+        case JoinDestination::TargetFolder:
+            names.outputFolder = withSeparator(options.targetFolder);
+            break;
     }
     const QString leftExt = extension(leftPath);
     const auto dotted = [](const QString& ext) { return ext.isEmpty() ? QString() : u'.' + ext; };
     if (options.name == JoinNameOption::Combined) {
-        names.outputPath = names.outputFolder +
-                           combinedJoinName(baseName(leftPath), baseName(rightPath)) +
+        names.outputPath = names.outputFolder + combinedJoinName(baseName(leftPath), baseName(rightPath)) +
                            QStringLiteral("_L+R") + dotted(leftExt);
         return names;
     }
@@ -57,8 +62,8 @@ JoinNames joinOutputNames(const QString& leftPath, const QString& rightPath, con
     const QString& named = left ? leftPath : rightPath;
     names.outputPath = names.outputFolder + fileName(named);
     if (exists(names.outputPath)) {
-        names.backupPath = parentFolder(names.outputPath) + baseName(names.outputPath) +
-                           QStringLiteral(".orig") + dotted(extension(named));
+        names.backupPath = parentFolder(names.outputPath) + baseName(names.outputPath) + QStringLiteral(".orig") +
+                           dotted(extension(named));
         names.namedInput = left ? JoinSide::Left : JoinSide::Right;
     }
     return names;

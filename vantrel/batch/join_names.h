@@ -6,11 +6,11 @@
 enum class JoinSide { None, Left, Right };
 
 struct JoinNames {
-    QString leftFolder;     // parent folder of the left file, with "/"
+    QString leftFolder;  // parent folder of the left file, with "/"
     QString rightFolder;
     QString outputFolder;
     QString outputPath;
-    QString backupPath;     // empty unless the output takes an input's name and a file is there
+    QString backupPath;                    // empty unless the output takes an input's name and a file is there
     JoinSide namedInput = JoinSide::None;  // the input whose name the output takes
 };
 

@@ -121,10 +121,11 @@ void MatchDialog::AcceptButton_Click() {
                            kMatchingError, MessageIcon::Critical);
         return;
     }
-    if (!prompter().askYesNo(this,
-                             QStringLiteral("You are about to replace the designated Left and Right Channel files on "
-                                            "the main screen with those listed above.\nAre you sure you wish to proceed?"),
-                             QStringLiteral("Vantrel"), MessageIcon::None))
+    if (!prompter().askYesNo(
+            this,
+            QStringLiteral("You are about to replace the designated Left and Right Channel files on "
+                           "the main screen with those listed above.\nAre you sure you wish to proceed?"),
+            QStringLiteral("Vantrel"), MessageIcon::None))
         return;
     const QString folder = batch_paths::withSeparator(setup_.joinFolder);
     QStringList leftKeys, leftNames, rightKeys, rightNames;

@@ -21,13 +21,13 @@ class MatchDialog : public QDialog {
     Q_OBJECT
 public:
     struct Setup {
-        QString shownFolder;      // the Join tab's folder list path, shown in SrcFolderName
-        QString filesFolder;      // the folder of the Join file list
-        QStringList fileNames;    // every entry of the Join file list, in order
-        QString joinFolder;       // the folder list path the Join rows are keyed under
+        QString shownFolder;    // the Join tab's folder list path, shown in SrcFolderName
+        QString filesFolder;    // the folder of the Join file list
+        QStringList fileNames;  // every entry of the Join file list, in order
+        QString joinFolder;     // the folder list path the Join rows are keyed under
         // Replaces both Join lists with rows (key = full path, text = name).
-        std::function<void(const QStringList& leftKeys, const QStringList& leftNames,
-                           const QStringList& rightKeys, const QStringList& rightNames)>
+        std::function<void(const QStringList& leftKeys, const QStringList& leftNames, const QStringList& rightKeys,
+                           const QStringList& rightNames)>
             replaceJoinLists;
     };
     MatchDialog(Setup setup, QWidget* parent);

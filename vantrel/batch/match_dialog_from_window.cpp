@@ -6,7 +6,8 @@ void showMatchDialog(MainWindow& owner) {
     MatchDialog::Setup setup;
     setup.shownFolder = owner.joinPage()->JoinDirBox()->path();
     setup.filesFolder = owner.joinPage()->JoinFileBox()->path();
-    for (int i = 0; i < owner.joinPage()->JoinFileBox()->count(); ++i) setup.fileNames << owner.joinPage()->JoinFileBox()->fileName(i);
+    for (int i = 0; i < owner.joinPage()->JoinFileBox()->count(); ++i)
+        setup.fileNames << owner.joinPage()->JoinFileBox()->fileName(i);
     setup.joinFolder = owner.joinPage()->JoinDirBox()->path();
     setup.replaceJoinLists = [&owner](const QStringList& leftKeys, const QStringList& leftNames,
                                       const QStringList& rightKeys, const QStringList& rightNames) {

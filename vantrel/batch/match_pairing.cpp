@@ -19,8 +19,8 @@ MatchFileInfo matchInfoFromProbe(const QString& fileName, const ProbeRecord& pro
 
 namespace {
 auto properties(const MatchFileInfo& i) {
-    return std::tie(i.spare, i.bits, i.block_align, i.data_size, i.channels, i.samplerate, i.is_float,
-                    i.big_endian, i.data_offset, i.has_bext);
+    return std::tie(i.spare, i.bits, i.block_align, i.data_size, i.channels, i.samplerate, i.is_float, i.big_endian,
+                    i.data_offset, i.has_bext);
 }
 }  // namespace
 

@@ -41,7 +41,8 @@ OverwriteDialog::OverwriteDialog(const QString& message, QWidget* parent) : QDia
         buttons->addWidget(button);
         AnswerButton[static_cast<size_t>(i)] = button;
     }
-    for (int i = 0; i + 1 < 4; ++i) setTabOrder(AnswerButton[static_cast<size_t>(i)], AnswerButton[static_cast<size_t>(i + 1)]);
+    for (int i = 0; i + 1 < 4; ++i)
+        setTabOrder(AnswerButton[static_cast<size_t>(i)], AnswerButton[static_cast<size_t>(i + 1)]);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Image1, 0, Qt::AlignTop);

@@ -43,8 +43,7 @@ bool outputsReadBack(const QString& source, const QString& left, const QString& 
 }
 
 // Splits `source` into the two named files; true only when both are complete and in place.
-bool splitOneSource(const QString& source, const SplitNames& names,
-                    const std::optional<SF_BROADCAST_INFO>& bext) {
+bool splitOneSource(const QString& source, const SplitNames& names, const std::optional<SF_BROADCAST_INFO>& bext) {
     // Declared before the context, so the context is ended (and has let go of the files) before
     // any staged file is removed.
     StagedFiles outputs;
@@ -117,8 +116,8 @@ BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, Overwri
                 if (ok) recordNewFolder(outcome.newFolders, batch_paths::withSeparator(row.folder));
             }
             ++handled;
-            host.appendLog(QString::number(i) + QStringLiteral(". ") + row.path + QStringLiteral("--->") +
-                           result + kEndOfLine);
+            host.appendLog(QString::number(i) + QStringLiteral(". ") + row.path + QStringLiteral("--->") + result +
+                           kEndOfLine);
             host.pumpEvents();
         }
         host.setProgressValue(i);

@@ -14,6 +14,4 @@ SplitNames splitOutputNames(const SplitRow& row, const SplitOptions& options) {
     return {prefix + leftLetter + tail, prefix + rightLetter + tail};
 }
 
-SplitNames applySwap(const SplitNames& names, bool swap) {
-    return swap ? SplitNames{names.right, names.left} : names;
-}
+SplitNames applySwap(const SplitNames& names, bool swap) { return swap ? SplitNames{names.right, names.left} : names; }

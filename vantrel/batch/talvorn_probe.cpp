@@ -13,8 +13,8 @@ ProbeRecord probeSoundFile(const QString& path, int presetChannels) {
     if (!context.started()) return r;
     const QByteArray bytes = path.toUtf8();
     r.opened = talvorn_binding::add_input_ex(context.handle(), bytes.constData(), r.channels, r.bits, r.block_align,
-                                     r.samplerate, r.is_float, r.big_endian, r.data_offset, r.data_length,
-                                     r.has_bext, r.major_type, r.bext, r.umid, r.channel_mask) == 1;
+                                             r.samplerate, r.is_float, r.big_endian, r.data_offset, r.data_length,
+                                             r.has_bext, r.major_type, r.bext, r.umid, r.channel_mask) == 1;
     r.data_size = r.data_length;
     if (r.opened && r.block_align > 0) {
         // The estimate only decides the high bits: frames x block alignment, or what follows the

@@ -14,6 +14,7 @@ bool fileExistsAt(const QString& path) {
 }
 
 bool sameFile(const QString& a, const QString& b) {
-    struct stat ia {}, ib {};
+    struct stat ia {
+    }, ib{};
     return statPath(a, ia) && statPath(b, ib) && ia.st_dev == ib.st_dev && ia.st_ino == ib.st_ino;
 }

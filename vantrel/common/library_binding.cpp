@@ -57,15 +57,18 @@ void* resolve(const char* library, const char* symbol) {
         handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
         const QString besideError = handle ? QString() : QString::fromLocal8Bit(dlerror());
         if (!handle) {
-            const std::string installed = (programFolder() / VANTREL_LIBDIR_FROM_BINDIR / library).lexically_normal().string();
+            const std::string installed =
+                (programFolder() / VANTREL_LIBDIR_FROM_BINDIR / library).lexically_normal().string();
             if (::access(installed.c_str(), F_OK) == 0) {
                 handle = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL);
                 if (!handle)
-                    installationFault(QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(installed), QString::fromLocal8Bit(dlerror())));
+                    installationFault(QString("Cannot load the library %1 (%2).")
+                                          .arg(QString::fromStdString(installed), QString::fromLocal8Bit(dlerror())));
             }
         }
         if (!handle)
-            installationFault(QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(beside), besideError));
+            installationFault(
+                QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(beside), besideError));
     }
     void* address = dlsym(handle, symbol);
     if (!address) installationFault(QString("The library %1 has no entry point %2.").arg(library, symbol));
@@ -89,10 +92,10 @@ constexpr const char* kTalvorn = "libtalvorn.so";
 constexpr const char* kNorvelle = "libnorvelle.so";
 }  // namespace
 
-#define TALVORN_FORWARD(name, params, args)                            \
-    int name params {                                                  \
-        static std::atomic<decltype(&::dsp_sc_##name)> fn{nullptr};                \
-        return bound(kTalvorn, "dsp_sc_" #name, fn) args;              \
+#define TALVORN_FORWARD(name, params, args)                         \
+    int name params {                                               \
+        static std::atomic<decltype(&::dsp_sc_##name)> fn{nullptr}; \
+        return bound(kTalvorn, "dsp_sc_" #name, fn) args;           \
     }
 
 namespace talvorn_binding {
@@ -102,8 +105,8 @@ TALVORN_FORWARD(add_input_ex,
                 (int handle, const char* path, int& channels, int& bits, int& block_align, int& samplerate,
                  int& is_float, int& big_endian, int& data_offset, uint32_t& data_length, int& has_bext,
                  int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask),
-                (handle, path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset,
-                 data_length, has_bext, major_type, bext, umid, channel_mask))
+                (handle, path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset, data_length,
+                 has_bext, major_type, bext, umid, channel_mask))
 TALVORN_FORWARD(add_output, (int handle, const char* path, int& index), (handle, path, index))
 TALVORN_FORWARD(adj_output_bext, (int handle, int index, SF_BROADCAST_INFO& bext), (handle, index, bext))
 TALVORN_FORWARD(get_error, (int handle, char* buffer, int buffer_size), (handle, buffer, buffer_size))

@@ -83,6 +83,7 @@ void runWhileHandlingEvents(const std::function<void()>& work, QEventLoop::Proce
     });
     // A loop of our own rather than QEventLoop::exec(): an application quit must not end the wait
     // while the work still runs.
-    while (!done.load(std::memory_order_acquire)) QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    while (!done.load(std::memory_order_acquire))
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     if (failure) std::rethrow_exception(failure);
 }

@@ -22,8 +22,8 @@ const QString SplitAddRejected = QStringLiteral(
     " file(s) were not added to the Selected Files list as they are not 2-channel audio files and therefore cannot be split.");
 const QString SplitDropRejected = QStringLiteral(
     " file(s) were not added to the Selected Files list as they are not 2-channel WAV or AIF audio files and therefore cannot be split.");
-const QString JoinRejected =
-    QStringLiteral(" file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
+const QString JoinRejected = QStringLiteral(
+    " file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
 
 // The length of a regular file; nullopt for a folder or an unreadable entry.
 std::optional<long long> regularFileSize(const QString& path) {
@@ -45,7 +45,8 @@ void reportRejected(QWidget* parent, long long count, const QString& text) {
 }
 
 void noFilesSelected(QWidget* parent) {
-    prompter().message(parent, QStringLiteral("No files selected."), QStringLiteral("File Error"), MessageIcon::Critical);
+    prompter().message(parent, QStringLiteral("No files selected."), QStringLiteral("File Error"),
+                       MessageIcon::Critical);
 }
 
 // Appends a Split row unless its key is already listed; the view places it by its sort at once.
@@ -120,8 +121,7 @@ void addDroppedFiles(QWidget* parent, QAbstractItemView* target, const QMimeData
     long long rejected = 0;
     for (const QString& name : dropped) {
         const std::filesystem::path clean(QDir::cleanPath(name).toStdString());
-        const QString parent =
-            batch_paths::withSeparator(QString::fromStdString(clean.parent_path().string()));
+        const QString parent = batch_paths::withSeparator(QString::fromStdString(clean.parent_path().string()));
         const QString fileName = QString::fromStdString(clean.filename().string());
         const QString path = parent + fileName;
         const auto size = regularFileSize(path);

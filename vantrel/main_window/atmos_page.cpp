@@ -55,14 +55,15 @@ void AtmosPage::build() {
         column->addWidget(chosen, 4, 0, 1, 2);
         return column;
     };
-    QGridLayout* adm = side(QStringLiteral("BWF-ADM Wave File"), QStringLiteral("BWFADM"), admFrame_, admBrowser_, admFilesLabel_, admChosen_, admChosenLabel_,
-                            QStringLiteral("Selected BWF-ADM Wave File"));
+    QGridLayout* adm = side(QStringLiteral("BWF-ADM Wave File"), QStringLiteral("BWFADM"), admFrame_, admBrowser_,
+                            admFilesLabel_, admChosen_, admChosenLabel_, QStringLiteral("Selected BWF-ADM Wave File"));
     tetherCheck_ = new QCheckBox(QStringLiteral("Tether Standard WAV Folder"), admFrame_);
     useForOutput_[0] = new QCheckBox(QStringLiteral("Use as Output Folder"), admFrame_);
     adm->addWidget(tetherCheck_, 5, 0);
     adm->addWidget(useForOutput_[0], 5, 1);
-    QGridLayout* standard = side(QStringLiteral("Standard WAV File"), QStringLiteral("Standard"), standardFrame_, standardBrowser_, standardFilesLabel_, standardChosen_,
-                                 standardChosenLabel_, QStringLiteral("Selected Standard Wave File"));
+    QGridLayout* standard =
+        side(QStringLiteral("Standard WAV File"), QStringLiteral("Standard"), standardFrame_, standardBrowser_,
+             standardFilesLabel_, standardChosen_, standardChosenLabel_, QStringLiteral("Selected Standard Wave File"));
     useForOutput_[1] = new QCheckBox(QStringLiteral("Use as Output Folder"), standardFrame_);
     standard->addWidget(useForOutput_[1], 5, 1);
     grid->addWidget(admFrame_, 0, 0);
@@ -88,13 +89,24 @@ void AtmosPage::build() {
     grid->addWidget(outputFrame_, 1, 0, 1, 2);
     grid->setRowStretch(0, 1);
 
-    const std::pair<QObject*, const char*> names[] = {
-        {admFrame_, "BWFADMFrame"}, {admFilesLabel_, "Label9"}, {admChosen_, "BWFADMSelectedFileText"},
-        {admChosenLabel_, "BWFADMLabel"}, {tetherCheck_, "TetherCheck"}, {useForOutput_[0], "UseForOutputCheck0"},
-        {useForOutput_[1], "UseForOutputCheck1"}, {standardFrame_, "StandardFrame"}, {standardFilesLabel_, "Label10"},
-        {standardChosen_, "StandardSelectedFileText"}, {standardChosenLabel_, "StandardLabel"}, {outputFrame_, "Frame7"},
-        {outputFolder_, "OutputFolderText"}, {outputFolderLabel_, "Label11"}, {outputFolderButton_, "OutputFolderButton"},
-        {outputFile_, "OutputFileText"}, {outputFileLabel_, "Label12"}, {outputSuffix_, "OutputSuffixLabel"}};
+    const std::pair<QObject*, const char*> names[] = {{admFrame_, "BWFADMFrame"},
+                                                      {admFilesLabel_, "Label9"},
+                                                      {admChosen_, "BWFADMSelectedFileText"},
+                                                      {admChosenLabel_, "BWFADMLabel"},
+                                                      {tetherCheck_, "TetherCheck"},
+                                                      {useForOutput_[0], "UseForOutputCheck0"},
+                                                      {useForOutput_[1], "UseForOutputCheck1"},
+                                                      {standardFrame_, "StandardFrame"},
+                                                      {standardFilesLabel_, "Label10"},
+                                                      {standardChosen_, "StandardSelectedFileText"},
+                                                      {standardChosenLabel_, "StandardLabel"},
+                                                      {outputFrame_, "Frame7"},
+                                                      {outputFolder_, "OutputFolderText"},
+                                                      {outputFolderLabel_, "Label11"},
+                                                      {outputFolderButton_, "OutputFolderButton"},
+                                                      {outputFile_, "OutputFileText"},
+                                                      {outputFileLabel_, "Label12"},
+                                                      {outputSuffix_, "OutputSuffixLabel"}};
     for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 }
 

@@ -27,9 +27,7 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     });
 }
 
-QString DriveListBox::drive() const {
-    return currentIndex() >= 0 ? currentText() : QStringLiteral("/");
-}
+QString DriveListBox::drive() const { return currentIndex() >= 0 ? currentText() : QStringLiteral("/"); }
 
 QString DriveListBox::mountPointOf(const QString& path, const QStringList& mountPoints) {
     QString best;

@@ -22,14 +22,22 @@ bool folderExists(const QString& path) { return QFileInfo(path).isDir(); }
 
 QWidget* focusWidgetFor(MainWindow& w, FocusTarget target) {
     switch (target) {
-    case FocusTarget::SplitTargetFolderName: return w.splitPage()->SplitTargetFolderName();
-    case FocusTarget::JoinTargetFolderName: return w.joinPage()->JoinTargetFolderName();
-    case FocusTarget::BWFADMFileList: return w.atmosPage()->BWFADMFileList();
-    case FocusTarget::StandardFileList: return w.atmosPage()->StandardFileList();
-    case FocusTarget::OutputFolderButton: return w.atmosPage()->OutputFolderButton();
-    case FocusTarget::OutputFolderText: return w.atmosPage()->OutputFolderText();
-    case FocusTarget::OutputFileText: return w.atmosPage()->OutputFileText();
-    case FocusTarget::None: break;
+        case FocusTarget::SplitTargetFolderName:
+            return w.splitPage()->SplitTargetFolderName();
+        case FocusTarget::JoinTargetFolderName:
+            return w.joinPage()->JoinTargetFolderName();
+        case FocusTarget::BWFADMFileList:
+            return w.atmosPage()->BWFADMFileList();
+        case FocusTarget::StandardFileList:
+            return w.atmosPage()->StandardFileList();
+        case FocusTarget::OutputFolderButton:
+            return w.atmosPage()->OutputFolderButton();
+        case FocusTarget::OutputFolderText:
+            return w.atmosPage()->OutputFolderText();
+        case FocusTarget::OutputFileText:
+            return w.atmosPage()->OutputFileText();
+        case FocusTarget::None:
+            break;
     }
     return nullptr;
 }
@@ -87,10 +95,11 @@ void executeAtmos(MainWindow& w) {
     }
     const QString output = atmosOutputPath(state.outputFolder, state.outputName);
     if (QFileInfo::exists(output) &&
-        !prompter().askYesNo(&w,
-                             QStringLiteral("The target file ") + output +
-                                 QStringLiteral(" already exists.\nAre you sure you wish to Overwrite the existing file?"),
-                             QStringLiteral("Warning!"), MessageIcon::Question))
+        !prompter().askYesNo(
+            &w,
+            QStringLiteral("The target file ") + output +
+                QStringLiteral(" already exists.\nAre you sure you wish to Overwrite the existing file?"),
+            QStringLiteral("Warning!"), MessageIcon::Question))
         return;
     int result = -1;
     {
@@ -100,11 +109,13 @@ void executeAtmos(MainWindow& w) {
         const QByteArray out = output.toUtf8();
         constexpr int kMuteNone = 0;
         // The muxer runs off the GUI thread: the windows repaint meanwhile, but take no input.
-        runWhileHandlingEvents([&] { result = norvelle_binding::mux_adm(adm.constData(), wav.constData(), out.constData(), kMuteNone); },
-                               QEventLoop::ExcludeUserInputEvents);
+        runWhileHandlingEvents(
+            [&] { result = norvelle_binding::mux_adm(adm.constData(), wav.constData(), out.constData(), kMuteNone); },
+            QEventLoop::ExcludeUserInputEvents);
     }
     const MuxReport report = muxReport(result, output);
-    prompter().message(&w, report.text, report.title, report.success ? MessageIcon::Information : MessageIcon::Critical);
+    prompter().message(&w, report.text, report.title,
+                       report.success ? MessageIcon::Information : MessageIcon::Critical);
     w.atmosPage()->BWFADMFileList()->refresh();
     w.atmosPage()->StandardFileList()->refresh();
 }
@@ -113,9 +124,16 @@ void executeAtmos(MainWindow& w) {
 
 void MainWindow::ExecuteButton_Click() {
     switch (MainTab->currentIndex() + 1) {
-    case 1: executeSplit(*this); break;
-    case 2: executeJoin(*this); break;
-    case 3: executeAtmos(*this); break;
-    default: break;
+        case 1:
+            executeSplit(*this);
+            break;
+        case 2:
+            executeJoin(*this);
+            break;
+        case 3:
+            executeAtmos(*this);
+            break;
+        default:
+            break;
     }
 }

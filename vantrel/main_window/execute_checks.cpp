@@ -4,7 +4,6 @@
 #include "common/file_identity.h"
 #include "main_window/atmos_tab_output_name.h"
 
-
 namespace {
 
 const QString kOutputFolderError = QStringLiteral("Output Folder Error");
@@ -16,8 +15,8 @@ std::optional<ExecuteRefusal> checkTargetFolder(bool toThisFolder, const QString
                                                 const FolderExists& folderExists) {
     if (!toThisFolder) return std::nullopt;
     if (folder.isEmpty())
-        return ExecuteRefusal{QStringLiteral("You haven't specified a target folder for the output."), kOutputFolderError,
-                              focus};
+        return ExecuteRefusal{QStringLiteral("You haven't specified a target folder for the output."),
+                              kOutputFolderError, focus};
     if (!folderExists(folder))
         return ExecuteRefusal{QStringLiteral("The specified target folder doesn't exist."), kOutputFolderError, focus};
     return std::nullopt;
@@ -26,17 +25,18 @@ std::optional<ExecuteRefusal> checkTargetFolder(bool toThisFolder, const QString
 }  // namespace
 
 std::optional<ExecuteRefusal> checkSplitExecute(const SplitExecuteState& state, const FolderExists& folderExists) {
-    if (auto refusal = checkTargetFolder(state.toThisFolder, state.targetFolder, FocusTarget::SplitTargetFolderName,
-                                         folderExists))
+    if (auto refusal =
+            checkTargetFolder(state.toThisFolder, state.targetFolder, FocusTarget::SplitTargetFolderName, folderExists))
         return refusal;
     if (state.checkedRows <= 0)
-        return ExecuteRefusal{QStringLiteral("No files selected for processing."), kFileSelectionError, FocusTarget::None};
+        return ExecuteRefusal{QStringLiteral("No files selected for processing."), kFileSelectionError,
+                              FocusTarget::None};
     return std::nullopt;
 }
 
 std::optional<ExecuteRefusal> checkJoinExecute(const JoinExecuteState& state, const FolderExists& folderExists) {
-    if (auto refusal = checkTargetFolder(state.toThisFolder, state.targetFolder, FocusTarget::JoinTargetFolderName,
-                                         folderExists))
+    if (auto refusal =
+            checkTargetFolder(state.toThisFolder, state.targetFolder, FocusTarget::JoinTargetFolderName, folderExists))
         return refusal;
     if (state.leftRows == 0 && state.rightRows == 0)
         return ExecuteRefusal{QStringLiteral("No Left or Right Channel Channel files are listed for joining."),
@@ -62,8 +62,9 @@ std::optional<ExecuteRefusal> checkAtmosExecute(const AtmosExecuteState& state) 
                               FocusTarget::StandardFileList};
     if (state.outputFolder.isEmpty())
         // The folder button is hidden while a source folder serves as output folder.
-        return ExecuteRefusal{QStringLiteral("You haven't specified a folder for the output."), kFolderSpecificationError,
-                              state.folderButtonVisible ? FocusTarget::OutputFolderButton : FocusTarget::OutputFolderText};
+        return ExecuteRefusal{
+            QStringLiteral("You haven't specified a folder for the output."), kFolderSpecificationError,
+            state.folderButtonVisible ? FocusTarget::OutputFolderButton : FocusTarget::OutputFolderText};
     // A name of blanks would give the hidden file ".wav".
     if (trimBlanks(state.outputName).isEmpty())
         return ExecuteRefusal{QStringLiteral("You haven't specified an output file name."), kFolderSpecificationError,
@@ -85,14 +86,16 @@ std::optional<ExecuteRefusal> checkAtmosExecute(const AtmosExecuteState& state) 
 }
 
 QString splitConfirmationText(int checkedRows) {
-    return QStringLiteral("You are about to replicate the selected %1 file(s) into separate Left and Right channels to "
-                          "the target folder(s).\nAre you sure you wish to proceed?")
+    return QStringLiteral(
+               "You are about to replicate the selected %1 file(s) into separate Left and Right channels to "
+               "the target folder(s).\nAre you sure you wish to proceed?")
         .arg(checkedRows);
 }
 
 QString joinConfirmationText(int pairs) {
-    return QStringLiteral("You are about to join the %1 paired Left and Right channel files into combined stereo files "
-                          "to the target folder(s).\nAre you sure you wish to proceed?")
+    return QStringLiteral(
+               "You are about to join the %1 paired Left and Right channel files into combined stereo files "
+               "to the target folder(s).\nAre you sure you wish to proceed?")
         .arg(pairs);
 }
 
@@ -112,6 +115,7 @@ MuxReport muxReport(int result, const QString& outputPath) {
     constexpr int kMuxDone = 0;
     constexpr int kMuxFramesDiffer = 4;
     if (result == kMuxDone || result == kMuxFramesDiffer)
-        return {QStringLiteral("Output File ") + outputPath + QStringLiteral(" Created."), QStringLiteral("Success!"), true};
+        return {QStringLiteral("Output File ") + outputPath + QStringLiteral(" Created."), QStringLiteral("Success!"),
+                true};
     return {QStringLiteral("There was an error creating the output file."), QStringLiteral("Output File Error"), false};
 }

@@ -41,10 +41,10 @@ struct JoinExecuteState {
 };
 
 struct AtmosExecuteState {
-    QString bwfAdmFile;   // text of the selected BWF-ADM file box
-    QString standardFile; // text of the selected standard WAV file box
+    QString bwfAdmFile;    // text of the selected BWF-ADM file box
+    QString standardFile;  // text of the selected standard WAV file box
     QString outputFolder;
-    QString outputName;   // as typed, untrimmed
+    QString outputName;  // as typed, untrimmed
     bool folderButtonVisible = true;
 };
 

@@ -30,8 +30,10 @@ FileBrowser::FileBrowser(QWidget* parent, const Setup& setup)
         connect(types_, &QComboBox::currentIndexChanged, this, &FileBrowser::typeChosen);
     }
 
-    connect(drives_, &DriveListBox::driveChanged, this, [this] { changeDrive(drives_->window(), *drives_, *folders_); });
-    connect(folders_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openFolder(folders_->row(item)); });
+    connect(drives_, &DriveListBox::driveChanged, this,
+            [this] { changeDrive(drives_->window(), *drives_, *folders_); });
+    connect(folders_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openFolder(folders_->row(item)); });
     connect(folders_, &FolderListBox::openRequested, this, &FileBrowser::openFolder);
     connect(folders_, &FolderListBox::pathChanged, this, [this](const QString& path) {
         files_->setPath(path);
@@ -72,6 +74,8 @@ void FileBrowser::typeChosen() {
 void FileBrowser::selectFiles(Selection selection) {
     for (int i = 0; i < files_->count(); ++i) {
         QListWidgetItem* entry = files_->item(i);
-        entry->setSelected(selection == Selection::All ? true : selection == Selection::None ? false : !entry->isSelected());
+        entry->setSelected(selection == Selection::All    ? true
+                           : selection == Selection::None ? false
+                                                          : !entry->isSelected());
     }
 }

@@ -91,18 +91,18 @@ QString FolderListBox::entryPath(int row) const {
 
 void FolderListBox::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (currentRow() >= 0) emit openRequested(currentRow());
-        event->accept();
-        return;
-    case Qt::Key_Space:
-        // The list's type-ahead would take the blank for the indentation of the entries and move
-        // the highlight away from the folder the files below belong to.
-        event->accept();
-        return;
-    default:
-        QListWidget::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (currentRow() >= 0) emit openRequested(currentRow());
+            event->accept();
+            return;
+        case Qt::Key_Space:
+            // The list's type-ahead would take the blank for the indentation of the entries and move
+            // the highlight away from the folder the files below belong to.
+            event->accept();
+            return;
+        default:
+            QListWidget::keyPressEvent(event);
     }
 }
 

@@ -192,17 +192,17 @@ int JoinListWidget::scrollZoneDepth() const {
 
 void JoinListWidget::applyScrollZone(int y) {
     switch (scrollZoneAt(y, viewport()->height(), scrollZoneDepth())) {
-    case ScrollZone::Up:
-        scrollDirection_ = -1;
-        if (!timer_->isActive()) timer_->start();
-        break;
-    case ScrollZone::Down:
-        scrollDirection_ = 1;
-        if (!timer_->isActive()) timer_->start();
-        break;
-    case ScrollZone::None:
-        timer_->stop();
-        break;
+        case ScrollZone::Up:
+            scrollDirection_ = -1;
+            if (!timer_->isActive()) timer_->start();
+            break;
+        case ScrollZone::Down:
+            scrollDirection_ = 1;
+            if (!timer_->isActive()) timer_->start();
+            break;
+        case ScrollZone::None:
+            timer_->stop();
+            break;
     }
 }
 

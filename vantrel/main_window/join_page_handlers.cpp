@@ -42,7 +42,8 @@ void JoinPage::JoinRemoveButton_Click(int index) {
     JoinListWidget* list = lists_[index];
     const QList<int> selected = list->selectedRows();
     if (selected.isEmpty()) {
-        prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"), MessageIcon::Critical);
+        prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"),
+                           MessageIcon::Critical);
         return;
     }
     if (!prompter().askYesNo(window(), QStringLiteral("Remove %1 file(s) from the Files list?").arg(selected.size()),
@@ -86,14 +87,14 @@ void JoinPage::SwapButton_Click() {
     JoinListWidget* left = lists_[0];
     JoinListWidget* right = lists_[1];
     if (left->rowCount() == 0 && right->rowCount() == 0) {
-        prompter().message(window(), QStringLiteral("No files are available for swapping."), QStringLiteral("Swap Error"),
-                           MessageIcon::Critical);
+        prompter().message(window(), QStringLiteral("No files are available for swapping."),
+                           QStringLiteral("Swap Error"), MessageIcon::Critical);
         return;
     }
     if (left->rowCount() != right->rowCount()) {
-        prompter().message(window(),
-                           QStringLiteral("Cannot swap files.  The number of Left and Right channel files do not match."),
-                           QStringLiteral("Swap Error"), MessageIcon::Critical);
+        prompter().message(
+            window(), QStringLiteral("Cannot swap files.  The number of Left and Right channel files do not match."),
+            QStringLiteral("Swap Error"), MessageIcon::Critical);
         return;
     }
     if (!prompter().askYesNo(window(),
@@ -116,7 +117,8 @@ void JoinPage::MatchButton_Click() {
     if (index == 2) {
         prompter().message(window(),
                            QStringLiteral("Only Wave (.wav) OR AIF/AIFF files can be 'matched' at any one time in this "
-                                          "version of ") + vantrel::ApplicationTitle,
+                                          "version of ") +
+                               vantrel::ApplicationTitle,
                            QStringLiteral("File Type Error"), MessageIcon::Information);
         return;
     }
@@ -130,8 +132,8 @@ void JoinPage::JoinOutputDestOption_Click(int index) {
 }
 
 void JoinPage::JoinTargetFolderButton_Click() {
-    const QString chosen = BrowseForFolder(QStringLiteral("Please select a folder for all audio files."),
-                                           targetFolderName_->text(), true);
+    const QString chosen =
+        BrowseForFolder(QStringLiteral("Please select a folder for all audio files."), targetFolderName_->text(), true);
     if (!chosen.isEmpty()) targetFolderName_->setText(chosen);
 }
 

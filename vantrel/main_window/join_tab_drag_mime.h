@@ -16,9 +16,9 @@ inline constexpr char kJoinRowType[] = "application/x-vantrel-join-row";
 inline constexpr char kFileListType[] = "application/x-vantrel-file-list";
 
 struct JoinRowRef {
-    int list = 0;   // 0 left, 1 right
-    int row = 0;    // from 0
-    QString key;    // the row's path when the drag began
+    int list = 0;  // 0 left, 1 right
+    int row = 0;   // from 0
+    QString key;   // the row's path when the drag began
 };
 
 QMimeData* joinRowData(const JoinRowRef& ref);

@@ -97,10 +97,17 @@ void MainWindow::ShowSelectedTab() {
         QApplication::processEvents();
     }
     switch (selected) {
-    case 1: ExecuteButton->setText(QStringLiteral("Create &Split Files")); break;
-    case 2: ExecuteButton->setText(QStringLiteral("Create &Joined Files")); break;
-    case 3: ExecuteButton->setText(QStringLiteral("Create &BWF ADM File")); break;
-    default: break;
+        case 1:
+            ExecuteButton->setText(QStringLiteral("Create &Split Files"));
+            break;
+        case 2:
+            ExecuteButton->setText(QStringLiteral("Create &Joined Files"));
+            break;
+        case 3:
+            ExecuteButton->setText(QStringLiteral("Create &BWF ADM File"));
+            break;
+        default:
+            break;
     }
 }
 

@@ -95,7 +95,8 @@ bool SelectedFilesView::isChecked(int row) const {
 }
 
 void SelectedFilesView::setChecked(int row, bool checked) {
-    if (QTreeWidgetItem* item = topLevelItem(row)) item->setCheckState(FolderColumn, checked ? Qt::Checked : Qt::Unchecked);
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setCheckState(FolderColumn, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 int SelectedFilesView::checkedCount() const {

@@ -60,14 +60,19 @@ void MainWindow::LoadSettings() {
     move(restoredLeft_.pixels, restoredTop_.pixels);
 
     ActiveTab = static_cast<int>(readInteger(store, Settings, QStringLiteral("ActiveTab"), 1, 1, 3));
-    atmos_->UseForOutputCheck()[0]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck0"), 0, 0, 1) == 1);
-    atmos_->UseForOutputCheck()[1]->setChecked(readInteger(store, Settings, QStringLiteral("UseForOutputCheck1"), 0, 0, 1) == 1);
+    atmos_->UseForOutputCheck()[0]->setChecked(
+        readInteger(store, Settings, QStringLiteral("UseForOutputCheck0"), 0, 0, 1) == 1);
+    atmos_->UseForOutputCheck()[1]->setChecked(
+        readInteger(store, Settings, QStringLiteral("UseForOutputCheck1"), 0, 0, 1) == 1);
     atmos_->TetherCheck()->setChecked(readInteger(store, Settings, QStringLiteral("TetherCheck"), 0, 0, 1) == 1);
     MainTab->setCurrentIndex(ActiveTab - 1);
 
-    split_->SplitFileTypesBox()->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitFileSpec"), 0, 0, 2)));
-    join_->JoinFileTypesBox()->setCurrentIndex(static_cast<int>(readInteger(store, Settings, QStringLiteral("JoinFileSpec"), 0, 0, 2)));
-    split_->SplitSeparatorListBox()->setCurrentRow(static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitSeparator"), 0, -1, 2)));
+    split_->SplitFileTypesBox()->setCurrentIndex(
+        static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitFileSpec"), 0, 0, 2)));
+    join_->JoinFileTypesBox()->setCurrentIndex(
+        static_cast<int>(readInteger(store, Settings, QStringLiteral("JoinFileSpec"), 0, 0, 2)));
+    split_->SplitSeparatorListBox()->setCurrentRow(
+        static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitSeparator"), 0, -1, 2)));
 
     LastSplitSourceFolder = store.read(Paths, QStringLiteral("LastSplitSourceFolder"), here);
     LastJoinSourceFolder = store.read(Paths, QStringLiteral("LastJoinSourceFolder"), here);
@@ -77,22 +82,29 @@ void MainWindow::LoadSettings() {
     split_->SplitTargetFolderName()->setText(store.read(Paths, QStringLiteral("SplitTargetFolderName"), here));
     join_->JoinTargetFolderName()->setText(store.read(Paths, QStringLiteral("JoinTargetFolderName"), here));
 
-    split_->SplitOutputDestOption()[readInteger(store, Settings, QStringLiteral("SplitOutputFolderOption"), 0, 0, 1)]->setChecked(true);
-    join_->JoinOutputDestOption()[readInteger(store, Settings, QStringLiteral("JoinOutputFolderOption"), 0, 0, 2)]->setChecked(true);
-    join_->ChannelNameOption()[readInteger(store, Settings, QStringLiteral("ChannelNameOption"), 2, 0, 2)]->setChecked(true);
+    split_->SplitOutputDestOption()[readInteger(store, Settings, QStringLiteral("SplitOutputFolderOption"), 0, 0, 1)]
+        ->setChecked(true);
+    join_->JoinOutputDestOption()[readInteger(store, Settings, QStringLiteral("JoinOutputFolderOption"), 0, 0, 2)]
+        ->setChecked(true);
+    join_->ChannelNameOption()[readInteger(store, Settings, QStringLiteral("ChannelNameOption"), 2, 0, 2)]->setChecked(
+        true);
     // These two count any whole number outside 0 to 1 as 0.
-    const long long timecode = readInteger(store, Settings, QStringLiteral("TimeCodeOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
+    const long long timecode =
+        readInteger(store, Settings, QStringLiteral("TimeCodeOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
     join_->TimeCodeOption()[timecode == 1 ? 1 : 0]->setChecked(true);
-    const long long letters = readInteger(store, Settings, QStringLiteral("SplitFileChannelOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
+    const long long letters =
+        readInteger(store, Settings, QStringLiteral("SplitFileChannelOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
     split_->SplitFileChannelOption()[letters == 1 ? 1 : 0]->setChecked(true);
 
-    const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"), QStringLiteral("SizeColWidth")};
+    const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"),
+                                  QStringLiteral("SizeColWidth")};
     const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
     const double splitDefaults[3] = {3200, 2880, 1440};
     for (int i = 0; i < 3; ++i) {
         const double twips = readTwips(store, Settings, splitKeys[i], splitDefaults[i], 0);
         restoredSplitWidths_[i] = {twipsToPixelsX(twips), twips};
-        split_->SelectedFiles()->setColumnWidth(SelectedFilesView::columnOfKey(columnKeys[i]), restoredSplitWidths_[i].pixels);
+        split_->SelectedFiles()->setColumnWidth(SelectedFilesView::columnOfKey(columnKeys[i]),
+                                                restoredSplitWidths_[i].pixels);
     }
     const int sortKey = static_cast<int>(readInteger(store, Settings, QStringLiteral("SortKey"), 0, 0, 2));
     const int sortOrder = static_cast<int>(readInteger(store, Settings, QStringLiteral("SortOrder"), 0, 0, 1));
@@ -122,16 +134,22 @@ void MainWindow::SaveSettings() {
     store.write(Window, QStringLiteral("Left"), twips(restoredLeft_, position.x(), pixelsToTwipsX(position.x())));
     ActiveTab = MainTab->currentIndex() + 1;
     store.write(Settings, QStringLiteral("ActiveTab"), QString::number(ActiveTab));
-    store.write(Settings, QStringLiteral("SplitFileSpec"), QString::number(split_->SplitFileTypesBox()->currentIndex()));
+    store.write(Settings, QStringLiteral("SplitFileSpec"),
+                QString::number(split_->SplitFileTypesBox()->currentIndex()));
     store.write(Settings, QStringLiteral("JoinFileSpec"), QString::number(join_->JoinFileTypesBox()->currentIndex()));
-    store.write(Settings, QStringLiteral("SplitSeparator"), QString::number(split_->SplitSeparatorListBox()->currentRow()));
+    store.write(Settings, QStringLiteral("SplitSeparator"),
+                QString::number(split_->SplitSeparatorListBox()->currentRow()));
     store.write(Paths, QStringLiteral("LastSplitSourceFolder"), split_->SplitDirBox()->path());
-    store.write(Settings, QStringLiteral("SplitOutputFolderOption"), flag(!split_->SplitOutputDestOption()[0]->isChecked()));
+    store.write(Settings, QStringLiteral("SplitOutputFolderOption"),
+                flag(!split_->SplitOutputDestOption()[0]->isChecked()));
     const int joinDestination = checkedIndex(join_->JoinOutputDestOption());
-    store.write(Settings, QStringLiteral("JoinOutputFolderOption"), QString::number(joinDestination == 0 || joinDestination == 1 ? joinDestination : 2));
-    store.write(Settings, QStringLiteral("SplitFileChannelOption"), flag(!split_->SplitFileChannelOption()[0]->isChecked()));
+    store.write(Settings, QStringLiteral("JoinOutputFolderOption"),
+                QString::number(joinDestination == 0 || joinDestination == 1 ? joinDestination : 2));
+    store.write(Settings, QStringLiteral("SplitFileChannelOption"),
+                flag(!split_->SplitFileChannelOption()[0]->isChecked()));
     const int channelName = checkedIndex(join_->ChannelNameOption());
-    store.write(Settings, QStringLiteral("ChannelNameOption"), QString::number(channelName == 0 || channelName == 1 ? channelName : 2));
+    store.write(Settings, QStringLiteral("ChannelNameOption"),
+                QString::number(channelName == 0 || channelName == 1 ? channelName : 2));
     const int timecode = checkedIndex(join_->TimeCodeOption());
     if (timecode >= 0) store.write(Settings, QStringLiteral("TimeCodeOption"), QString::number(timecode));
     store.write(Paths, QStringLiteral("LastJoinSourceFolder"), join_->JoinDirBox()->path());
@@ -141,7 +159,8 @@ void MainWindow::SaveSettings() {
     store.write(Paths, QStringLiteral("LastStandardPath"), atmos_->StandardFolderList()->path());
     store.write(Paths, QStringLiteral("LastBWFADMOutputFolder"), atmos_->OutputFolderText()->text());
 
-    const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"), QStringLiteral("SizeColWidth")};
+    const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"),
+                                  QStringLiteral("SizeColWidth")};
     const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
     for (int i = 0; i < 3; ++i) {
         const int width = split_->SelectedFiles()->columnWidth(SelectedFilesView::columnOfKey(columnKeys[i]));
@@ -154,7 +173,8 @@ void MainWindow::SaveSettings() {
     const QString leftText = twips(restoredJoinWidths_[0], leftWidth, pixelsToTwipsX(leftWidth));
     store.write(Settings, QStringLiteral("JoinLeftFileNameWidth"), leftText);
     store.write(Settings, QStringLiteral("LeftFileNameWidth"), leftText);
-    store.write(Settings, QStringLiteral("RightFileNameWidth"), twips(restoredJoinWidths_[1], rightWidth, pixelsToTwipsX(rightWidth)));
+    store.write(Settings, QStringLiteral("RightFileNameWidth"),
+                twips(restoredJoinWidths_[1], rightWidth, pixelsToTwipsX(rightWidth)));
 
     store.write(Settings, QStringLiteral("UseForOutputCheck0"), flag(atmos_->UseForOutputCheck()[0]->isChecked()));
     store.write(Settings, QStringLiteral("UseForOutputCheck1"), flag(atmos_->UseForOutputCheck()[1]->isChecked()));

@@ -49,7 +49,8 @@ void SplitPage::build() {
     grid->addWidget(browserColumn(browser, this, twipsToPixelsX(*this, BrowserWidth)), 0, 0, 2, 1);
 
     addButton_ = captionedButton(QStringLiteral("&Add ->"), this, QStringLiteral("Add to Selected Files List"));
-    removeButton_ = captionedButton(QStringLiteral("<- &Remove"), this, QStringLiteral("Remove from Select Files List"));
+    removeButton_ =
+        captionedButton(QStringLiteral("<- &Remove"), this, QStringLiteral("Remove from Select Files List"));
     auto* middle = new QVBoxLayout;
     middle->addStretch();
     middle->addWidget(addButton_);
@@ -72,7 +73,8 @@ void SplitPage::build() {
 
     auto* output = new QGroupBox(QStringLiteral("Output Settings"), this);
     auto* outputRow = new QHBoxLayout(output);
-    auto* naming = new QGroupBox(QStringLiteral("Add the following sequence to each file name (before file ext'n)"), output);
+    auto* naming =
+        new QGroupBox(QStringLiteral("Add the following sequence to each file name (before file ext'n)"), output);
     auto* namingGrid = new QGridLayout(naming);
     swapCheck_ = new QCheckBox(QStringLiteral("Swap Left and Right Channels"), naming);
     auto* letterFrame = new QGroupBox(QStringLiteral("L/R (Left/Right) Channel ID Format"), naming);
@@ -83,7 +85,8 @@ void SplitPage::build() {
     auto* separatorFrame = new QGroupBox(QStringLiteral("Separator"), naming);
     auto* separatorColumn = new QVBoxLayout(separatorFrame);
     separatorList_ = new WholeListBox(separatorFrame);
-    separatorList_->addItems({QStringLiteral(". (Dot)"), QStringLiteral("_ (Underscore)"), QStringLiteral("- (Hyphen)")});
+    separatorList_->addItems(
+        {QStringLiteral(". (Dot)"), QStringLiteral("_ (Underscore)"), QStringLiteral("- (Hyphen)")});
     separatorColumn->addWidget(separatorList_);
     separatorColumn->addStretch(1);
     example_ = new QLabel(naming);

@@ -31,13 +31,26 @@ void SplitPage::SplitOutputDestOption_Click(int index) {
 
 void SplitPage::SplitSelectButton_Click(int index) {
     switch (index) {
-    case 0: browser_->selectFiles(FileBrowser::Selection::All); break;
-    case 1: browser_->selectFiles(FileBrowser::Selection::None); break;
-    case 2: browser_->selectFiles(FileBrowser::Selection::Invert); break;
-    case 3: selectedFiles_->checkAll(true); break;
-    case 4: selectedFiles_->checkAll(false); break;
-    case 5: selectedFiles_->invertChecks(); break;
-    default: break;
+        case 0:
+            browser_->selectFiles(FileBrowser::Selection::All);
+            break;
+        case 1:
+            browser_->selectFiles(FileBrowser::Selection::None);
+            break;
+        case 2:
+            browser_->selectFiles(FileBrowser::Selection::Invert);
+            break;
+        case 3:
+            selectedFiles_->checkAll(true);
+            break;
+        case 4:
+            selectedFiles_->checkAll(false);
+            break;
+        case 5:
+            selectedFiles_->invertChecks();
+            break;
+        default:
+            break;
     }
 }
 
@@ -62,19 +75,19 @@ void SplitPage::SelectedFiles_ItemCheck(int row) {
 void SplitPage::SplitRemoveButton_Click() {
     const int marked = selectedFiles_->checkedCount();
     if (marked == 0) {
-        prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"), MessageIcon::Critical);
+        prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"),
+                           MessageIcon::Critical);
         return;
     }
-    if (!prompter().askYesNo(window(),
-                             QStringLiteral("Remove %1 file(s) from the Selected Files list?").arg(marked),
+    if (!prompter().askYesNo(window(), QStringLiteral("Remove %1 file(s) from the Selected Files list?").arg(marked),
                              QStringLiteral("Remove"), MessageIcon::Question))
         return;
     selectedFiles_->removeChecked();
 }
 
 void SplitPage::SplitTargetFolderButton_Click() {
-    const QString chosen = BrowseForFolder(QStringLiteral("Please select a folder for all audio files."),
-                                           targetFolderName_->text(), true);
+    const QString chosen =
+        BrowseForFolder(QStringLiteral("Please select a folder for all audio files."), targetFolderName_->text(), true);
     if (!chosen.isEmpty()) targetFolderName_->setText(chosen);
 }
 

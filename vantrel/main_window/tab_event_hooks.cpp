@@ -80,27 +80,27 @@ void acceptFolderDrops(QListWidget* folders, std::function<void(const QString& f
     folders->viewport()->setAcceptDrops(true);
     hookEvents(folders->viewport(), [open = std::move(open)](QEvent* event) {
         switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (dragdata::localFilesFrom(drag->mimeData()).isEmpty()) {
-                drag->ignore();
-            } else {
-                drag->acceptProposedAction();
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (dragdata::localFilesFrom(drag->mimeData()).isEmpty()) {
+                    drag->ignore();
+                } else {
+                    drag->acceptProposedAction();
+                }
+                return true;
             }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList paths = dragdata::localFilesFrom(drop->mimeData());
-            if (paths.isEmpty()) return true;
-            drop->acceptProposedAction();
-            // Only the first dropped name counts, and only when it is a folder.
-            if (QFileInfo(paths.first()).isDir()) open(paths.first());
-            return true;
-        }
-        default:
-            return false;
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                const QStringList paths = dragdata::localFilesFrom(drop->mimeData());
+                if (paths.isEmpty()) return true;
+                drop->acceptProposedAction();
+                // Only the first dropped name counts, and only when it is a folder.
+                if (QFileInfo(paths.first()).isDir()) open(paths.first());
+                return true;
+            }
+            default:
+                return false;
         }
     });
 }

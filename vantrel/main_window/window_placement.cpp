@@ -32,7 +32,8 @@ void keepTitleBarReachable(QWidget& window) {
     if (!primary) return;
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-    const QPoint place = reachablePosition(window.frameGeometry(), window.style()->pixelMetric(QStyle::PM_TitleBarHeight),
-                                           screens, primary->availableGeometry());
+    const QPoint place =
+        reachablePosition(window.frameGeometry(), window.style()->pixelMetric(QStyle::PM_TitleBarHeight), screens,
+                          primary->availableGeometry());
     if (place != window.pos()) window.move(place);
 }

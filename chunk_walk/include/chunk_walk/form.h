@@ -12,11 +12,11 @@ namespace chunk_walk {
 inline constexpr uint64_t kFormHeaderSize = 12;
 
 struct Form {
-    ChunkId id{};            // "RIFF", "RIFX", "RF64", "BW64" or "FORM"
-    ChunkId type{};          // "WAVE", "AIFF", "AIFC"... as the file has it
-    uint32_t size = 0;       // the 32-bit form size (0xFFFFFFFF in RF64: the real one is in ds64)
+    ChunkId id{};                   // "RIFF", "RIFX", "RF64", "BW64" or "FORM"
+    ChunkId type{};                 // "WAVE", "AIFF", "AIFC"... as the file has it
+    uint32_t size = 0;              // the 32-bit form size (0xFFFFFFFF in RF64: the real one is in ds64)
     Endian order = Endian::little;  // of every chunk size in the file
-    bool ds64 = false;       // RF64 and BW64: 64-bit sizes live in a leading "ds64" chunk
+    bool ds64 = false;              // RF64 and BW64: 64-bit sizes live in a leading "ds64" chunk
 
     bool is(const char* four) const { return id_is(id, four); }
     bool type_is(const char* four) const { return id_is(type, four); }

@@ -17,8 +17,7 @@ class Walker {
 public:
     // Sizes in `order`; the first header at `start` (12 after a form header); `file_size` bounds
     // every header and gives each chunk's bytes present.
-    Walker(Endian order, uint64_t start, uint64_t file_size)
-        : order_(order), cursor_(start), file_size_(file_size) {}
+    Walker(Endian order, uint64_t start, uint64_t file_size) : order_(order), cursor_(start), file_size_(file_size) {}
 
     // Where the next header starts, or nothing once fewer than 8 bytes are left there.
     std::optional<uint64_t> next_position() const;

@@ -27,13 +27,12 @@ TALVORN_API int dsp_sc_end(int& handle);
 TALVORN_API int dsp_sc_clear(int& handle);
 TALVORN_API int dsp_sc_add_input_ex(int handle, const char* path, int& channels, int& bits, int& block_align,
                                     int& samplerate, int& is_float, int& big_endian, int& data_offset,
-                                    uint32_t& data_length, int& has_bext, int& major_type,
-                                    SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask);
+                                    uint32_t& data_length, int& has_bext, int& major_type, SF_BROADCAST_INFO& bext,
+                                    UMID_CHUNK& umid, int& channel_mask);
 TALVORN_API int dsp_sc_add_input(int handle, const char* path, int& channels);
 TALVORN_API int dsp_sc_add_output(int handle, const char* path, int& index);
 TALVORN_API int dsp_sc_adj_output_info_level(int handle, int index, int level);
-TALVORN_API int dsp_sc_adj_output_format(int handle, int index, int channels, int bits, int samplerate,
-                                         int is_float);
+TALVORN_API int dsp_sc_adj_output_format(int handle, int index, int channels, int bits, int samplerate, int is_float);
 TALVORN_API int dsp_sc_adj_output_channel_mask(int handle, int index, int mask);
 TALVORN_API int dsp_sc_adj_output_umid(int handle, int index, UMID_CHUNK& umid);
 TALVORN_API int dsp_sc_adj_output_bext(int handle, int index, SF_BROADCAST_INFO& bext);
@@ -58,10 +57,9 @@ public:
     virtual int start(int& handle);
     virtual int end(int& handle);
     virtual int clear(int handle);
-    virtual int add_input_ex(int handle, const char* path, int& channels, int& bits, int& block_align,
-                             int& samplerate, int& is_float, int& big_endian, int& data_offset,
-                             uint32_t& data_length, int& has_bext, int& major_type, SF_BROADCAST_INFO& bext,
-                             UMID_CHUNK& umid, int& channel_mask);
+    virtual int add_input_ex(int handle, const char* path, int& channels, int& bits, int& block_align, int& samplerate,
+                             int& is_float, int& big_endian, int& data_offset, uint32_t& data_length, int& has_bext,
+                             int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask);
     virtual int add_input(int handle, const char* path, int& channels);
     virtual int add_output(int handle, const char* path, int& index);
     virtual int adj_output_info_level(int handle, int index, int level);

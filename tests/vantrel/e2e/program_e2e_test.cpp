@@ -42,8 +42,12 @@ class ProgramE2eTest : public QObject {
     QPoint origin;
 
     bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
-    bool waitShown(const QString& title) { return waitFor([&] { return x.windowShown(title); }); }
-    bool waitGone(const QString& title) { return waitFor([&] { return !x.windowShown(title); }); }
+    bool waitShown(const QString& title) {
+        return waitFor([&] { return x.windowShown(title); });
+    }
+    bool waitGone(const QString& title) {
+        return waitFor([&] { return !x.windowShown(title); });
+    }
     void clickAt(QPoint local) { x.click(origin + local); }
     // Focuses the window with this title and sends a key to it.
     bool keyTo(const QString& title, const char* key, X11Driver::Modifier modifier = X11Driver::Modifier::None) {
@@ -79,7 +83,8 @@ private slots:
         QVERIFY(QDir().mkpath(work));
         QVERIFY(QDir().mkpath(home.path() + "/config"));
         QVERIFY(QDir().mkpath(home.path() + "/runtime"));
-        QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home.path() + "/runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_CONFIG_HOME", (home.path() + "/config-replica").toUtf8());
 
         // Two stereo takes to split, a mono pair to match and join.
@@ -138,7 +143,7 @@ private slots:
         QVERIFY(keyTo("Match", "m", X11Driver::Modifier::Alt));  // &Match
         QTest::qWait(200);
         QVERIFY(keyTo("Match", "a", X11Driver::Modifier::Alt));  // &Accept
-        QVERIFY(keyTo("Vantrel", "Return"));  // the replace question, Yes
+        QVERIFY(keyTo("Vantrel", "Return"));                     // the replace question, Yes
         QVERIFY(waitGone("Match"));
         clickAt(layout.execute);
         QVERIFY(keyTo("Join", "Return"));  // "You are about to join the 1 paired ..." Yes
@@ -147,8 +152,8 @@ private slots:
         const ReadSound joined = readSound(work + "/Vox_L+R.wav");
         QCOMPARE(joined.info.channels, 2);
         QCOMPARE(joined.samples, interleave(ramp(1, 2000, 3), ramp(1, 2000, 4)));
-        QVERIFY2(log.contains("File 1\nLeft: " + work + "/Vox_L.wav\nRight: " + work + "/Vox_R.wav\nJoining as: " +
-                              work + "/Vox_L+R.wav\nResult: OK\n"),
+        QVERIFY2(log.contains("File 1\nLeft: " + work + "/Vox_L.wav\nRight: " + work +
+                              "/Vox_R.wav\nJoining as: " + work + "/Vox_L+R.wav\nResult: OK\n"),
                  qPrintable(log));
         QVERIFY(log.startsWith("Join Audio Files - "));
     }

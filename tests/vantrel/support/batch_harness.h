@@ -89,7 +89,8 @@ inline std::vector<short> ramp(int channels, int frames, int seed = 0) {
     std::vector<short> s(static_cast<size_t>(channels * frames));
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
-            s[static_cast<size_t>(f * channels + c)] = static_cast<short>((f * 37 + c * 1000 + seed * 97) % 30000 - 15000);
+            s[static_cast<size_t>(f * channels + c)] =
+                static_cast<short>((f * 37 + c * 1000 + seed * 97) % 30000 - 15000);
     return s;
 }
 

@@ -21,9 +21,9 @@ public:
     ~ScriptedPrompter() override { setPrompter(nullptr); }
 
     std::vector<PromptRecord> records;
-    std::deque<bool> yesNoAnswers;     // next answers of askYesNo
-    std::deque<QString> folderAnswers; // next answers of pickFolder
-    int unexpected = 0;                // questions or pickers asked with no scripted answer
+    std::deque<bool> yesNoAnswers;      // next answers of askYesNo
+    std::deque<QString> folderAnswers;  // next answers of pickFolder
+    int unexpected = 0;                 // questions or pickers asked with no scripted answer
 
     void message(QWidget*, const QString& text, const QString& title, MessageIcon icon) override {
         records.push_back({PromptRecord::Message, text, title, icon});
@@ -33,14 +33,20 @@ public:
     }
     bool askYesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon) override {
         records.push_back({PromptRecord::Question, text, title, icon});
-        if (yesNoAnswers.empty()) { ++unexpected; return false; }
+        if (yesNoAnswers.empty()) {
+            ++unexpected;
+            return false;
+        }
         bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return answer;
     }
     QString pickFolder(QWidget*, const QString& prompt, const QString&) override {
         records.push_back({PromptRecord::Folder, prompt, QString(), MessageIcon::None});
-        if (folderAnswers.empty()) { ++unexpected; return QString(); }
+        if (folderAnswers.empty()) {
+            ++unexpected;
+            return QString();
+        }
         QString answer = folderAnswers.front();
         folderAnswers.pop_front();
         return answer;
