@@ -1,5 +1,7 @@
 #include "audio_format.h"
 
+#include <sndfile.h>
+
 #include <cstddef>
 
 namespace dsp {
@@ -50,6 +52,25 @@ sample_kind sample_kind_of(int sf_format) {
             return {64, true};
         default:
             return {32, true};
+    }
+}
+
+int plain_sample_bytes(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return 1;
+        case SF_FORMAT_PCM_16:
+            return 2;
+        case SF_FORMAT_PCM_24:
+            return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 4;
+        case SF_FORMAT_DOUBLE:
+            return 8;
+        default:
+            return 0;
     }
 }
 

@@ -35,4 +35,7 @@ struct sample_kind {
 };
 sample_kind sample_kind_of(int sf_format);
 
+// Bytes one sample takes in the plain encodings (PCM 8 to 32 bits, float, double), 0 for the others.
+int plain_sample_bytes(int sf_format);
+
 }  // namespace dsp

@@ -10,25 +10,6 @@ namespace dsp {
 
 namespace {
 
-int raw_width_of(int encoding) {
-    switch (encoding) {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8:
-            return 1;
-        case SF_FORMAT_PCM_16:
-            return 2;
-        case SF_FORMAT_PCM_24:
-            return 3;
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_FLOAT:
-            return 4;
-        case SF_FORMAT_DOUBLE:
-            return 8;
-        default:
-            return 0;
-    }
-}
-
 // Containers whose sample data libsndfile stores as plain frames, read and written as they are.
 bool plain_container(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
@@ -108,7 +89,7 @@ bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, samp
     const SF_INFO& from_info = from.info;
     const SF_INFO& to_info = to.info;
     const int encoding = from_info.format & SF_FORMAT_SUBMASK;
-    const int width = raw_width_of(encoding);
+    const int width = plain_sample_bytes(encoding);
     if (width == 0 || encoding != (to_info.format & SF_FORMAT_SUBMASK)) return false;
     if (!plain_container(from_info.format) || !plain_container(to_info.format)) return false;
     const bool from_swapped = from.command(SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0;

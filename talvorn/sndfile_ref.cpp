@@ -17,26 +17,6 @@ namespace {
 
 std::string system_error_text(const std::string& text) { return "System error : " + text + "."; }
 
-// Bytes one sample takes in the plain encodings, 0 for the others.
-int plain_sample_bytes(int format) {
-    switch (format & SF_FORMAT_SUBMASK) {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8:
-            return 1;
-        case SF_FORMAT_PCM_16:
-            return 2;
-        case SF_FORMAT_PCM_24:
-            return 3;
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_FLOAT:
-            return 4;
-        case SF_FORMAT_DOUBLE:
-            return 8;
-        default:
-            return 0;
-    }
-}
-
 // The container and encoding, without the byte-order flag (libsndfile reports it on reading).
 int kind_of(int format) { return format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK); }
 
