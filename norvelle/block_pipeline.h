@@ -19,7 +19,7 @@
 namespace norvelle {
 
 struct Input {
-    explicit Input(const std::string& path) : path(path), reader(path) {}
+    explicit Input(const std::string& file) : path(file), reader(file) {}
     std::string path;
     bw64::Reader reader;
 };

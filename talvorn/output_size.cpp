@@ -58,11 +58,11 @@ uint64_t planned_frames(const planned_length& length, int out_rate) {
             total += part.frames;
             continue;
         }
-        // Rounded up, plus a little for the resampler's rounding of its tail.
-        const unsigned __int128 scaled = static_cast<unsigned __int128>(part.frames) * static_cast<unsigned>(out_rate);
-        total +=
-            static_cast<uint64_t>((scaled + static_cast<unsigned>(part.rate) - 1) / static_cast<unsigned>(part.rate)) +
-            16;
+        // Rounded up, plus a little for the resampler's rounding of its tail. Whole seconds' worth
+        // and the remainder are scaled apart so that no product can pass 64 bits.
+        const uint64_t in = static_cast<uint64_t>(part.rate), out = static_cast<uint64_t>(out_rate);
+        const uint64_t whole = part.frames / in, rest = part.frames % in;
+        total += whole * out + (rest * out + in - 1) / in + 16;
     }
     return total;
 }

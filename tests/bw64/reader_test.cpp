@@ -177,7 +177,9 @@ TEST_P(Rf64Forms, TakesDataAndTableSizesFromDs64) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, Rf64Forms, testing::Values("RF64", "BW64"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                             return std::string(param_info.param);
+                         });
 
 TEST(Reader, IgnoresBytesAfterTheDeclaredRiffEnd) {
     Bytes file = fixture::wav(1, 48000, 16, counting_bytes(4));

@@ -152,9 +152,9 @@ TEST_P(WriterRoundTrip, ReadsBackExactlyWithOurReaderAndLibsndfile) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriterRoundTrip,
                          testing::Combine(testing::Values(1, 2, 6, 16), testing::Values(16, 24, 32)),
-                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-                             return std::to_string(std::get<0>(info.param)) + "ch_" +
-                                    std::to_string(std::get<1>(info.param)) + "bit";
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& param_info) {
+                             return std::to_string(std::get<0>(param_info.param)) + "ch_" +
+                                    std::to_string(std::get<1>(param_info.param)) + "bit";
                          });
 
 class Rf64Promotion : public testing::TestWithParam<uint64_t> {};
@@ -194,8 +194,8 @@ TEST_P(Rf64Promotion, BecomesRf64ReadableByLibsndfileAndOurReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, Rf64Promotion, testing::Values(360u, 400u),
-                         [](const testing::TestParamInfo<uint64_t>& info) {
-                             return "Threshold" + std::to_string(info.param);
+                         [](const testing::TestParamInfo<uint64_t>& param_info) {
+                             return "Threshold" + std::to_string(param_info.param);
                          });
 
 TEST(Writer, StaysRiffJustBelowTheThreshold) {

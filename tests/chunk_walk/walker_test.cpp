@@ -108,7 +108,7 @@ class Walk : public testing::TestWithParam<WalkCase> {};
 TEST_P(Walk, YieldsEveryChunkWithItsBytesPresent) { EXPECT_EQ(walk_all(GetParam().file), GetParam().chunks); }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Walk, testing::ValuesIn(walk_cases()),
-                         [](const testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<WalkCase>& param_info) { return param_info.param.name; });
 
 TEST(Form, TellsTheFormsApart) {
     struct Case {

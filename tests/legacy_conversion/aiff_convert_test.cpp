@@ -74,7 +74,7 @@ const Coding kCodings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Codings, AiffToWave, ::testing::ValuesIn(kCodings),
-                         [](const auto& info) { return info.param.Name(); });
+                         [](const auto& param_info) { return param_info.param.Name(); });
 
 TEST(AiffToWaveEdges, SixteenBitStereoSplitSwapsEachSample) {
     fixture::TempDir dir;

@@ -76,7 +76,7 @@ TEST_P(AiffRefusal, EveryExportGivesZeroAndNoOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, AiffRefusal, ::testing::ValuesIn(HostileSources()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(AiffOutputs, MissingInputOrPathGivesZero) {
     fixture::TempDir dir;

@@ -62,7 +62,7 @@ TEST_P(ReadBack, WholeFilesOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadBack, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<CheckCase>& param_info) { return param_info.param.name; });
 
 // A set whose second output does not read back whole is not committed: both targets stay.
 TEST(ReadBack, ASetWithOneBrokenOutputReplacesNothing) {

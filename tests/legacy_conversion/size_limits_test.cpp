@@ -205,6 +205,6 @@ TEST_P(SizeLimits, RefusedExactlyWhereTheOutputWouldNotFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, SizeLimits, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LimitCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -45,10 +45,11 @@ std::vector<int> expected_output(const Job& j, int mute_mode) {
 }
 
 int run(const TempDir& dir, const Job& j, int mute_mode) {
+    const auto u16 = [](int v) { return static_cast<uint16_t>(v); };
     fixture::write_file(dir.file("master.wav"),
-                        fixture::wav(j.master_channels, 48000, j.master_bits,
+                        fixture::wav(u16(j.master_channels), 48000, u16(j.master_bits),
                                      pcm(j.master_frames, j.master_channels, j.master_bits, 2)));
-    fixture::write_file(dir.file("in.wav"), fixture::wav(j.wav_channels, 48000, j.wav_bits,
+    fixture::write_file(dir.file("in.wav"), fixture::wav(u16(j.wav_channels), 48000, u16(j.wav_bits),
                                                          pcm(j.wav_frames, j.wav_channels, j.wav_bits, 1)));
     return vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(),
                        mute_mode);
@@ -75,9 +76,9 @@ TEST_P(Replacement, WavChannelsReplaceTheFirstAndTheRestAreUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, Replacement,
                          testing::Combine(testing::Values(16, 24, 32), testing::Values(16, 24, 32)),
-                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-                             return "Wav" + std::to_string(std::get<0>(info.param)) + "bitIntoMaster" +
-                                    std::to_string(std::get<1>(info.param)) + "bit";
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& param_info) {
+                             return "Wav" + std::to_string(std::get<0>(param_info.param)) + "bitIntoMaster" +
+                                    std::to_string(std::get<1>(param_info.param)) + "bit";
                          });
 
 TEST(Replacement, AWavAsWideAsTheMasterReplacesEveryChannel) {
@@ -124,9 +125,9 @@ TEST_P(MuteTable, FramesAfterTheWavFileFollowTheMuteMode) {
 
 INSTANTIATE_TEST_SUITE_P(ModesAndLengths, MuteTable,
                          testing::Combine(testing::Values(0, 1, 2, 7), testing::Values(19u, 21u, 40u, 55u)),
-                         [](const testing::TestParamInfo<std::tuple<int, uint64_t>>& info) {
-                             return "Mode" + std::to_string(std::get<0>(info.param)) + "_Wav" +
-                                    std::to_string(std::get<1>(info.param)) + "Frames";
+                         [](const testing::TestParamInfo<std::tuple<int, uint64_t>>& param_info) {
+                             return "Mode" + std::to_string(std::get<0>(param_info.param)) + "_Wav" +
+                                    std::to_string(std::get<1>(param_info.param)) + "Frames";
                          });
 
 TEST(MuteTable, BlocksOfOneFrame) {

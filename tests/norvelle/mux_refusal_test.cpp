@@ -22,10 +22,10 @@ using namespace mux_test;
 
 const Bytes kEarlier = fixture::text("an earlier file that must survive");
 
-Bytes master_bytes(int channels = 4, uint32_t rate = 48000, int bits = 24, uint64_t frames = 50) {
+Bytes master_bytes(uint16_t channels = 4, uint32_t rate = 48000, uint16_t bits = 24, uint64_t frames = 50) {
     return fixture::wav(channels, rate, bits, pcm(frames, channels, bits, 2));
 }
-Bytes wav_bytes(int channels = 2, uint32_t rate = 48000, int bits = 24, uint64_t frames = 50) {
+Bytes wav_bytes(uint16_t channels = 2, uint32_t rate = 48000, uint16_t bits = 24, uint64_t frames = 50) {
     return fixture::wav(channels, rate, bits, pcm(frames, channels, bits, 1));
 }
 

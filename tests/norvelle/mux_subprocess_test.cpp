@@ -67,7 +67,7 @@ Bytes noise(uint64_t bytes, uint32_t seed) {
 class AddressSpaceLimit : public testing::TestWithParam<int> {};
 
 TEST_P(AddressSpaceLimit, AMuxFailsCleanlyOrSucceedsExactly) {
-    const int wav_bits = GetParam();
+    const auto wav_bits = static_cast<uint16_t>(GetParam());
     TempDir dir;
     TempDir logs;
     const uint64_t frames = 48000 * 5;
@@ -107,15 +107,15 @@ TEST_P(AddressSpaceLimit, AMuxFailsCleanlyOrSucceedsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WavDepths, AddressSpaceLimit, testing::Values(24, 16),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param == 24 ? std::string("SameDepth") : std::string("OtherDepth");
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return param_info.param == 24 ? std::string("SameDepth") : std::string("OtherDepth");
                          });
 
 TEST(Subprocess, PeakResidentMemoryStaysUnder64MiB) {
     struct Case {
         const char* name;
-        int wav_channels;
-        int wav_bits;
+        uint16_t wav_channels;
+        uint16_t wav_bits;
     };
     const uint64_t frames = 48000 * 3;  // 70 MiB of 128 channels of 32 bits
     for (const Case& c : {Case{"SameDepth", 2, 32}, Case{"OtherDepth", 64, 24}}) {

@@ -108,7 +108,7 @@ TEST(PcmConvert, ThirtyTwoBitInFloatRoundsToTheNearestFloat) {
 }
 
 TEST(PcmConvert, RefusesOtherWidthsBeforeTouchingAnything) {
-    for (uint16_t bits : {0, 8, 20, 64}) {
+    for (uint16_t bits : std::initializer_list<uint16_t>{0, 8, 20, 64}) {
         std::vector<uint8_t> pcm(16, 0x55);
         std::vector<float> samples(2, 3.0f);
         try {

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, CommitFaultTest,
                                            CommitFault{"SecondClose", faults::Call::close, 2},
                                            CommitFault{"FirstRename", faults::Call::rename, 1},
                                            CommitFault{"SecondRename", faults::Call::rename, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(OutputSetTest, ASecondRenameThatFailsRemovesTheFirstNewFile) {
     OutputSet set;

@@ -60,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CombineLengths,
                                            length_case{2 * block, block + 1}, length_case{0, 0}, length_case{0, 100},
                                            length_case{1, 0}, length_case{131072, 131072},
                                            length_case{131072, 2 * 131072 + 1}),
-                         [](const ::testing::TestParamInfo<length_case>& info) {
-                             return std::to_string(info.param.left) + "_" + std::to_string(info.param.right);
+                         [](const ::testing::TestParamInfo<length_case>& param_info) {
+                             return std::to_string(param_info.param.left) + "_" +
+                                    std::to_string(param_info.param.right);
                          });
 
 TEST(Combine, MatchesSoxMerge) {

@@ -34,8 +34,9 @@ TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail) {
     fixture::TempDir dir;
     for (long frames : {1L, 4800L, 44100L, 44101L}) {
         const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
-        write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames,
-                       [](long f, int c) { return static_cast<int>(1.5e9 * std::sin(0.02 * f + c)); });
+        write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames, [](long f, int c) {
+            return static_cast<int>(1.5e9 * std::sin(0.02 * static_cast<double>(f) + c));
+        });
         context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         const int index = ctx.output(out);
@@ -45,7 +46,9 @@ TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail) {
         const sound converted = read_sound(out);
         EXPECT_EQ(converted.info.samplerate, 48000);
         EXPECT_EQ(converted.info.channels, 2) << "the input's channel count wins";
-        EXPECT_NEAR(static_cast<double>(converted.frames()), std::round(frames * 48000.0 / 44100.0), 1.0) << frames;
+        EXPECT_NEAR(static_cast<double>(converted.frames()),
+                    std::round(static_cast<double>(frames) * 48000.0 / 44100.0), 1.0)
+            << frames;
     }
 }
 
@@ -153,7 +156,7 @@ TEST(Inline, AppendsEveryInputAtTheFirstInputsRate) {
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), c = dir.file("c.wav"), out = dir.file("abc.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, [](long f, int) { return tagged_value(f); });
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 48000,
-                   [](long f, int) { return static_cast<int>(1e9 * std::sin(0.01 * f)); });
+                   [](long f, int) { return static_cast<int>(1e9 * std::sin(0.01 * static_cast<double>(f))); });
     write_int_file(c, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441, [](long f, int) { return tagged_value(f + 7); });
     context ctx;
     for (const std::string& input : {a, b, c}) ASSERT_EQ(ctx.input(input), 1);

@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, SsndOffset,
                                            ssnd_offset_case{"Everything", 12, true},
                                            ssnd_offset_case{"OnePast", 13, false},
                                            ssnd_offset_case{"PastTheHeaderToo", 21, false}),
-                         [](const ::testing::TestParamInfo<ssnd_offset_case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ssnd_offset_case>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 Bytes guid(const char* four, std::initializer_list<uint8_t> rest) {

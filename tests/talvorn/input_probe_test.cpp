@@ -190,7 +190,9 @@ TEST_P(ProbeTable, GivesEveryOutValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProbeTable, testing::ValuesIn(probe_cases),
-                         [](const testing::TestParamInfo<probe_case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<probe_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 // ---- failures ------------------------------------------------------------------------------------
 
@@ -271,7 +273,9 @@ TEST_P(ProbeFailure, GivesOneMessageAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ProbeFailure, testing::ValuesIn(failure_cases),
-                         [](const testing::TestParamInfo<failure_case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<failure_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST(ProbeFailure, NullPathIsNotFound) {
     dsp::dsp_context context;

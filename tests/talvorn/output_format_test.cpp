@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChooseOutputFormat,
                              choice_case{".wav", 1, 2147483647, 48000, false, -1, -1, 0x130000 | 0x04},
                              // The AIFF container with the big-endian flag.
                              choice_case{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}),
-                         [](const testing::TestParamInfo<choice_case>& info) { return case_name(info.param); });
+                         [](const testing::TestParamInfo<choice_case>& param_info) {
+                             return case_name(param_info.param);
+                         });
 
 TEST(ContainerForExtension, FollowsTheTable) {
     struct entry {

@@ -113,8 +113,8 @@ TEST_P(InfoLevel, WritesWhatTheLevelAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, InfoLevel, ::testing::Values(0, 1, 2, 3, 4, 2147483647),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Level" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                             return "Level" + std::to_string(param_info.param);
                          });
 
 TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete) {

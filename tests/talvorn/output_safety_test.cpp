@@ -49,7 +49,7 @@ struct scene {
     std::vector<std::string> inputs;
     std::vector<std::string> targets;
 
-    scene(job k, long frames) : kind(k) {
+    scene(job which, long frames) : kind(which) {
         const int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         switch (kind) {
             case job::split:
@@ -273,8 +273,8 @@ TEST_P(FailedJob, LeavesEveryTargetAsItWasAndNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedJob, ::testing::ValuesIn(table()),
-                         [](const ::testing::TestParamInfo<table_entry>& info) {
-                             return std::string(info.param.failure->name) + "_" + name_of(info.param.kind);
+                         [](const ::testing::TestParamInfo<table_entry>& param_info) {
+                             return std::string(param_info.param.failure->name) + "_" + name_of(param_info.param.kind);
                          });
 
 // A target that is a symbolic link: the output goes to the file it names and the link stays.
@@ -310,7 +310,9 @@ TEST_P(ShrinkingInput, FailsTheJobAndLeavesTheTargets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, ShrinkingInput, ::testing::Values(job::split, job::combine, job::convert),
-                         [](const ::testing::TestParamInfo<job>& info) { return std::string(name_of(info.param)); });
+                         [](const ::testing::TestParamInfo<job>& param_info) {
+                             return std::string(name_of(param_info.param));
+                         });
 
 // An input already short when it is opened is read as libsndfile reads it: as many frames as the
 // file still holds.
@@ -443,9 +445,9 @@ INSTANTIATE_TEST_SUITE_P(
                       syscall_case{job::combine, "lseek", false}, syscall_case{job::combine, "close", false},
                       syscall_case{job::convert, "read", true}, syscall_case{job::convert, "write", false},
                       syscall_case{job::convert, "lseek", false}, syscall_case{job::convert, "close", false}),
-    [](const ::testing::TestParamInfo<syscall_case>& info) {
-        return std::string(name_of(info.param.kind)) + "_" + info.param.syscall +
-               (info.param.on_input ? "_of_the_input" : "");
+    [](const ::testing::TestParamInfo<syscall_case>& param_info) {
+        return std::string(name_of(param_info.param.kind)) + "_" + param_info.param.syscall +
+               (param_info.param.on_input ? "_of_the_input" : "");
     });
 
 }  // namespace

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         size_case{"CafPastIt", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
         size_case{"FlacPastIt", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
         size_case{"Rf64PastIt", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1 << 30, SF_FORMAT_RF64 | SF_FORMAT_PCM_24}),
-    [](const ::testing::TestParamInfo<size_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<size_case>& param_info) { return std::string(param_info.param.name); });
 
 TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay) {
     EXPECT_EQ(dsp::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(job_case{"WavUnder", ".wav", false, false}, job_case{"WavOver", ".wav", true, false},
                       job_case{"AiffUnder", ".aif", false, false}, job_case{"AiffOver", ".aif", true, true},
                       job_case{"AuOver", ".au", true, true}, job_case{"W64Over", ".w64", true, false}),
-    [](const ::testing::TestParamInfo<job_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<job_case>& param_info) { return std::string(param_info.param.name); });
 
 // Combine and convert plan their lengths too: the combined output is as long as its longest input,
 // the converted one as its input at the output's rate.

@@ -177,7 +177,9 @@ std::vector<identity_case> identity_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResamplerParallel, ::testing::ValuesIn(identity_cases()),
-                         [](const ::testing::TestParamInfo<identity_case>& info) { return case_name(info.param); });
+                         [](const ::testing::TestParamInfo<identity_case>& param_info) {
+                             return case_name(param_info.param);
+                         });
 
 // Several contexts may convert on several threads at once; each keeps to its own samples.
 TEST(ResamplerParallelThreads, ConcurrentJobsEachGiveTheirOwnSamples) {

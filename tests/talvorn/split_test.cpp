@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       exact_case{"Double", ".wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, true},
                       exact_case{"AiffBigEndian24", ".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, false},
                       exact_case{"AifcSowt16", ".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, false}),
-    [](const ::testing::TestParamInfo<exact_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<exact_case>& param_info) { return std::string(param_info.param.name); });
 
 TEST(Split, EightBitChannelsStayIdentical) {
     fixture::TempDir dir;
@@ -202,8 +202,9 @@ TEST_P(SplitResampled, LengthFollowsTheRateRatio) {
     fixture::TempDir dir;
     for (long frames : {0L, 1L, 4800L, static_cast<long>(rates.in_rate), static_cast<long>(rates.in_rate) + 1}) {
         const std::string source = dir.file("source.wav");
-        write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, rates.in_rate, 2, frames,
-                       [](long f, int c) { return static_cast<int>(1e9 * std::sin(0.01 * f + c)); });
+        write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, rates.in_rate, 2, frames, [](long f, int c) {
+            return static_cast<int>(1e9 * std::sin(0.01 * static_cast<double>(f) + c));
+        });
         context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         const int first = ctx.output(dir.file("a.wav"));
@@ -225,8 +226,9 @@ TEST_P(SplitResampled, LengthFollowsTheRateRatio) {
 INSTANTIATE_TEST_SUITE_P(Rates, SplitResampled,
                          ::testing::Values(rate_case{44100, 48000}, rate_case{48000, 44100}, rate_case{96000, 48000},
                                            rate_case{88200, 44100}),
-                         [](const ::testing::TestParamInfo<rate_case>& info) {
-                             return std::to_string(info.param.in_rate) + "to" + std::to_string(info.param.out_rate);
+                         [](const ::testing::TestParamInfo<rate_case>& param_info) {
+                             return std::to_string(param_info.param.in_rate) + "to" +
+                                    std::to_string(param_info.param.out_rate);
                          });
 
 // A full-scale square wave rings above full scale when resampled; the output clips instead of

@@ -78,7 +78,7 @@ void pointerMove(JoinListWidget* list, QPoint at) {
 
 bool isBold(JoinListWidget* list, int row) { return list->topLevelItem(row)->font(0).bold(); }
 
-void writeMono(const QString& path, int channels = 1) {
+void writeMono(const QString& path, uint16_t channels = 1) {
     fixture::Bytes samples;
     for (int i = 0; i < 32 * channels; ++i) fixture::put_le(samples, static_cast<uint16_t>(i * 7), 2);
     fixture::write_file(path.toStdString(), fixture::wav(channels, 48000, 16, samples));

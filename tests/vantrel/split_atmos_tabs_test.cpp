@@ -60,7 +60,7 @@ void dropOn(QWidget* viewport, const QMimeData* data) {
     QApplication::sendEvent(viewport, &dropped);
 }
 
-void writeWav(const QString& path, int channels) {
+void writeWav(const QString& path, uint16_t channels) {
     fixture::Bytes samples;
     for (int i = 0; i < 16 * channels; ++i) fixture::put_le(samples, static_cast<uint16_t>(i), 2);
     fixture::write_file(path.toStdString(), fixture::wav(channels, 44100, 16, samples));

@@ -121,9 +121,9 @@ void addDroppedFiles(QWidget* parent, QAbstractItemView* target, const QMimeData
     long long rejected = 0;
     for (const QString& name : dropped) {
         const std::filesystem::path clean(QDir::cleanPath(name).toStdString());
-        const QString parent = batch_paths::withSeparator(QString::fromStdString(clean.parent_path().string()));
+        const QString folder = batch_paths::withSeparator(QString::fromStdString(clean.parent_path().string()));
         const QString fileName = QString::fromStdString(clean.filename().string());
-        const QString path = parent + fileName;
+        const QString path = folder + fileName;
         const auto size = regularFileSize(path);
         const int wanted = splitList ? 2 : 1;
         if (fileName.isEmpty() || !size || !accepted(probeSoundFile(path, 0), wanted)) {
@@ -131,7 +131,7 @@ void addDroppedFiles(QWidget* parent, QAbstractItemView* target, const QMimeData
             continue;
         }
         if (splitList)
-            writeSplitRow(splitList, path, parent, fileName, *size, false);
+            writeSplitRow(splitList, path, folder, fileName, *size, false);
         else
             joinList->appendRow(path, fileName);  // a desktop drop always appends
     }

@@ -277,8 +277,8 @@ void JoinListWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void JoinListWidget::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (carriesOwnDrag(data) || !dragdata::localFilesFrom(data).isEmpty()) {
+    const QMimeData* mime = event->mimeData();
+    if (carriesOwnDrag(mime) || !dragdata::localFilesFrom(mime).isEmpty()) {
         event->acceptProposedAction();
         return;
     }
@@ -286,8 +286,8 @@ void JoinListWidget::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void JoinListWidget::dragMoveEvent(QDragMoveEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (carriesOwnDrag(data)) {
+    const QMimeData* mime = event->mimeData();
+    if (carriesOwnDrag(mime)) {
         const QPoint pos = event->position().toPoint();
         QTreeWidgetItem* under = itemAt(pos);
         const int row = under ? indexOfTopLevelItem(under) : -1;
@@ -301,7 +301,7 @@ void JoinListWidget::dragMoveEvent(QDragMoveEvent* event) {
         event->acceptProposedAction();
         return;
     }
-    if (!dragdata::localFilesFrom(data).isEmpty()) {
+    if (!dragdata::localFilesFrom(mime).isEmpty()) {
         setFocus();
         event->acceptProposedAction();
         return;
@@ -316,8 +316,8 @@ void JoinListWidget::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void JoinListWidget::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (const auto ref = dragdata::joinRowFrom(data)) {
+    const QMimeData* mime = event->mimeData();
+    if (const auto ref = dragdata::joinRowFrom(mime)) {
         JoinListWidget* source = ref->list == index_ ? this : partner_;
         if (source && source->index() == ref->list) {
             // The lists may have changed since the drag began: find the row by its key.
@@ -329,15 +329,15 @@ void JoinListWidget::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
         return;
     }
-    if (dragdata::isFileListDrag(data)) {
+    if (dragdata::isFileListDrag(mime)) {
         emit fileListDropped(this);
         clearDropHighlight();
         stopAutoScroll();
         event->acceptProposedAction();
         return;
     }
-    if (!dragdata::localFilesFrom(data).isEmpty()) {
-        emit filesDropped(this, data);
+    if (!dragdata::localFilesFrom(mime).isEmpty()) {
+        emit filesDropped(this, mime);
         event->acceptProposedAction();
         return;
     }

@@ -160,7 +160,7 @@ void JoinPage::connectHandlers() {
         connect(list, &JoinListWidget::fileListDropped, this,
                 [this](JoinListWidget* target) { JoinAddButton_Click(target->index()); });
         connect(list, &JoinListWidget::filesDropped, this,
-                [this](JoinListWidget* target, const QMimeData* data) { addDroppedFiles(window(), target, data); });
+                [this](JoinListWidget* target, const QMimeData* mime) { addDroppedFiles(window(), target, mime); });
     }
     connect(downButtons_[0], &QPushButton::clicked, this, [this] { MoveChannelDown(0); });
     connect(downButtons_[1], &QPushButton::clicked, this, [this] { MoveChannelDown(1); });

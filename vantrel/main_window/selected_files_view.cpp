@@ -215,14 +215,14 @@ void SelectedFilesView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void SelectedFilesView::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (dragdata::isFileListDrag(data)) {
+    const QMimeData* mime = event->mimeData();
+    if (dragdata::isFileListDrag(mime)) {
         emit fileListDropped();
         event->acceptProposedAction();
         return;
     }
-    if (!dragdata::localFilesFrom(data).isEmpty()) {
-        emit filesDropped(data);
+    if (!dragdata::localFilesFrom(mime).isEmpty()) {
+        emit filesDropped(mime);
         event->acceptProposedAction();
         return;
     }

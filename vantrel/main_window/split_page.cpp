@@ -147,7 +147,7 @@ void SplitPage::connectHandlers() {
     connect(selectedFiles_, &SelectedFilesView::rowCheckClicked, this, &SplitPage::SelectedFiles_ItemCheck);
     connect(selectedFiles_, &SelectedFilesView::fileListDropped, this, &SplitPage::SplitAddButton_Click);
     connect(selectedFiles_, &SelectedFilesView::filesDropped, this,
-            [this](const QMimeData* data) { addDroppedFiles(window(), selectedFiles_, data); });
+            [this](const QMimeData* mime) { addDroppedFiles(window(), selectedFiles_, mime); });
     for (auto* option : letterOptions_) connect(option, &QRadioButton::toggled, this, &SplitPage::SetExample);
     connect(separatorList_, &QListWidget::currentRowChanged, this, &SplitPage::SetExample);
     for (int i = 0; i < 2; ++i)
