@@ -548,7 +548,8 @@ private slots:
                                                      fixture::chunk_lying("data", {}, 0xFFFFFFFFu)});
         fixture::Bytes patched = header;
         const uint64_t riffSize = header.size() - 8 + kLarge;
-        for (int b = 0; b < 8; ++b) patched[20 + b] = static_cast<uint8_t>(riffSize >> (8 * b));  // ds64's RIFF size
+        for (std::size_t b = 0; b < 8; ++b)
+            patched[20 + b] = static_cast<uint8_t>(riffSize >> (8 * b));  // ds64's RIFF size
         fixture::write_file(path("Big_L.wav").toStdString(), patched);
         QCOMPARE(::truncate(path("Big_L.wav").toUtf8().constData(), static_cast<off_t>(header.size() + kLarge)), 0);
         QVERIFY(writeSound(path("Big_R.wav"), monoWav(static_cast<int>(kSmall / 2), 2)));

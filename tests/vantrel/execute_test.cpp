@@ -157,7 +157,7 @@ private slots:
     void joinRefusals() {
         struct Case {
             const char* name;
-            int destination;
+            std::size_t destination;
             QString folder;
             int left;
             int right;
@@ -406,10 +406,11 @@ private slots:
         sf_close(file);
         QCOMPARE(info.channels, 4);
         for (int f = 0; f < frames; ++f) {
-            QCOMPARE(samples[f * 4 + 0], short(20000 + 10 * f));
-            QCOMPARE(samples[f * 4 + 1], short(20000 + 10 * f + 1));
-            QCOMPARE(samples[f * 4 + 2], short(1000 + 10 * f + 2));
-            QCOMPARE(samples[f * 4 + 3], short(1000 + 10 * f + 3));
+            const short* frame = samples.data() + 4 * f;
+            QCOMPARE(frame[0], short(20000 + 10 * f));
+            QCOMPARE(frame[1], short(20000 + 10 * f + 1));
+            QCOMPARE(frame[2], short(1000 + 10 * f + 2));
+            QCOMPARE(frame[3], short(1000 + 10 * f + 3));
         }
         QVERIFY(h.window.atmosPage()->StandardFileList()->findItems("master - stems.wav", Qt::MatchExactly).size() ==
                 1);

@@ -36,7 +36,8 @@ struct Harness {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    JoinListWidget* list(int i) { return window.joinPage()->JoinChannelFiles()[i]; }
+    // Side 0 left, 1 right, as the tests number them.
+    JoinListWidget* list(int side) { return window.joinPage()->JoinChannelFiles().at(static_cast<std::size_t>(side)); }
 };
 
 // Fills a list with rows "/<folder>/<name>" for each name.

@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Vantrel"));
         QCOMPARE(dialog.MessageLabel->text(), QStringLiteral("question"));
         const char* captions[] = {"&Yes", "Yes to &All", "&No", "&Cancel"};
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < std::size(captions); ++i) {
             QCOMPARE(dialog.AnswerButton[i]->text(), QString::fromLatin1(captions[i]));
             QVERIFY(!dialog.AnswerButton[i]->isDefault());
         }
@@ -46,8 +46,9 @@ private slots:
     }
     void buttons() {
         QFETCH(int, button);
-        const OverwriteAnswer answer =
-            answerWith([button](OverwriteDialog& d) { QTest::mouseClick(d.AnswerButton[button], Qt::LeftButton); });
+        const OverwriteAnswer answer = answerWith([button](OverwriteDialog& d) {
+            QTest::mouseClick(d.AnswerButton.at(static_cast<std::size_t>(button)), Qt::LeftButton);
+        });
         QCOMPARE(static_cast<int>(answer), button);
         QCOMPARE(static_cast<int>(lastOverwriteAnswer()), button);
     }

@@ -96,9 +96,11 @@ private slots:
         QFETCH(int, letters);
         QFETCH(QString, expected);
         Harness h(0);
-        h.window.splitPage()->SplitFileChannelOption()[1 - letters]->setChecked(true);
+        const auto& letterOptions = h.window.splitPage()->SplitFileChannelOption();
+        const auto chosen = static_cast<std::size_t>(letters);
+        letterOptions.at(1 - chosen)->setChecked(true);
         h.window.splitPage()->SplitSeparatorListBox()->setCurrentRow((separator + 1) % 3);
-        h.window.splitPage()->SplitFileChannelOption()[letters]->setChecked(true);
+        letterOptions.at(chosen)->setChecked(true);
         h.window.splitPage()->SplitSeparatorListBox()->setCurrentRow(separator);
         QCOMPARE(h.window.splitPage()->OutputFileExample()->text(), expected);
     }
@@ -193,7 +195,7 @@ private slots:
         h.window.splitPage()->SplitOutputDestOption()[0]->setChecked(true);
         QVERIFY(!h.window.splitPage()->SplitTargetFolderName()->isEnabled() &&
                 !h.window.splitPage()->SplitTargetFolderButton()->isEnabled());
-        for (int i : {2, 0, 2, 1}) {
+        for (std::size_t i : {2u, 0u, 2u, 1u}) {
             h.window.joinPage()->JoinOutputDestOption()[i]->setChecked(true);
             QCOMPARE(h.window.joinPage()->JoinTargetFolderName()->isEnabled(), i == 2);
             QCOMPARE(h.window.joinPage()->JoinTargetFolderButton()->isEnabled(), i == 2);

@@ -18,7 +18,7 @@ namespace {
 using Control = std::function<QObject*(const MainWindow&)>;
 struct Named {
     const char* name;
-    int page;  // index into ActionFrame
+    std::size_t page;  // index into ActionFrame
     Control control;
 };
 }  // namespace

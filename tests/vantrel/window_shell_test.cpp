@@ -28,10 +28,11 @@ private slots:
         for (int tab : {1, 2, 0}) {
             w.MainTab->setCurrentIndex(tab);
             QCOMPARE(w.ExecuteButton->text(), QString::fromLatin1(captions[tab]));
-            for (int i = 0; i < 3; ++i) QCOMPARE(w.ActionFrame[i]->isVisible(), i == tab);
+            const auto page = static_cast<std::size_t>(tab);
+            for (std::size_t i = 0; i < w.ActionFrame.size(); ++i) QCOMPARE(w.ActionFrame[i]->isVisible(), i == page);
             // The frame lies over the tab's page area and fills it.
-            QCOMPARE(w.ActionFrame[tab]->parentWidget(), w.MainTab->currentWidget());
-            QCOMPARE(w.ActionFrame[tab]->geometry(), w.MainTab->currentWidget()->rect());
+            QCOMPARE(w.ActionFrame[page]->parentWidget(), w.MainTab->currentWidget());
+            QCOMPARE(w.ActionFrame[page]->geometry(), w.MainTab->currentWidget()->rect());
         }
         QCOMPARE(w.ExitButton->text(), QStringLiteral("E&xit"));
         QCOMPARE(script.records.size(), size_t(0));

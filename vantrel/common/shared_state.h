@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
+#include <utility>
 
 namespace vantrel {
 
@@ -11,5 +13,13 @@ inline const QString ApplicationTitle = QStringLiteral("Vantrel");
 // Index = selected entry of the Split and Join file-type lists. AIFF files are named .aif or .aiff.
 inline const std::array<QString, 3> FilePatterns = {QStringLiteral("*.wav"), QStringLiteral("*.aif;*.aiff"),
                                                     QStringLiteral("*.wav;*.aif;*.aiff")};
+
+// Whether a type list's current entry (-1 when none) has a pattern.
+inline bool isFileTypeIndex(int index) { return index >= 0 && std::cmp_less(index, FilePatterns.size()); }
+
+// The pattern of a type list's entry; the first one (Wave) when the entry has none.
+inline const QString& filePatternAt(int index) {
+    return FilePatterns[isFileTypeIndex(index) ? static_cast<std::size_t>(index) : 0];
+}
 
 }  // namespace vantrel

@@ -119,8 +119,10 @@ void AtmosPage::connectHandlers() {
     connect(BWFADMFileList(), &QListWidget::itemClicked, this, &AtmosPage::BWFADMFileList_Click);
     connect(StandardFileList(), &QListWidget::itemClicked, this, &AtmosPage::StandardFileList_Click);
     connect(tetherCheck_, &QCheckBox::toggled, this, &AtmosPage::TetherCheck_Click);
-    for (int i = 0; i < 2; ++i)
-        connect(useForOutput_[i], &QCheckBox::toggled, this, [this, i] { UseForOutputCheck_Click(i); });
+    for (int index = 0; auto* check : useForOutput_) {
+        connect(check, &QCheckBox::toggled, this, [this, index] { UseForOutputCheck_Click(index); });
+        ++index;
+    }
     selectAllOnFocus(outputFile_);
     filterTypedCharacters(outputFile_, isAllowedOutputNameKey);
     connect(outputFolderButton_, &QPushButton::clicked, this, &AtmosPage::OutputFolderButton_Click);

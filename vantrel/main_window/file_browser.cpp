@@ -67,8 +67,7 @@ void FileBrowser::openDroppedFolder(const QString& folder) {
 
 void FileBrowser::typeChosen() {
     const int index = types_->currentIndex();
-    if (index >= 0 && index < static_cast<int>(vantrel::FilePatterns.size()))
-        files_->setPattern(vantrel::FilePatterns[index]);
+    if (vantrel::isFileTypeIndex(index)) files_->setPattern(vantrel::filePatternAt(index));
 }
 
 void FileBrowser::selectFiles(Selection selection) {

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstddef>
 
 JoinPage::JoinPage(QWidget* parent) : QGroupBox(QStringLiteral("Join"), parent) {
     build();
@@ -59,11 +60,12 @@ void JoinPage::build() {
 
     // Each list over its own Remove, Up and Down; Swap between the two groups.
     auto* lists = new QGridLayout;
-    const QString removeCaption[2] = {QStringLiteral("Re&move"), QStringLiteral("Remo&ve")};
-    const QString upCaption[2] = {QStringLiteral("&Up"), QStringLiteral("U&p")};
+    const std::array<QString, 2> removeCaption = {QStringLiteral("Re&move"), QStringLiteral("Remo&ve")};
+    const std::array<QString, 2> upCaption = {QStringLiteral("&Up"), QStringLiteral("U&p")};
     std::array<QHBoxLayout*, 2> listButtons{new QHBoxLayout, new QHBoxLayout};
-    for (int i = 0; i < 2; ++i) {
-        lists_[i] = new JoinListWidget(i, this);
+    // One side at a time, the list then its buttons: the order they are made in is the Tab order.
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
+        lists_[i] = new JoinListWidget(static_cast<int>(i), this);
         lists_[i]->header()->setStretchLastSection(false);
         lists_[i]->setColumnWidth(0, twipsToPixelsX(*this, 2450));
         removeButtons_[i] = captionedButton(removeCaption[i], this);
@@ -74,11 +76,12 @@ void JoinPage::build() {
     downButtons_[0] = captionedButton(QStringLiteral("&Down"), this);
     downButtons_[1] = captionedButton(QStringLiteral("Do&wn"), this);
     swapButton_ = captionedButton(QStringLiteral("<< S&wap >>"), this);
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
         for (QPushButton* b : {removeButtons_[i], upButtons_[i], downButtons_[i]}) listButtons[i]->addWidget(b);
-        lists->addWidget(lists_[i], 0, 2 * i);
-        lists->addLayout(listButtons[i], 1, 2 * i);
-        lists->setColumnStretch(2 * i, 1);
+        const int column = 2 * lists_[i]->index();
+        lists->addWidget(lists_[i], 0, column);
+        lists->addLayout(listButtons[i], 1, column);
+        lists->setColumnStretch(column, 1);
     }
     lists->addWidget(swapButton_, 1, 1);
     lists->setRowStretch(0, 1);
@@ -107,7 +110,7 @@ void JoinPage::build() {
     targetFolderName_ = new QLineEdit(destination);
     targetFolderName_->setToolTip(QStringLiteral("Enter a valid folder name"));
     targetFolderButton_ = folderButton(destination, QStringLiteral("Browse for a specific target folder"));
-    for (int i = 0; i < 3; ++i) destinationGrid->addWidget(destinationOptions_[i], i, 0, 1, 2);
+    for (int row = 0; auto* option : destinationOptions_) destinationGrid->addWidget(option, row++, 0, 1, 2);
     destinationGrid->addWidget(targetFolderName_, 3, 0);
     destinationGrid->addWidget(targetFolderButton_, 3, 1);
     for (auto* options : {timecodeColumn, namingColumn}) options->addStretch(1);
@@ -123,40 +126,43 @@ void JoinPage::build() {
     grid->setColumnStretch(2, 3);
     grid->setRowStretch(0, 1);
 
-    auto name = [](QObject* control, const QString& base, int index) {
-        control->setObjectName(index < 0 ? base : base + QString::number(index));
+    auto number = [](QObject* control, const QString& base, std::size_t index) {
+        control->setObjectName(base + QString::number(index));
     };
-    for (int i = 0; i < 3; ++i) {
-        name(selectButtons_[i], QStringLiteral("JoinSelectButton"), i);
-        name(nameOptions_[i], QStringLiteral("ChannelNameOption"), i);
-        name(destinationOptions_[i], QStringLiteral("JoinOutputDestOption"), i);
+    for (std::size_t i = 0; i < 3; ++i) {
+        number(selectButtons_[i], QStringLiteral("JoinSelectButton"), i);
+        number(nameOptions_[i], QStringLiteral("ChannelNameOption"), i);
+        number(destinationOptions_[i], QStringLiteral("JoinOutputDestOption"), i);
     }
-    for (int i = 0; i < 2; ++i) {
-        name(addButtons_[i], QStringLiteral("JoinAddButton"), i);
-        name(lists_[i], QStringLiteral("JoinChannelFiles"), i);
-        name(removeButtons_[i], QStringLiteral("JoinRemoveButton"), i);
-        name(upButtons_[i], QStringLiteral("UpButton"), i);
-        name(timecodeOptions_[i], QStringLiteral("TimeCodeOption"), i);
-        name(scrollTimers_[i], QStringLiteral("ScrollTimer"), i);
+    for (std::size_t i = 0; i < 2; ++i) {
+        number(addButtons_[i], QStringLiteral("JoinAddButton"), i);
+        number(lists_[i], QStringLiteral("JoinChannelFiles"), i);
+        number(removeButtons_[i], QStringLiteral("JoinRemoveButton"), i);
+        number(upButtons_[i], QStringLiteral("UpButton"), i);
+        number(timecodeOptions_[i], QStringLiteral("TimeCodeOption"), i);
+        number(scrollTimers_[i], QStringLiteral("ScrollTimer"), i);
     }
-    name(matchButton_, QStringLiteral("MatchButton"), -1);
-    name(downButtons_[0], QStringLiteral("DownLeft"), -1);
-    name(downButtons_[1], QStringLiteral("DownRight"), -1);
-    name(swapButton_, QStringLiteral("SwapButton"), -1);
-    name(targetFolderName_, QStringLiteral("JoinTargetFolderName"), -1);
-    name(targetFolderButton_, QStringLiteral("JoinTargetFolderButton"), -1);
+    matchButton_->setObjectName(QStringLiteral("MatchButton"));
+    downButtons_[0]->setObjectName(QStringLiteral("DownLeft"));
+    downButtons_[1]->setObjectName(QStringLiteral("DownRight"));
+    swapButton_->setObjectName(QStringLiteral("SwapButton"));
+    targetFolderName_->setObjectName(QStringLiteral("JoinTargetFolderName"));
+    targetFolderButton_->setObjectName(QStringLiteral("JoinTargetFolderButton"));
 }
 
 void JoinPage::connectHandlers() {
-    for (int i = 0; i < static_cast<int>(selectButtons_.size()); ++i)
-        connect(selectButtons_[i], &QPushButton::clicked, this, [this, i] { JoinSelectButton_Click(i); });
-    for (int i = 0; i < 2; ++i) {
+    for (int index = 0; auto* button : selectButtons_) {
+        connect(button, &QPushButton::clicked, this, [this, index] { JoinSelectButton_Click(index); });
+        ++index;
+    }
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
         JoinListWidget* list = lists_[i];
+        const int side = list->index();
         list->setPartner(lists_[1 - i]);
         list->setScrollTimer(scrollTimers_[i]);
-        connect(addButtons_[i], &QPushButton::clicked, this, [this, i] { JoinAddButton_Click(i); });
-        connect(removeButtons_[i], &QPushButton::clicked, this, [this, i] { JoinRemoveButton_Click(i); });
-        connect(upButtons_[i], &QPushButton::clicked, this, [this, i] { MoveChannelUp(i); });
+        connect(addButtons_[i], &QPushButton::clicked, this, [this, side] { JoinAddButton_Click(side); });
+        connect(removeButtons_[i], &QPushButton::clicked, this, [this, side] { JoinRemoveButton_Click(side); });
+        connect(upButtons_[i], &QPushButton::clicked, this, [this, side] { MoveChannelUp(side); });
         connect(list, &JoinListWidget::fileListDropped, this,
                 [this](JoinListWidget* target) { JoinAddButton_Click(target->index()); });
         connect(list, &JoinListWidget::filesDropped, this,
@@ -166,18 +172,22 @@ void JoinPage::connectHandlers() {
     connect(downButtons_[1], &QPushButton::clicked, this, [this] { MoveChannelDown(1); });
     connect(swapButton_, &QPushButton::clicked, this, &JoinPage::SwapButton_Click);
     connect(matchButton_, &QPushButton::clicked, this, &JoinPage::MatchButton_Click);
-    for (int i = 0; i < 3; ++i)
-        connect(destinationOptions_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) JoinOutputDestOption_Click(i);
+    for (int index = 0; auto* option : destinationOptions_) {
+        connect(option, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (on) JoinOutputDestOption_Click(index);
         });
+        ++index;
+    }
     selectAllOnFocus(targetFolderName_);
     connect(targetFolderButton_, &QPushButton::clicked, this, &JoinPage::JoinTargetFolderButton_Click);
 }
 
 void JoinPage::applyStates() {
     int destination = 0;
-    for (int i = 0; i < 3; ++i)
-        if (destinationOptions_[i]->isChecked()) destination = i;
+    for (int index = 0; const auto* option : destinationOptions_) {
+        if (option->isChecked()) destination = index;
+        ++index;
+    }
     JoinOutputDestOption_Click(destination);
 }
 

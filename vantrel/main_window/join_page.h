@@ -65,6 +65,8 @@ signals:
 private:
     void build();
     void connectHandlers();
+    // The list of a side as the handlers number it (0 left, 1 right); null for any other number.
+    JoinListWidget* sideList(int side) const;
 
     FileBrowser* browser_ = nullptr;
     std::array<QPushButton*, 3> selectButtons_{};

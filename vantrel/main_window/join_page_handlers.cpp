@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <cstddef>
 
 namespace {
 struct JoinRow {
@@ -37,9 +38,13 @@ void JoinPage::JoinSelectButton_Click(int index) {
     browser_->selectFiles(selections[index]);
 }
 
+JoinListWidget* JoinPage::sideList(int side) const {
+    return side == 0 || side == 1 ? lists_[static_cast<std::size_t>(side)] : nullptr;
+}
+
 void JoinPage::JoinRemoveButton_Click(int index) {
-    if (index < 0 || index > 1) return;
-    JoinListWidget* list = lists_[index];
+    JoinListWidget* list = sideList(index);
+    if (!list) return;
     const QList<int> selected = list->selectedRows();
     if (selected.isEmpty()) {
         prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"),
@@ -76,11 +81,11 @@ void moveSelectedRow(QWidget* owner, JoinListWidget* list, int step) {
 }  // namespace
 
 void JoinPage::MoveChannelUp(int index) {
-    if (index >= 0 && index <= 1) moveSelectedRow(window(), lists_[index], -1);
+    if (JoinListWidget* list = sideList(index)) moveSelectedRow(window(), list, -1);
 }
 
 void JoinPage::MoveChannelDown(int index) {
-    if (index >= 0 && index <= 1) moveSelectedRow(window(), lists_[index], 1);
+    if (JoinListWidget* list = sideList(index)) moveSelectedRow(window(), list, 1);
 }
 
 void JoinPage::SwapButton_Click() {
@@ -138,6 +143,5 @@ void JoinPage::JoinTargetFolderButton_Click() {
 }
 
 void JoinPage::JoinAddButton_Click(int index) {
-    if (index < 0 || index > 1) return;
-    addJoinFiles(window(), *JoinFileBox(), JoinDirBox()->path(), *lists_[index]);
+    if (JoinListWidget* list = sideList(index)) addJoinFiles(window(), *JoinFileBox(), JoinDirBox()->path(), *list);
 }

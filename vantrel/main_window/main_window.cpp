@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cstddef>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     showAbout = [](QWidget* owner) { showAboutBox(owner); };
@@ -64,9 +65,9 @@ void MainWindow::buildShell() {
     frameColumn->addWidget(MainTab);
     clientColumn->addWidget(MainFrame, 1);
 
-    const QStringList captions = {QStringLiteral("Split"), QStringLiteral("Join"), QStringLiteral("Atmos")};
+    const std::array<QString, 3> captions = {QStringLiteral("Split"), QStringLiteral("Join"), QStringLiteral("Atmos")};
     std::array<QWidget*, 3> areas{};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
         areas[i] = new QWidget;
         MainTab->addTab(areas[i], captions[i]);
     }
@@ -74,7 +75,7 @@ void MainWindow::buildShell() {
     join_ = new JoinPage(areas[1]);
     atmos_ = new AtmosPage(areas[2]);
     ActionFrame = {split_, join_, atmos_};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
         auto* areaColumn = new QVBoxLayout(areas[i]);
         areaColumn->setContentsMargins(0, 0, 0, 0);
         // A hidden page keeps its claim on the window's size, so switching tabs never resizes it.

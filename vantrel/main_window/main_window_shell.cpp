@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -26,10 +28,7 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-QString patternAt(const QComboBox* types) {
-    const int index = types->currentIndex();
-    return vantrel::FilePatterns[index >= 0 && index < 3 ? index : 0];
-}
+QString patternAt(const QComboBox* types) { return vantrel::filePatternAt(types->currentIndex()); }
 
 }  // namespace
 
@@ -92,8 +91,8 @@ void MainWindow::SetCaptionAndTabs() {
 void MainWindow::ShowSelectedTab() {
     const int selected = MainTab->currentIndex() + 1;
     // Each frame fills its tab's page area; the page's layout places it.
-    for (int i = 1; i <= MainTab->count() && i <= static_cast<int>(ActionFrame.size()); ++i) {
-        ActionFrame[i - 1]->setVisible(i == selected);
+    for (std::size_t i = 0; i < ActionFrame.size() && std::cmp_less(i, MainTab->count()); ++i) {
+        ActionFrame[i]->setVisible(std::cmp_equal(i + 1, selected));
         QApplication::processEvents();
     }
     switch (selected) {

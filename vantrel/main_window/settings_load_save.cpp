@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -45,6 +46,15 @@ int checkedIndex(const std::array<QRadioButton*, N>& group) {
     for (std::size_t i = 0; i < N; ++i)
         if (group[i]->isChecked()) return static_cast<int>(i);
     return -1;
+}
+
+// Checks the option of a group whose number (0 to N-1) is stored under `key`; any other value checks
+// the fallback.
+template <std::size_t N>
+void checkStoredOption(SettingsStore& store, const QString& key, long long fallback,
+                       const std::array<QRadioButton*, N>& group) {
+    const long long index = readInteger(store, Settings, key, fallback, 0, static_cast<long long>(N) - 1);
+    group[static_cast<std::size_t>(index)]->setChecked(true);
 }
 
 }  // namespace
@@ -82,12 +92,9 @@ void MainWindow::LoadSettings() {
     split_->SplitTargetFolderName()->setText(store.read(Paths, QStringLiteral("SplitTargetFolderName"), here));
     join_->JoinTargetFolderName()->setText(store.read(Paths, QStringLiteral("JoinTargetFolderName"), here));
 
-    split_->SplitOutputDestOption()[readInteger(store, Settings, QStringLiteral("SplitOutputFolderOption"), 0, 0, 1)]
-        ->setChecked(true);
-    join_->JoinOutputDestOption()[readInteger(store, Settings, QStringLiteral("JoinOutputFolderOption"), 0, 0, 2)]
-        ->setChecked(true);
-    join_->ChannelNameOption()[readInteger(store, Settings, QStringLiteral("ChannelNameOption"), 2, 0, 2)]->setChecked(
-        true);
+    checkStoredOption(store, QStringLiteral("SplitOutputFolderOption"), 0, split_->SplitOutputDestOption());
+    checkStoredOption(store, QStringLiteral("JoinOutputFolderOption"), 0, join_->JoinOutputDestOption());
+    checkStoredOption(store, QStringLiteral("ChannelNameOption"), 2, join_->ChannelNameOption());
     // These two count any whole number outside 0 to 1 as 0.
     const long long timecode =
         readInteger(store, Settings, QStringLiteral("TimeCodeOption"), 0, LLONG_MIN / 2, LLONG_MAX / 2);
@@ -100,7 +107,7 @@ void MainWindow::LoadSettings() {
                                   QStringLiteral("SizeColWidth")};
     const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
     const double splitDefaults[3] = {3200, 2880, 1440};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < restoredSplitWidths_.size(); ++i) {
         const double twips = readTwips(store, Settings, splitKeys[i], splitDefaults[i], 0);
         restoredSplitWidths_[i] = {twipsToPixelsX(twips), twips};
         split_->SelectedFiles()->setColumnWidth(SelectedFilesView::columnOfKey(columnKeys[i]),
@@ -110,7 +117,7 @@ void MainWindow::LoadSettings() {
     const int sortOrder = static_cast<int>(readInteger(store, Settings, QStringLiteral("SortOrder"), 0, 0, 1));
     split_->SelectedFiles()->setSortState(sortKey, sortOrder);
     const QString joinKeys[2] = {QStringLiteral("LeftFileNameWidth"), QStringLiteral("RightFileNameWidth")};
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < restoredJoinWidths_.size(); ++i) {
         const double twips = readTwips(store, Settings, joinKeys[i], 2450, 0);
         restoredJoinWidths_[i] = {twipsToPixelsX(twips), twips};
         join_->JoinChannelFiles()[i]->setColumnWidth(0, restoredJoinWidths_[i].pixels);
@@ -162,7 +169,7 @@ void MainWindow::SaveSettings() {
     const QString splitKeys[3] = {QStringLiteral("FolderColWidth"), QStringLiteral("FileColWidth"),
                                   QStringLiteral("SizeColWidth")};
     const QString columnKeys[3] = {QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < restoredSplitWidths_.size(); ++i) {
         const int width = split_->SelectedFiles()->columnWidth(SelectedFilesView::columnOfKey(columnKeys[i]));
         store.write(Settings, splitKeys[i], twips(restoredSplitWidths_[i], width, pixelsToTwipsX(width)));
     }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cstddef>
 
 SplitPage::SplitPage(QWidget* parent) : QGroupBox(QStringLiteral("Split"), parent) {
     build();
@@ -68,7 +69,7 @@ void SplitPage::build() {
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(labelled(QStringLiteral("Selected Files"), selectedFiles_, this), 1);
     listColumn->addWidget(selectFrame(this, marks));
-    for (int i = 0; i < 3; ++i) selectButtons_[3 + i] = marks[i];
+    for (std::size_t i = 0; i < 3; ++i) selectButtons_[3 + i] = marks[i];
     grid->addLayout(listColumn, 0, 2);
 
     auto* output = new QGroupBox(QStringLiteral("Output Settings"), this);
@@ -120,10 +121,10 @@ void SplitPage::build() {
     penIcon_ = new QLabel(this);
     penIcon_->setVisible(false);
 
-    const QString names[6] = {QStringLiteral("SplitSelectButton0"), QStringLiteral("SplitSelectButton1"),
-                              QStringLiteral("SplitSelectButton2"), QStringLiteral("SplitSelectButton3"),
-                              QStringLiteral("SplitSelectButton4"), QStringLiteral("SplitSelectButton5")};
-    for (int i = 0; i < 6; ++i) selectButtons_[i]->setObjectName(names[i]);
+    const std::array<QString, 6> names = {QStringLiteral("SplitSelectButton0"), QStringLiteral("SplitSelectButton1"),
+                                          QStringLiteral("SplitSelectButton2"), QStringLiteral("SplitSelectButton3"),
+                                          QStringLiteral("SplitSelectButton4"), QStringLiteral("SplitSelectButton5")};
+    for (std::size_t i = 0; i < names.size(); ++i) selectButtons_[i]->setObjectName(names[i]);
     addButton_->setObjectName(QStringLiteral("SplitAddButton"));
     removeButton_->setObjectName(QStringLiteral("SplitRemoveButton"));
     selectedFiles_->setObjectName(QStringLiteral("SelectedFiles"));
@@ -139,8 +140,10 @@ void SplitPage::build() {
 }
 
 void SplitPage::connectHandlers() {
-    for (int i = 0; i < static_cast<int>(selectButtons_.size()); ++i)
-        connect(selectButtons_[i], &QPushButton::clicked, this, [this, i] { SplitSelectButton_Click(i); });
+    for (int index = 0; auto* button : selectButtons_) {
+        connect(button, &QPushButton::clicked, this, [this, index] { SplitSelectButton_Click(index); });
+        ++index;
+    }
     connect(addButton_, &QPushButton::clicked, this, &SplitPage::SplitAddButton_Click);
     connect(removeButton_, &QPushButton::clicked, this, &SplitPage::SplitRemoveButton_Click);
     connect(selectedFiles_, &SelectedFilesView::rowTextClicked, this, &SplitPage::CheckFile);
@@ -150,16 +153,20 @@ void SplitPage::connectHandlers() {
             [this](const QMimeData* mime) { addDroppedFiles(window(), selectedFiles_, mime); });
     for (auto* option : letterOptions_) connect(option, &QRadioButton::toggled, this, &SplitPage::SetExample);
     connect(separatorList_, &QListWidget::currentRowChanged, this, &SplitPage::SetExample);
-    for (int i = 0; i < 2; ++i)
-        connect(destinationOptions_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) SplitOutputDestOption_Click(i);
+    for (int index = 0; auto* option : destinationOptions_) {
+        connect(option, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (on) SplitOutputDestOption_Click(index);
         });
+        ++index;
+    }
     selectAllOnFocus(targetFolderName_);
     connect(targetFolderButton_, &QPushButton::clicked, this, &SplitPage::SplitTargetFolderButton_Click);
 }
 
 void SplitPage::applyStates() {
-    for (int i = 0; i < 2; ++i)
-        if (destinationOptions_[i]->isChecked()) SplitOutputDestOption_Click(i);
+    for (int index = 0; const auto* option : destinationOptions_) {
+        if (option->isChecked()) SplitOutputDestOption_Click(index);
+        ++index;
+    }
     if (!destinationOptions_[0]->isChecked() && !destinationOptions_[1]->isChecked()) SplitOutputDestOption_Click(0);
 }
