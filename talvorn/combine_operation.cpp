@@ -5,6 +5,7 @@
 #include "dsp_context.h"
 #include "output_channel_map.h"
 #include "output_job.h"
+#include "read_ahead.h"
 #include "sample_io.h"
 
 namespace dsp {
@@ -48,51 +49,78 @@ bool combine_blocks(dsp_context& context, int total_channels) {
     const std::size_t width = static_cast<std::size_t>(layout.width);
     const std::size_t block_frames = block_frames_for(static_cast<std::size_t>(total_channels) * width);
     const std::size_t inputs = context.inputs.size();
-    std::vector<std::vector<unsigned char>> reads(inputs);
-    std::vector<const void*> read_pointers(inputs);
     std::vector<int> channels(inputs);
-    for (std::size_t i = 0; i < inputs; ++i) {
-        channels[i] = context.inputs[i].file->channels();
-        reads[i].resize(block_frames * static_cast<std::size_t>(channels[i]) * width + sample_padding);
-        read_pointers[i] = reads[i].data();
+    for (std::size_t i = 0; i < inputs; ++i) channels[i] = context.inputs[i].file->channels();
+
+    // Two sets of read blocks: one being read while the other is interleaved and written.
+    struct read_set {
+        std::vector<std::vector<unsigned char>> reads;
+        std::vector<const void*> pointers;
+        std::vector<std::size_t> got;
+        std::size_t longest = 0;
+        bool all_ended = false;
+        dspfile::SNDFILE_ref* failed = nullptr;  // the input whose read failed
+    };
+    read_set sets[2];
+    for (read_set& set : sets) {
+        set.reads.resize(inputs);
+        set.pointers.resize(inputs);
+        set.got.resize(inputs);
+        for (std::size_t i = 0; i < inputs; ++i) {
+            set.reads[i].resize(block_frames * static_cast<std::size_t>(channels[i]) * width + sample_padding);
+            set.pointers[i] = set.reads[i].data();
+        }
     }
     std::vector<unsigned char> combined(block_frames * static_cast<std::size_t>(total_channels) * width +
                                         sample_padding);
-    std::vector<std::size_t> got(inputs, 0);
-    std::vector<bool> ended(inputs, false);
+    std::vector<bool> ended(inputs, false);  // reader only
 
-    while (true) {
-        bool all_ended = true;
-        std::size_t longest = 0;
+    const auto read = [&](int slot) {
+        read_set& set = sets[static_cast<std::size_t>(slot)];
+        set.all_ended = true;
+        set.longest = 0;
+        set.failed = nullptr;
         for (std::size_t i = 0; i < inputs; ++i) {
             dspfile::SNDFILE_ref& input = *context.inputs[i].file;
-            got[i] = ended[i] ? 0 : read_frames(input, layout, channels[i], reads[i].data(), block_frames);
-            if (!ended[i] && got[i] < block_frames && read_failed(input)) {
-                // A damaged input ends early: the output would be short of its audio.
-                report_read_failure(context, input, prefix);
-                output.mark_incomplete();
+            set.got[i] = ended[i] ? 0 : read_frames(input, layout, channels[i], set.reads[i].data(), block_frames);
+            if (!ended[i] && set.got[i] < block_frames && read_failed(input)) {
+                set.failed = &input;
                 return false;
             }
-            if (got[i] == block_frames)
-                all_ended = false;
+            if (set.got[i] == block_frames)
+                set.all_ended = false;
             else
                 ended[i] = true;  // a short read is that input's end
-            longest = std::max(longest, got[i]);
+            set.longest = std::max(set.longest, set.got[i]);
         }
-        if (longest > 0) {
+        return !set.all_ended;
+    };
+    bool done = false;
+    const auto write = [&](int slot) {
+        read_set& set = sets[static_cast<std::size_t>(slot)];
+        if (set.failed) {
+            // A damaged input ends early: the output would be short of its audio.
+            report_read_failure(context, *set.failed, prefix);
+            output.mark_incomplete();
+            return false;
+        }
+        if (set.longest > 0) {
             // An input that has ended contributes silence.
             for (std::size_t i = 0; i < inputs; ++i)
-                fill_silence(reads[i].data(), channels[i], got[i], longest, layout);
-            interleave(read_pointers.data(), channels.data(), static_cast<int>(inputs), combined.data(), longest,
+                fill_silence(set.reads[i].data(), channels[i], set.got[i], set.longest, layout);
+            interleave(set.pointers.data(), channels.data(), static_cast<int>(inputs), combined.data(), set.longest,
                        layout.width);
-            if (write_frames(output, layout, total_channels, combined.data(), longest) != longest) {
+            if (write_frames(output, layout, total_channels, combined.data(), set.longest) != set.longest) {
                 report_write_failure(context, 0, prefix);
                 output.mark_incomplete();
                 return false;
             }
         }
-        if (all_ended) return true;
-    }
+        if (set.all_ended) done = true;
+        return !set.all_ended;
+    };
+    read_ahead(read, write);
+    return done;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "dsp_context.h"
 #include "output_channel_map.h"
 #include "output_job.h"
+#include "read_ahead.h"
 #include "resampler.h"
 #include "sample_io.h"
 #include "split_output_name.h"
@@ -43,7 +44,11 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
 
     const std::size_t width = static_cast<std::size_t>(layout.width);
     const std::size_t block_frames = block_frames_for(static_cast<std::size_t>(channels) * width);
-    std::vector<unsigned char> block(block_frames * static_cast<std::size_t>(channels) * width + sample_padding);
+    // Two interleaved blocks: one being read while the other is split and written.
+    std::vector<unsigned char> blocks[2];
+    std::size_t frames[2] = {0, 0};
+    bool failed[2] = {false, false};
+    for (auto& block : blocks) block.resize(block_frames * static_cast<std::size_t>(channels) * width + sample_padding);
     std::vector<std::vector<unsigned char>> planes(channels > 1 ? static_cast<std::size_t>(channels) : 0);
     std::vector<void*> plane_pointers;
     for (auto& plane : planes) {
@@ -51,25 +56,38 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
         plane_pointers.push_back(plane.data());
     }
 
-    while (true) {
-        const std::size_t frames = read_frames(input, layout, channels, block.data(), block_frames);
-        if (frames < block_frames && read_failed(input)) {
+    const auto read = [&](int slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        frames[s] = read_frames(input, layout, channels, blocks[s].data(), block_frames);
+        failed[s] = frames[s] < block_frames && read_failed(input);
+        return frames[s] > 0 && !failed[s];
+    };
+    bool done = false;
+    const auto write = [&](int slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        if (failed[s]) {
             // A damaged input ends early: the outputs would be short of its audio.
             report_read_failure(context, input, prefix);
             mark_all_incomplete(outputs);
             return false;
         }
-        if (frames == 0) return true;
-        if (channels > 1) deinterleave(block.data(), channels, plane_pointers.data(), frames, layout.width);
+        if (frames[s] == 0) {
+            done = true;
+            return false;
+        }
+        if (channels > 1) deinterleave(blocks[s].data(), channels, plane_pointers.data(), frames[s], layout.width);
         for (int c = 0; c < channels; ++c) {
-            const void* samples = channels > 1 ? plane_pointers[static_cast<size_t>(c)] : block.data();
-            if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames) != frames) {
+            const void* samples = channels > 1 ? plane_pointers[static_cast<size_t>(c)] : blocks[s].data();
+            if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames[s]) != frames[s]) {
                 report_write_failure(context, c, prefix);
                 mark_all_incomplete(outputs);
                 return false;
             }
         }
-    }
+        return true;
+    };
+    read_ahead(read, write);
+    return done;
 }
 
 bool split_resampled(dsp_context& context, const input_file& input, int out_rate,

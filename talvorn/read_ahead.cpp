@@ -1,0 +1,95 @@
+#include "read_ahead.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace dsp {
+
+namespace {
+
+// What the two threads share: which slots hold a block not yet written, and how the reader ended.
+struct hand_over {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool full[2] = {false, false};
+    bool last[2] = {false, false};  // no block follows this one
+    bool stopping = false;          // the writer is done: read nothing more
+    std::exception_ptr error;       // the reader's, handed to the caller
+};
+
+void read_loop(hand_over& shared, const std::function<bool(int slot)>& read) {
+    for (int slot = 0;; slot ^= 1) {
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.changed.wait(lock, [&] { return shared.stopping || !shared.full[slot]; });
+            if (shared.stopping) return;
+        }
+        bool more = false;
+        std::exception_ptr error;
+        try {
+            more = read(slot);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.full[slot] = true;
+            shared.last[slot] = !more;
+            shared.error = error;
+        }
+        shared.changed.notify_all();
+        if (!more) return;
+    }
+}
+
+// Stops the reader and waits for it however the writer leaves, an exception included.
+struct reader_thread {
+    hand_over& shared;
+    std::thread thread;
+    ~reader_thread() {
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.stopping = true;
+        }
+        shared.changed.notify_all();
+        thread.join();
+    }
+};
+
+}  // namespace
+
+void read_ahead(const std::function<bool(int slot)>& read, const std::function<bool(int slot)>& write) {
+    hand_over shared;
+    std::thread thread;
+    try {
+        thread = std::thread(read_loop, std::ref(shared), std::cref(read));
+    } catch (const std::system_error&) {
+        // No second thread to be had: the same blocks, one after another.
+        for (int slot = 0;; slot ^= 1) {
+            const bool more = read(slot);
+            if (!write(slot) || !more) return;
+        }
+    }
+    reader_thread reader{shared, std::move(thread)};
+    for (int slot = 0;; slot ^= 1) {
+        bool last = false;
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.changed.wait(lock, [&] { return shared.full[slot]; });
+            if (shared.error) std::rethrow_exception(shared.error);
+            last = shared.last[slot];
+        }
+        // A loop that ends keeps its slot, so that nothing more is read before the reader stops.
+        if (!write(slot) || last) return;
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.full[slot] = false;
+        }
+        shared.changed.notify_all();
+    }
+}
+
+}  // namespace dsp

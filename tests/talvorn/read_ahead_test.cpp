@@ -1,0 +1,88 @@
+// The read-ahead loop: blocks reach the writer whole and in order, a slot is never refilled while
+// the writer holds it, and the loop ends at the reader's last block, at the writer's refusal or
+// at an exception from either side, with no read left running.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "read_ahead.h"
+
+namespace {
+
+struct recorder {
+    int blocks = 0;  // the reader's last block is number blocks - 1
+    int stop_writing_at = -1;
+    int slot_value[2] = {-1, -1};
+    std::atomic<bool> held[2] = {false, false};
+    std::atomic<int> reads{0};
+    std::vector<int> written;
+    std::atomic<bool> refilled_while_held{false};
+
+    bool read(int slot) {
+        if (held[slot].load()) refilled_while_held = true;
+        slot_value[slot] = reads++;
+        return reads < blocks;
+    }
+    bool write(int slot) {
+        held[slot] = true;
+        const int before = slot_value[slot];
+        for (int k = 0; k < 50; ++k) std::this_thread::yield();  // give the reader time to misbehave
+        if (slot_value[slot] != before) refilled_while_held = true;
+        written.push_back(before);
+        held[slot] = false;
+        return before != stop_writing_at;
+    }
+    void run() {
+        dsp::read_ahead([this](int slot) { return read(slot); }, [this](int slot) { return write(slot); });
+    }
+};
+
+TEST(ReadAhead, HandsEveryBlockOverWholeAndInOrder) {
+    for (int blocks : {1, 2, 3, 50}) {
+        SCOPED_TRACE(blocks);
+        recorder r;
+        r.blocks = blocks;
+        r.run();
+        std::vector<int> expected;
+        for (int k = 0; k < blocks; ++k) expected.push_back(k);
+        EXPECT_EQ(r.written, expected);
+        EXPECT_EQ(r.reads.load(), blocks);
+        EXPECT_FALSE(r.refilled_while_held);
+    }
+}
+
+TEST(ReadAhead, StopsWhenTheWriterRefusesAndReadsAtMostOneBlockPast) {
+    recorder r;
+    r.blocks = 1000;
+    r.stop_writing_at = 4;
+    r.run();
+    EXPECT_EQ(r.written, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_LE(r.reads.load(), 6);  // the refused block and the one read ahead of it
+    EXPECT_FALSE(r.refilled_while_held);
+}
+
+TEST(ReadAhead, ExceptionsFromEitherSideReachTheCaller) {
+    int writes = 0;
+    EXPECT_THROW(dsp::read_ahead([](int) -> bool { throw std::runtime_error("read"); },
+                                 [&](int) {
+                                     ++writes;
+                                     return true;
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(writes, 0);
+
+    int reads = 0;
+    EXPECT_THROW(dsp::read_ahead(
+                     [&](int) {
+                         ++reads;
+                         return true;
+                     },
+                     [](int) -> bool { throw std::logic_error("write"); }),
+                 std::logic_error);
+    EXPECT_GE(reads, 1);
+}
+
+}  // namespace
