@@ -5,6 +5,7 @@
 //                          master's first channels, and its chna and axml bytes against the master's.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,12 +32,13 @@ int add_adm(const std::string& path) {
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     if (!f) return std::fprintf(stderr, "%s: %s\n", path.c_str(), sf_strerror(nullptr)), 1;
     sf_close(f);
+    const auto channels = static_cast<unsigned>(info.channels);
     std::string chna;
-    put_le(chna, info.channels, 2);
-    put_le(chna, info.channels, 2);
+    put_le(chna, channels, 2);
+    put_le(chna, channels, 2);
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ebuCoreMain><coreMetadata><format><audioFormatExtended>\n";
-    for (int c = 1; c <= info.channels; ++c) {
+    for (unsigned c = 1; c <= channels; ++c) {
         char uid[13], track[15], pack[12];
         std::snprintf(uid, sizeof uid, "ATU_%08X", c);
         std::snprintf(track, sizeof track, "AT_%08X_01", 0x00031000 + c);
@@ -87,17 +89,20 @@ int check(const std::string& master_path, const std::string& wav_path, const std
     if (!m || !w || !o) return std::fprintf(stderr, "cannot open: %s\n", sf_strerror(nullptr)), 1;
     if (oi.frames != mi.frames || oi.channels != mi.channels)
         return std::fprintf(stderr, "output shape differs from the master\n"), 1;
-    const sf_count_t block = 1 << 16;
-    std::vector<int> mb(block * mi.channels), wb(block * wi.channels), ob(block * oi.channels);
+    constexpr size_t block = size_t{1} << 16;  // frames per read
+    const auto mc = static_cast<size_t>(mi.channels), wc = static_cast<size_t>(wi.channels),
+               oc = static_cast<size_t>(oi.channels);
+    std::vector<int> mb(block * mc), wb(block * wc), ob(block * oc);
     uint64_t mismatches = 0;
     for (sf_count_t done = 0; done < mi.frames;) {
         const sf_count_t n = sf_readf_int(m, mb.data(), block);
         const sf_count_t nw = sf_readf_int(w, wb.data(), block);
         if (n <= 0 || sf_readf_int(o, ob.data(), block) != n) return std::fprintf(stderr, "short read\n"), 1;
-        for (sf_count_t f = 0; f < n; ++f)
-            for (int c = 0; c < mi.channels; ++c) {
-                const int expected = (c < wi.channels && f < nw) ? wb[f * wi.channels + c] : mb[f * mi.channels + c];
-                mismatches += ob[f * oi.channels + c] != expected;
+        const auto frames = static_cast<size_t>(n), wav_frames = static_cast<size_t>(std::max<sf_count_t>(nw, 0));
+        for (size_t f = 0; f < frames; ++f)
+            for (size_t c = 0; c < mc; ++c) {
+                const int expected = (c < wc && f < wav_frames) ? wb[f * wc + c] : mb[f * mc + c];
+                mismatches += ob[f * oc + c] != expected;
             }
         done += n;
     }

@@ -10,7 +10,9 @@ namespace legacy_fuzz {
 // Outputs may not grow past this many bytes, whatever the input claims.
 inline constexpr uint64_t kOutputCap = 1u << 22;
 
-inline uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
+inline uint32_t Le32(const uint8_t* p) {
+    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
 
 // Traps unless the bytes are RIFF/WAVE with size = length - 8 and chunks that end exactly at the end.
 inline void CheckWave(const std::vector<uint8_t>& w) {

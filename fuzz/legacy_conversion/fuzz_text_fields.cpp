@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = std::strlen(narrow.c_str());
     std::vector<char16_t> wide(length == 0 ? 1 : 2 * length);
     const int32_t units = expandField(wide.data(), narrow.c_str());
-    if (units < 1 || static_cast<size_t>(units) > wide.size() || wide[units - 1] != u'\0') std::abort();
+    if (units < 1) std::abort();
+    const auto count = static_cast<size_t>(units);
+    if (count > wide.size() || wide[count - 1] != u'\0') std::abort();
 
     // UTF-16 text from the same bytes: the result always ends inside 300 bytes.
     std::vector<char16_t> text(size / 2 + 1, u'\0');

@@ -21,12 +21,12 @@ using fixture::TempDir;
 namespace {
 
 using fixture::Bytes;
+using fixture::id_at;
 
 uint32_t le32(const Bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
 }
 uint64_t le64(const Bytes& b, std::size_t at) { return le32(b, at) | (static_cast<uint64_t>(le32(b, at + 4)) << 32); }
-std::string id_at(const Bytes& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
 
 Bytes pattern(std::size_t n, unsigned seed) {
     Bytes b(n);
@@ -50,11 +50,11 @@ std::vector<int> read_with_libsndfile(const std::string& path, SF_INFO& info) {
 
 // Our raw little-endian samples, left-justified the way libsndfile reports them.
 std::vector<int> left_justified(const Bytes& raw, int bytes_per_sample) {
+    const auto width = static_cast<std::size_t>(bytes_per_sample);
     std::vector<int> out;
-    for (std::size_t i = 0; i + bytes_per_sample <= raw.size(); i += bytes_per_sample) {
+    for (std::size_t i = 0; i + width <= raw.size(); i += width) {
         uint32_t v = 0;
-        for (int k = 0; k < bytes_per_sample; ++k)
-            v |= static_cast<uint32_t>(raw[i + k]) << (8 * (4 - bytes_per_sample + k));
+        for (std::size_t k = 0; k < width; ++k) v |= static_cast<uint32_t>(raw[i + k]) << (8 * (4 - width + k));
         out.push_back(static_cast<int>(v));
     }
     return out;

@@ -35,13 +35,13 @@ inline std::vector<Chunk> ListChunks(const Bytes& file, bool bigEndian) {
     size_t pos = 12;
     while (pos + 8 <= file.size()) {
         Chunk c;
-        c.id.assign(file.begin() + pos, file.begin() + pos + 4);
-        for (int i = 0; i < 4; ++i) {
+        c.id = fixture::id_at(file, pos);
+        for (unsigned i = 0; i < 4; ++i) {
             const uint32_t b = file[pos + 4 + i];
             c.size |= bigEndian ? b << (8 * (3 - i)) : b << (8 * i);
         }
         const size_t end = std::min<size_t>(file.size(), pos + 8 + size_t{c.size});
-        c.body.assign(file.begin() + pos + 8, file.begin() + end);
+        c.body = fixture::slice(file, pos + 8, end - (pos + 8));
         pos += 8 + size_t{c.size} + (c.size & 1u);
         chunks.push_back(std::move(c));
     }
@@ -113,7 +113,7 @@ inline Bytes Interleaved(const Coding& coding, unsigned channels, uint32_t frame
 inline Bytes ChannelOf(const Bytes& interleaved, unsigned channels, unsigned width, unsigned channel) {
     Bytes out;
     for (size_t at = size_t{channel} * width; at + width <= interleaved.size(); at += size_t{channels} * width)
-        out.insert(out.end(), interleaved.begin() + at, interleaved.begin() + at + width);
+        fixture::append(out, fixture::slice(interleaved, at, width));
     return out;
 }
 

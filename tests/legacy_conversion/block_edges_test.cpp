@@ -53,9 +53,9 @@ TEST(BlockEdges, EveryConverterForEveryWidth) {
 
         ASSERT_EQ(SplitAIFF2AIFF((dir / "in.aiff").c_str(), (dir / "l.aiff").c_str(), (dir / "r.aiff").c_str()), 1);
         const Bytes aiff_left = read_file(dir / "l.aiff");
-        EXPECT_EQ(Bytes(aiff_left.begin() + 54, aiff_left.begin() + 54 + left.size()), left);
+        EXPECT_EQ(fixture::slice(aiff_left, 54, left.size()), left);
         const Bytes aiff_right = read_file(dir / "r.aiff");
-        EXPECT_EQ(Bytes(aiff_right.begin() + 54, aiff_right.begin() + 54 + right.size()), right);
+        EXPECT_EQ(fixture::slice(aiff_right, 54, right.size()), right);
     }
 }
 

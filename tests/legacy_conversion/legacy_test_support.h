@@ -24,7 +24,9 @@ struct ParsedChunk {
     Bytes body;
 };
 
-inline uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
+inline uint32_t Le32(const uint8_t* p) {
+    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
 inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Reads a RIFF/WAVE file whose every size must be exact: the RIFF size is the length - 8, every
@@ -41,12 +43,12 @@ inline std::vector<ParsedChunk> ParseStrictRiff(const Bytes& file) {
         EXPECT_LE(pos + 8, file.size()) << "partial chunk header at " << pos;
         if (pos + 8 > file.size()) break;
         ParsedChunk c;
-        c.id.assign(file.begin() + pos, file.begin() + pos + 4);
+        c.id = fixture::id_at(file, pos);
         c.size = Le32(&file[pos + 4]);
         const size_t body = pos + 8;
         EXPECT_LE(body + c.size + (c.size & 1), file.size()) << "chunk " << c.id << " runs past the end";
         if (body + c.size + (c.size & 1) > file.size()) break;
-        c.body.assign(file.begin() + body, file.begin() + body + c.size);
+        c.body = fixture::slice(file, body, c.size);
         if (c.size & 1) {
             EXPECT_EQ(file[body + c.size], 0) << "pad byte of " << c.id;
         }

@@ -19,6 +19,8 @@ struct CheckCase {
     OutputForm form;
     bool whole;
     int64_t written_delta = 0;  // the length the writer claims, against the file's
+    // Unsigned arithmetic wraps a negative delta back below the file's length.
+    uint64_t written_length() const { return file.size() + static_cast<uint64_t>(written_delta); }
 };
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
@@ -58,7 +60,7 @@ TEST_P(ReadBack, WholeFilesOnly) {
     const CheckCase& c = GetParam();
     fixture::TempDir dir;
     write_file(dir / "out", c.file);
-    EXPECT_EQ(vantrel::legacy::WrittenFileIsWhole(dir / "out", c.file.size() + c.written_delta, c.form), c.whole);
+    EXPECT_EQ(vantrel::legacy::WrittenFileIsWhole(dir / "out", c.written_length(), c.form), c.whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadBack, ::testing::ValuesIn(Cases()),

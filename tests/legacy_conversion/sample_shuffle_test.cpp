@@ -44,7 +44,7 @@ const size_t kCounts[] = {0, 1, 15, 16, 17, 31, 32, 33, 100, 4099};
 TEST(SampleShuffle, DeinterleaveMatchesTheByteLoop) {
     for (const Config c : Configs())
         for (size_t count : kCounts)
-            for (size_t offset : {0, 1, 5}) {
+            for (size_t offset : {0u, 1u, 5u}) {
                 SCOPED_TRACE(testing::Message() << "width " << c.width << " reverse " << c.reverse << " flip " << c.flip
                                                 << " count " << count << " offset " << offset);
                 const Bytes frames = Pattern(offset + count * 2 * c.width, c.width);

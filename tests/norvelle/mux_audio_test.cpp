@@ -31,13 +31,15 @@ int64_t at_width(int64_t value, int from_bits, int to_bits) {
 }
 
 std::vector<int> expected_output(const Job& j, int mute_mode) {
+    const auto master_channels = static_cast<uint64_t>(j.master_channels);
+    const auto wav_channels = static_cast<uint64_t>(j.wav_channels);
     std::vector<int> out;
     for (uint64_t f = 0; f < j.master_frames; ++f) {
-        for (int c = 0; c < j.master_channels; ++c) {
+        for (uint64_t c = 0; c < master_channels; ++c) {
             int64_t v = ramp(f, c, j.master_bits, 2);
-            if (c < j.wav_channels && f < j.wav_frames)
+            if (c < wav_channels && f < j.wav_frames)
                 v = at_width(ramp(f, c, j.wav_bits, 1), j.wav_bits, j.master_bits);
-            if (f >= j.wav_frames && (mute_mode == MuteAll || (mute_mode == MuteReplaced && c < j.wav_channels))) v = 0;
+            if (f >= j.wav_frames && (mute_mode == MuteAll || (mute_mode == MuteReplaced && c < wav_channels))) v = 0;
             out.push_back(left_justified(v, j.master_bits));
         }
     }
@@ -48,9 +50,9 @@ int run(const TempDir& dir, const Job& j, int mute_mode) {
     const auto u16 = [](int v) { return static_cast<uint16_t>(v); };
     fixture::write_file(dir.file("master.wav"),
                         fixture::wav(u16(j.master_channels), 48000, u16(j.master_bits),
-                                     pcm(j.master_frames, j.master_channels, j.master_bits, 2)));
+                                     pcm(j.master_frames, u16(j.master_channels), j.master_bits, 2)));
     fixture::write_file(dir.file("in.wav"), fixture::wav(u16(j.wav_channels), 48000, u16(j.wav_bits),
-                                                         pcm(j.wav_frames, j.wav_channels, j.wav_bits, 1)));
+                                                         pcm(j.wav_frames, u16(j.wav_channels), j.wav_bits, 1)));
     return vzk_mux_adm(dir.file("master.wav").c_str(), dir.file("in.wav").c_str(), dir.file("out.wav").c_str(),
                        mute_mode);
 }

@@ -27,13 +27,13 @@ std::vector<Found> walk(const Bytes& file) {
     std::size_t pos = 12;
     while (pos + 8 <= file.size()) {
         Found f;
-        f.id.assign(file.begin() + pos, file.begin() + pos + 4);
+        f.id = fixture::id_at(file, pos);
         f.position = pos;
-        f.size =
-            file[pos + 4] | (file[pos + 5] << 8) | (file[pos + 6] << 16) | (static_cast<uint32_t>(file[pos + 7]) << 24);
+        f.size = file[pos + 4] | (uint32_t{file[pos + 5]} << 8) | (uint32_t{file[pos + 6]} << 16) |
+                 (uint32_t{file[pos + 7]} << 24);
         std::size_t length = f.size == 0xFFFFFFFFu ? 0 : f.size;
         if (f.id == "data" && f.size == 0xFFFFFFFFu) break;
-        f.body.assign(file.begin() + pos + 8, file.begin() + pos + 8 + length);
+        f.body = fixture::slice(file, pos + 8, length);
         found.push_back(f);
         pos += 8 + length + (length & 1);
     }

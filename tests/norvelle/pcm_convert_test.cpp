@@ -33,7 +33,8 @@ void expect_round_trip(const std::vector<int64_t>& values, uint16_t bits) {
 
 std::vector<int64_t> every_value(int bits) {
     std::vector<int64_t> v;
-    for (int64_t x = -(1ll << (bits - 1)); x < (1ll << (bits - 1)); ++x) v.push_back(x);
+    const int64_t half = int64_t{1} << (bits - 1);
+    for (int64_t x = -half; x < half; ++x) v.push_back(x);
     return v;
 }
 

@@ -90,7 +90,7 @@ inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
 inline int noise(long frame, int channel) {
     if (frame == 0) return channel % 2 == 0 ? 0x7FFFFFFF : static_cast<int>(0x80000000u);
     if (frame == 1) return channel % 2 == 0 ? static_cast<int>(0x80000000u) : 0x7FFFFFFF;
-    uint32_t x = static_cast<uint32_t>(frame * 2654435761u) ^ static_cast<uint32_t>((channel + 1) * 40503u);
+    uint32_t x = static_cast<uint32_t>(frame * 2654435761u) ^ static_cast<uint32_t>(channel + 1) * 40503u;
     x ^= x >> 13;
     x *= 0x5bd1e995u;
     x ^= x >> 15;
