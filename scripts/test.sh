@@ -15,10 +15,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Every C++ file keeps the house style (.clang-format); a file that differs fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
+# Both builds fail on any warning, with shadowing, narrowing, sign changes and non-ISO code warned of
+# too (VANTREL_STRICT); the benchmark drivers are built here for that check only.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=ON -DVANTREL_STRICT=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_STRICT=ON
 cmake --build build-fuzz -j "$jobs"
 bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-30}"
