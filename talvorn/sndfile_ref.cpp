@@ -15,6 +15,15 @@ namespace dsp::dspfile {
 
 namespace {
 
+// An MPEG stream without a length header (no Xing or VBRI frame) has only an estimated length when
+// libsndfile opens it, from its size and first frame's bit rate; its decode ends where the stream
+// does, which may be short of the estimate.
+bool length_is_estimate(const SF_INFO& info) {
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG || encoding == SF_FORMAT_MPEG_LAYER_I ||
+           encoding == SF_FORMAT_MPEG_LAYER_II || encoding == SF_FORMAT_MPEG_LAYER_III;
+}
+
 std::string system_error_text(const std::string& text) { return "System error : " + text + "."; }
 
 // The container and encoding, without the byte-order flag (libsndfile reports it on reading).
@@ -328,7 +337,7 @@ sf_count_t SNDFILE_ref::frames_left() const {
 }
 
 bool SNDFILE_ref::ended_early() const {
-    if (!sndfile || info.frames <= 0 || info.frames == SF_COUNT_MAX) return false;
+    if (!sndfile || info.frames <= 0 || info.frames == SF_COUNT_MAX || length_is_estimate(info)) return false;
     const sf_count_t position = sf_seek(sndfile, 0, SEEK_CUR);
     return position >= 0 && position < info.frames;
 }

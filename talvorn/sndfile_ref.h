@@ -66,7 +66,8 @@ public:
     // Frames of an input not read yet (from the frames it held when opened).
     sf_count_t frames_left() const;
     // True when the last read came short without an error although the file held more frames when
-    // it was opened: it shrank while being read.
+    // it was opened: it shrank while being read. Never for an MPEG stream whose length libsndfile
+    // could only estimate.
     bool ended_early() const;
     // Why the last read stopped: libsndfile's text, or that the file ended early.
     std::string read_error_text() const;
