@@ -23,10 +23,8 @@ namespace {
 using fixture::Bytes;
 using fixture::id_at;
 
-uint32_t le32(const Bytes& b, std::size_t at) {
-    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
-}
-uint64_t le64(const Bytes& b, std::size_t at) { return le32(b, at) | (static_cast<uint64_t>(le32(b, at + 4)) << 32); }
+uint32_t le32(const Bytes& b, std::size_t at) { return static_cast<uint32_t>(fixture::get_le(&b[at], 4)); }
+uint64_t le64(const Bytes& b, std::size_t at) { return fixture::get_le(&b[at], 8); }
 
 Bytes pattern(std::size_t n, unsigned seed) {
     Bytes b(n);

@@ -36,10 +36,8 @@ inline std::vector<Chunk> ListChunks(const Bytes& file, bool bigEndian) {
     while (pos + 8 <= file.size()) {
         Chunk c;
         c.id = fixture::id_at(file, pos);
-        for (unsigned i = 0; i < 4; ++i) {
-            const uint32_t b = file[pos + 4 + i];
-            c.size |= bigEndian ? b << (8 * (3 - i)) : b << (8 * i);
-        }
+        c.size =
+            static_cast<uint32_t>(bigEndian ? fixture::get_be(&file[pos + 4], 4) : fixture::get_le(&file[pos + 4], 4));
         const size_t end = std::min<size_t>(file.size(), pos + 8 + size_t{c.size});
         c.body = fixture::slice(file, pos + 8, end - (pos + 8));
         pos += 8 + size_t{c.size} + (c.size & 1u);
@@ -54,14 +52,10 @@ inline const Chunk* FindChunk(const std::vector<Chunk>& chunks, const std::strin
     return nullptr;
 }
 
-inline uint32_t Le32(const Bytes& b, size_t at) {
-    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
-}
-inline uint16_t Le16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
-inline uint32_t Be32(const Bytes& b, size_t at) {
-    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-inline uint16_t Be16(const Bytes& b, size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); }
+inline uint32_t Le32(const Bytes& b, size_t at) { return static_cast<uint32_t>(fixture::get_le(&b[at], 4)); }
+inline uint16_t Le16(const Bytes& b, size_t at) { return static_cast<uint16_t>(fixture::get_le(&b[at], 2)); }
+inline uint32_t Be32(const Bytes& b, size_t at) { return static_cast<uint32_t>(fixture::get_be(&b[at], 4)); }
+inline uint16_t Be16(const Bytes& b, size_t at) { return static_cast<uint16_t>(fixture::get_be(&b[at], 2)); }
 
 // How a source stores its samples.
 struct Coding {

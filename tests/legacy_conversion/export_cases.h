@@ -108,8 +108,7 @@ inline std::string ExportCaseName(const ::testing::TestParamInfo<ExportCase>& in
 inline bool IsWholeOutput(const Bytes& file, bool aiff) {
     if (file.size() < 12) return false;
     const std::string id(file.begin(), file.begin() + 4);
-    const uint32_t size =
-        aiff ? (uint32_t{file[4]} << 24 | uint32_t{file[5]} << 16 | uint32_t{file[6]} << 8 | file[7]) : Le32(&file[4]);
+    const uint64_t size = aiff ? fixture::get_be(&file[4], 4) : fixture::get_le(&file[4], 4);
     return id == (aiff ? "FORM" : "RIFF") && size == file.size() - 8;
 }
 

@@ -24,10 +24,8 @@ struct ParsedChunk {
     Bytes body;
 };
 
-inline uint32_t Le32(const uint8_t* p) {
-    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t Le32(const uint8_t* p) { return static_cast<uint32_t>(fixture::get_le(p, 4)); }
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(fixture::get_le(p, 2)); }
 
 // Reads a RIFF/WAVE file whose every size must be exact: the RIFF size is the length - 8, every
 // odd body is followed by a zero pad byte, and the last chunk ends at the end of the file.

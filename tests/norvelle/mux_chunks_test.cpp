@@ -29,8 +29,7 @@ std::vector<Found> walk(const Bytes& file) {
         Found f;
         f.id = fixture::id_at(file, pos);
         f.position = pos;
-        f.size = file[pos + 4] | (uint32_t{file[pos + 5]} << 8) | (uint32_t{file[pos + 6]} << 16) |
-                 (uint32_t{file[pos + 7]} << 24);
+        f.size = static_cast<uint32_t>(fixture::get_le(&file[pos + 4], 4));
         std::size_t length = f.size == 0xFFFFFFFFu ? 0 : f.size;
         if (f.id == "data" && f.size == 0xFFFFFFFFu) break;
         f.body = fixture::slice(file, pos + 8, length);
