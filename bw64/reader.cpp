@@ -23,10 +23,7 @@ std::string describe(const ChunkHeader& h) {
 // The 64-bit size of a chunk whose 32-bit field was left at 0xFFFFFFFF in an RF64 file.
 uint64_t size_from_ds64(const Ds64Chunk& ds64, const ChunkId& id, uint32_t size32) {
     if (size32 != kSizeInDs64) return size32;
-    if (id_is(id, "data")) return ds64.data_size;
-    for (const auto& entry : ds64.table)
-        if (entry.id == id) return entry.size;
-    return size32;
+    return ds64.size_of(id).value_or(size32);
 }
 
 }  // namespace
@@ -72,7 +69,7 @@ void Reader::parse() {
 
         if (h.is("ds64") && *pos == 12) {
             ds64 = parse_ds64_chunk(read_chunk_data(h));
-            limit_to(ds64->riff_size);
+            limit_to(*ds64->riff_size);
         } else if (h.is("fmt ") && !fmt_body) {
             fmt_body = read_chunk_data(h);
         } else if (h.is("data") && !data) {

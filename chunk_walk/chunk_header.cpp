@@ -4,6 +4,12 @@
 
 namespace chunk_walk {
 
+Guid wave64_guid(const char (&four)[5]) {
+    Guid guid = {0, 0, 0, 0, 0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+    std::memcpy(guid.data(), four, 4);
+    return guid;
+}
+
 bool is_printable_id(const ChunkId& id) {
     for (char c : id) {
         const auto byte = static_cast<unsigned char>(c);
@@ -26,6 +32,9 @@ std::string printable_id_text(const ChunkId& id) {
     return text;
 }
 
-uint64_t ChunkHeader::end() const { return safe_add(body(), size, size & 1u).value_or(UINT64_MAX); }
+uint64_t ChunkHeader::end() const {
+    if (!sized) return UINT64_MAX;
+    return safe_add(body(), size, padding()).value_or(UINT64_MAX);
+}
 
 }  // namespace chunk_walk

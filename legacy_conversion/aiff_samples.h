@@ -1,4 +1,4 @@
-// Block-wise sample work of the AIFF converters: byte order, 8-bit sign and channel gathering.
+// Block-wise sample work of the AIFF converters: byte order, 8-bit sign and the stereo split.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +21,8 @@ void SplitStereoToWav(const uint8_t* interleaved, std::size_t frames, unsigned w
                       uint8_t* right);
 
 // Splits `frames` two-channel AIFF frames into `left` and `right` in plain AIFF's big-endian
-// order (the AIFF splitter's hot loop). The frames may be changed in place.
-void SplitStereoToAiff(uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding, uint8_t* left,
+// order (the AIFF splitter's hot loop).
+void SplitStereoToAiff(const uint8_t* interleaved, std::size_t frames, unsigned width, AiffCoding coding, uint8_t* left,
                        uint8_t* right);
-
-// Copies sample `channel` of each of `frames` interleaved frames into `out`, in frame order.
-void GatherChannel(const uint8_t* interleaved, std::size_t frames, unsigned channels, unsigned width, unsigned channel,
-                   uint8_t* out);
 
 }  // namespace vantrel::legacy

@@ -1,18 +1,16 @@
 #include "aiff_source.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "byte_order.h"
 #include "byte_stream.h"
+#include "chunk_walk/form.h"
 #include "chunk_walker.h"
 
 namespace vantrel::legacy {
 namespace {
 
 constexpr uint32_t kSoundDataHeaderSize = 8;  // offset and blockSize
-
-bool IdIs(const uint8_t* id, const char* name) { return std::memcmp(id, name, 4) == 0; }
 
 // AIFF ids are printable ASCII; DEL is let through as older writers used it.
 bool IsAiffId(const ChunkHeader& chunk) {
@@ -53,13 +51,15 @@ std::optional<AiffSource> ReadSoundData(ByteStream& in, const AiffCommonChunk& c
 }  // namespace
 
 std::optional<AiffSource> ScanAiffSource(ByteStream& in) {
-    uint8_t form[12];
-    if (!in.Seek(0) || !in.ReadExact(form, sizeof form) || !IdIs(form, "FORM")) return std::nullopt;
-    const bool isAifc = IdIs(form + 8, "AIFC");
-    if (!isAifc && !IdIs(form + 8, "AIFF")) return std::nullopt;
+    uint8_t head[chunk_walk::kFormHeaderSize];
+    if (!in.Seek(0) || !in.ReadExact(head, sizeof head)) return std::nullopt;
+    const auto form = chunk_walk::read_form(head);
+    if (!form || !form->is("FORM")) return std::nullopt;
+    const bool isAifc = form->type_is("AIFC");
+    if (!isAifc && !form->type_is("AIFF")) return std::nullopt;
 
     std::optional<AiffCommonChunk> common;
-    ChunkWalker walker(in, sizeof form, /*big_endian=*/true);
+    ChunkWalker walker(in, sizeof head, /*big_endian=*/true);
     ChunkHeader chunk;
     while (walker.Next(chunk)) {
         if (!IsAiffId(chunk)) return std::nullopt;

@@ -79,11 +79,11 @@ BextPtr StampBextChunkAt(const char* prefix_format, std::time_t now) {
 
     std::memset(scratch, 0, sizeof scratch);
     std::strftime(scratch, sizeof scratch, "%Y-%m-%d", &local);
-    std::memcpy(bext->body.data() + kOriginationDateOffset, scratch, 10);
+    std::memcpy(bext->body.data() + kOriginationDateOffset, scratch, chunk_walk::kBextOriginationDate.size);
 
     std::memset(scratch, 0, sizeof scratch);
     std::strftime(scratch, sizeof scratch, "%H:%M:%S", &local);
-    std::memcpy(bext->body.data() + kOriginationTimeOffset, scratch, 8);
+    std::memcpy(bext->body.data() + kOriginationTimeOffset, scratch, chunk_walk::kBextOriginationTime.size);
     return bext;
 }
 

@@ -7,21 +7,24 @@
 #include <memory>
 #include <vector>
 
+#include "chunk_walk/bext_layout.h"
+
 namespace vantrel::legacy {
 
 class ByteStream;
 
 // The fixed fields (602 bytes) plus an empty, terminated coding history.
-inline constexpr uint32_t kBextMinimumSize = 604;
+inline constexpr uint32_t kBextMinimumSize = chunk_walk::kBextFixedSize + 2;
 // Larger bodies are refused rather than held in memory whole.
 inline constexpr uint32_t kBextMaximumSize = 16u * 1024 * 1024;
 
-inline constexpr uint32_t kOriginatorReferenceOffset = 288;
-inline constexpr uint32_t kOriginatorReferenceSize = 32;
-inline constexpr uint32_t kStampDigitsOffset = 311;
+inline constexpr uint32_t kOriginatorReferenceOffset = chunk_walk::kBextOriginatorReference.offset;
+inline constexpr uint32_t kOriginatorReferenceSize = chunk_walk::kBextOriginatorReference.size;
+// The stamp's nine random digits end the originator reference.
 inline constexpr uint32_t kStampDigitCount = 9;
-inline constexpr uint32_t kOriginationDateOffset = 320;
-inline constexpr uint32_t kOriginationTimeOffset = 330;
+inline constexpr uint32_t kStampDigitsOffset = kOriginatorReferenceOffset + kOriginatorReferenceSize - kStampDigitCount;
+inline constexpr uint32_t kOriginationDateOffset = chunk_walk::kBextOriginationDate.offset;
+inline constexpr uint32_t kOriginationTimeOffset = chunk_walk::kBextOriginationTime.offset;
 
 // Originator-reference prefixes (17 characters, then the local time as HHMMSS).
 inline constexpr const char* kSplitWavStamp = "VZKCONVRTSPLITWAV%H%M%S";

@@ -1,10 +1,7 @@
 #include "output_check.h"
 
-#include <cstring>
-
-#include "byte_order.h"
-#include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
+#include "chunk_walk/form.h"
 #include "chunk_walker.h"
 #include "output_files.h"
 
@@ -18,11 +15,11 @@ bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, Output
 bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm form) {
     if (in.Length() != written_length || written_length < 12 || !in.Seek(0)) return false;
     const bool aiff = form == OutputForm::Aiff;
-    uint8_t header[12];
+    uint8_t header[chunk_walk::kFormHeaderSize];
     if (!in.ReadExact(header, sizeof header)) return false;
-    const uint32_t declared = aiff ? ReadUInt32BE(header + 4) : chunk_walk::le32(header + 4);
-    if (std::memcmp(header, aiff ? "FORM" : "RIFF", 4) != 0 ||
-        std::memcmp(header + 8, aiff ? "AIFF" : "WAVE", 4) != 0 || declared != written_length - 8)
+    const auto written = chunk_walk::read_form(header);
+    if (!written || !written->is(aiff ? "FORM" : "RIFF") || !written->type_is(aiff ? "AIFF" : "WAVE") ||
+        written->size != written_length - 8)
         return false;
 
     const char* format_id = aiff ? "COMM" : "fmt ";

@@ -8,7 +8,7 @@
 #include "block_reader.h"
 #include "block_size.h"
 #include "byte_stream.h"
-#include "wave_samples.h"
+#include "sample_shuffle/sample_shuffle.h"
 
 namespace vantrel::legacy {
 namespace {
@@ -114,7 +114,7 @@ bool WriteWaveCombine(ByteStream& left_in, const WaveScan& left, ByteStream& rig
         const uint8_t* right_samples =
             ChannelBlock(right_reader, right_left, count, width, silence, right_buffer.data());
         if (left_samples == nullptr || right_samples == nullptr) return false;
-        InterleavePair(left_samples, right_samples, count, width, frame_buffer.data());
+        sample_shuffle::interleave_pair(left_samples, right_samples, count, width, frame_buffer.data());
         if (!out.Write(frame_buffer.data(), 2 * count * width)) return false;
         done += count;
     }

@@ -3,18 +3,19 @@
 #include <cstring>
 
 #include "byte_stream.h"
+#include "chunk_walker.h"
 #include "chunk_walk/byte_order.h"
 
 namespace vantrel::legacy {
 
-WaveFormatChunk DecodeWaveFormat(const uint8_t* b) {
+WaveFormatChunk WaveFormatOf(const chunk_walk::FormatChunk& format) {
     WaveFormatChunk f;
-    f.formatTag = chunk_walk::le16(b);
-    f.channels = chunk_walk::le16(b + 2);
-    f.sampleRate = chunk_walk::le32(b + 4);
-    f.byteRate = chunk_walk::le32(b + 8);
-    f.blockAlign = chunk_walk::le16(b + 12);
-    f.bitsPerSample = chunk_walk::le16(b + 14);
+    f.formatTag = format.format_tag;
+    f.channels = format.channels;
+    f.sampleRate = format.sample_rate;
+    f.byteRate = format.byte_rate;
+    f.blockAlign = format.block_align;
+    f.bitsPerSample = format.bits_per_sample;
     return f;
 }
 
@@ -67,6 +68,14 @@ bool FinishRiffHeader(ByteStream& out) {
 bool FinishRiff(ByteStream& out, uint64_t data_size) {
     if ((data_size & 1u) && !out.WriteZeros(1)) return false;
     return FinishRiffHeader(out);
+}
+
+uint64_t WrittenWaveLength(ByteStream& in, const std::function<uint64_t(const ChunkHeader&)>& written) {
+    uint64_t length = 12;
+    ChunkWalker walker(in, 12);
+    ChunkHeader chunk;
+    while (walker.Next(chunk)) length += written(chunk);
+    return walker.Failed() ? UINT64_MAX : length;
 }
 
 }  // namespace vantrel::legacy

@@ -2,15 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "chunk_walk/chunk_header.h"
+#include "chunk_walk/format_chunk.h"
 
 namespace vantrel::legacy {
 
 class ByteStream;
 
-inline constexpr uint16_t kWaveFormatPcm = 1;
-inline constexpr uint16_t kWaveFormatFloat = 3;
-inline constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
-inline constexpr uint32_t kWaveFormatSize = 16;
+inline constexpr uint16_t kWaveFormatPcm = chunk_walk::kFormatPcm;
+inline constexpr uint16_t kWaveFormatFloat = chunk_walk::kFormatFloat;
+inline constexpr uint16_t kWaveFormatExtensible = chunk_walk::kFormatExtensible;
+inline constexpr uint32_t kWaveFormatSize = chunk_walk::kFormatFieldsSize;
 // The largest length a RIFF file can declare (its size field holds length - 8).
 inline constexpr uint64_t kMaxRiffLength = uint64_t{0xFFFFFFFF} + 8;
 
@@ -26,7 +30,8 @@ struct WaveFormatChunk {
     uint16_t bitsPerSample = 0;
 };
 
-WaveFormatChunk DecodeWaveFormat(const uint8_t* bytes16);
+// The first 16 bytes' fields of a decoded fmt body.
+WaveFormatChunk WaveFormatOf(const chunk_walk::FormatChunk& format);
 void EncodeWaveFormat(const WaveFormatChunk& format, uint8_t* bytes16);
 
 // A format of interleaved samples: blockAlign and byteRate follow from the other fields.
@@ -44,5 +49,10 @@ bool WriteFormatChunk(ByteStream& out, const WaveFormatChunk& format);
 bool FinishRiffHeader(ByteStream& out);
 // Writes the zero pad byte an odd data chunk needs, then finishes the RIFF header.
 bool FinishRiff(ByteStream& out, uint64_t data_size);
+
+// The length of a WAV file written from an input's chunks: the RIFF header, then for each chunk
+// of the input in order the bytes `written` says the output gives it (0 for a chunk it drops).
+// UINT64_MAX when the walk over the input fails.
+uint64_t WrittenWaveLength(ByteStream& in, const std::function<uint64_t(const chunk_walk::ChunkHeader&)>& written);
 
 }  // namespace vantrel::legacy

@@ -1,10 +1,10 @@
 #include "wave_scan.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "byte_order.h"
-#include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
+#include "chunk_walk/form.h"
 
 namespace vantrel::legacy {
 
@@ -40,31 +40,22 @@ const char* Describe(WaveProblem problem) {
     return "unknown";
 }
 
-namespace {
-
-// Extensible fmt bodies name the real coding in the first two bytes of their sub-format GUID.
-uint16_t PlainTag(const WaveFormatChunk& format, const ChunkHeader& fmt, ByteStream& in) {
-    if (format.formatTag != kWaveFormatExtensible || fmt.present < 26) return format.formatTag;
-    uint8_t tag[2];
-    if (!in.Seek(fmt.body() + 24) || !in.ReadExact(tag, sizeof tag)) return format.formatTag;
-    return chunk_walk::le16(tag);
-}
-
-}  // namespace
-
 WaveScan ScanWave(ByteStream& in) {
     WaveScan scan;
-    uint8_t header[12];
-    if (!in.Seek(0) || in.ReadSome(header, sizeof header) != sizeof header || std::memcmp(header, "RIFF", 4) != 0) {
+    uint8_t header[chunk_walk::kFormHeaderSize];
+    const bool read = in.Seek(0) && in.ReadSome(header, sizeof header) == sizeof header;
+    const auto form = read ? chunk_walk::read_form(header) : std::nullopt;
+    if (!form || !form->is("RIFF")) {
         scan.problem = WaveProblem::NotRiff;
         return scan;
     }
-    if (std::memcmp(header + 8, "WAVE", 4) != 0) {
+    if (!form->type_is("WAVE")) {
         scan.problem = WaveProblem::NotWave;
         return scan;
     }
 
     bool have_fmt = false, have_data = false;
+    uint16_t plain_tag = 0;
     auto fail = [&scan](WaveProblem p) {
         if (scan.problem == WaveProblem::None) scan.problem = p;
     };
@@ -83,16 +74,20 @@ WaveScan ScanWave(ByteStream& in) {
             }
             have_fmt = true;
             scan.fmt = chunk;
-            uint8_t body[kWaveFormatSize];
-            if (chunk.size < kWaveFormatSize || chunk.present < kWaveFormatSize) {
-                fail(WaveProblem::ShortFormat);
-                break;
-            }
-            if (!in.ReadExact(body, sizeof body)) {
+            // The extensible fields too: an extensible chunk names its plain coding in them.
+            uint8_t body[chunk_walk::kExtensibleFormatSize];
+            const auto held = static_cast<size_t>(std::min<uint64_t>(chunk.present, sizeof body));
+            if (!in.ReadExact(body, held)) {
                 fail(WaveProblem::ReadError);
                 break;
             }
-            scan.format = DecodeWaveFormat(body);
+            const auto format = chunk_walk::decode_format_chunk(body, held);
+            if (!format) {
+                fail(WaveProblem::ShortFormat);
+                break;
+            }
+            scan.format = WaveFormatOf(*format);
+            plain_tag = format->coding();
         } else if (chunk.is("data")) {
             if (!have_fmt) {
                 fail(WaveProblem::DataBeforeFormat);
@@ -136,8 +131,7 @@ WaveScan ScanWave(ByteStream& in) {
         fail(WaveProblem::TruncatedData);
         return scan;
     }
-    scan.plainFormatTag = PlainTag(scan.format, scan.fmt, in);
-    if (in.Failed()) fail(WaveProblem::ReadError);
+    scan.plainFormatTag = plain_tag;
     return scan;
 }
 

@@ -10,7 +10,7 @@
 #include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
 #include "stream_copy.h"
-#include "wave_samples.h"
+#include "sample_shuffle/sample_shuffle.h"
 
 namespace vantrel::legacy {
 namespace {
@@ -88,7 +88,7 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
         const uint8_t* frames_block = reader.Next(bytes);
         if (frames_block == nullptr) return false;
         const size_t count = static_cast<size_t>(bytes / frame_bytes);
-        SplitPair(frames_block, count, width, left_buffer.data(), right_buffer.data());
+        sample_shuffle::deinterleave_pair(frames_block, count, width, left_buffer.data(), right_buffer.data());
         if (!outs[0]->Write(left_buffer.data(), count * width) || !outs[1]->Write(right_buffer.data(), count * width))
             return false;
         done += count;
@@ -103,18 +103,11 @@ bool WriteData(ByteStream& in, const WaveScan& scan, ByteStream* const outs[2]) 
 
 uint64_t SplitOutputLength(ByteStream& in, const WaveScan& scan) {
     const uint64_t bext = ChunkLength(scan.bext ? scan.bext->size() : kBextMinimumSize);
-    uint64_t length = 12;
-    ChunkWalker walker(in, 12);
-    ChunkHeader chunk;
-    while (walker.Next(chunk)) {
-        if (chunk.is("fmt "))
-            length += bext + ChunkLength(chunk.size);
-        else if (chunk.is("data"))
-            length += ChunkLength(scan.Frames() * scan.bytesPerSample);
-        else if (IsKeptChunk(chunk))
-            length += ChunkLength(chunk.size);
-    }
-    return walker.Failed() ? UINT64_MAX : length;
+    return WrittenWaveLength(in, [&](const ChunkHeader& chunk) -> uint64_t {
+        if (chunk.is("fmt ")) return bext + ChunkLength(chunk.size);
+        if (chunk.is("data")) return ChunkLength(scan.Frames() * scan.bytesPerSample);
+        return IsKeptChunk(chunk) ? ChunkLength(chunk.size) : 0;
+    });
 }
 
 SplitRefusal CheckSplit(ByteStream& in, const WaveScan& scan) {

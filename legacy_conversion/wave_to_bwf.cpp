@@ -11,15 +11,10 @@ bool IsBext(const ChunkHeader& chunk) { return chunk.is("bext") || chunk.is("BEX
 
 uint64_t BwfOutputLength(ByteStream& in, const WaveScan& scan) {
     const uint64_t bext = ChunkLength(scan.bext ? scan.bext->size() : kBextMinimumSize);
-    uint64_t length = 12;
-    ChunkWalker walker(in, 12);
-    ChunkHeader chunk;
-    while (walker.Next(chunk)) {
-        if (IsBext(chunk)) continue;
-        if (chunk.is("fmt ")) length += bext;
-        length += ChunkLength(chunk.size);
-    }
-    return walker.Failed() ? UINT64_MAX : length;
+    return WrittenWaveLength(in, [&](const ChunkHeader& chunk) -> uint64_t {
+        if (IsBext(chunk)) return 0;
+        return (chunk.is("fmt ") ? bext : 0) + ChunkLength(chunk.size);
+    });
 }
 
 BwfRefusal CheckWaveToBwf(ByteStream& in, const WaveScan& scan) {

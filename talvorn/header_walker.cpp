@@ -1,10 +1,10 @@
 #include "header_walker.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "chunk_walk/byte_order.h"
+#include "chunk_walk/ds64_chunk.h"
 #include "chunk_walk/form.h"
 #include "chunk_walk/walker.h"
 
@@ -13,9 +13,6 @@ namespace dsp {
 namespace {
 
 using chunk_walk::be32;
-using chunk_walk::be64;
-using chunk_walk::le32;
-using chunk_walk::le64;
 
 // Chunk walks stop after this many chunks, so a file made of millions of empty chunks cannot keep
 // the probe busy.
@@ -41,104 +38,97 @@ private:
     uint64_t size_;
 };
 
-bool is_id(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+// The file's form from its first bytes (at least 16 of them, as many as the longest form header
+// when the file has them); nothing for a file shorter than 16 bytes or of another form.
+struct head_bytes {
+    unsigned char bytes[chunk_walk::kLongestFormHeader] = {};
+    bool read = false;
+    std::optional<chunk_walk::Form> form;
+};
 
-// The next chunk of a walk, read through the source; nothing at the end of the file.
-std::optional<chunk_walk::ChunkHeader> next_chunk(const source& in, chunk_walk::Walker& walk) {
-    return walk.next([&in](uint64_t offset, uint8_t* raw, size_t n) { return in.read(offset, raw, n); });
+head_bytes read_head(const source& in) {
+    head_bytes head;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(in.size(), sizeof head.bytes));
+    head.read = n >= 16 && in.read(0, head.bytes, n);
+    if (head.read) head.form = chunk_walk::read_form(head.bytes, n);
+    return head;
 }
 
-// RIFF, RIFX, RF64 and BW64: bodies padded to even sizes. A 64-bit "ds64" chunk gives the data
-// size when the 32-bit one reads 0xFFFFFFFF. A chunk running past the end of the file ends the
-// walk; the data chunk is cut there.
-std::optional<data_extent> walk_riff(const source& in, const chunk_walk::Form& form) {
-    std::optional<uint64_t> ds64_data_size;
-    chunk_walk::Walker walk(form.order, chunk_walk::kFormHeaderSize, in.size());
+// What a walk does with one chunk: go on to the next, or stop with the sample data or without.
+struct step {
+    bool done = false;
+    std::optional<data_extent> extent;
+};
+constexpr step go_on{};
+step stop(std::optional<data_extent> extent) { return {true, extent}; }
+
+// Walks the form's chunks through `at` until it stops; a chunk that leaves nothing after it ends
+// the walk without sample data.
+template <class At>
+std::optional<data_extent> walk(const source& in, const chunk_walk::Form& form, At&& at) {
+    chunk_walk::Walker walker(form, in.size());
     for (int n = 0; n < max_chunks; ++n) {
-        const auto chunk = next_chunk(in, walk);
+        const auto chunk =
+            walker.next([&in](uint64_t offset, uint8_t* raw, size_t size) { return in.read(offset, raw, size); });
         if (!chunk) return std::nullopt;
-        uint64_t size = chunk->size;
-        if (chunk->is("ds64") && form.ds64 && size >= 16) {
-            unsigned char ds64[16];
-            if (in.read(chunk->body(), ds64, sizeof ds64)) ds64_data_size = le64(ds64 + 8);
-        }
-        if (chunk->is("data")) {
-            if (size == 0xFFFFFFFF && ds64_data_size) size = *ds64_data_size;
-            // A recorder that never finished its file leaves a RIFF size of 8 and a data size of 0;
-            // its samples run to the end of the file, and libsndfile reads them so.
-            if (size == 0 && form.size == 8) size = in.size() - std::min(in.size(), chunk->body());
-            return in.extent(chunk->body(), size);
-        }
+        if (const step result = at(*chunk); result.done) return result.extent;
         if (chunk->end() >= in.size()) return std::nullopt;
     }
     return std::nullopt;
+}
+
+// RIFF, RIFX, RF64 and BW64: a 64-bit "ds64" chunk gives the data size when the 32-bit one reads
+// 0xFFFFFFFF. A chunk running past the end of the file ends the walk; the data chunk is cut there.
+std::optional<data_extent> walk_riff(const source& in, const chunk_walk::Form& form) {
+    std::optional<uint64_t> ds64_data_size;
+    return walk(in, form, [&](const chunk_walk::ChunkHeader& chunk) {
+        uint64_t size = chunk.size;
+        if (chunk.is("ds64") && form.ds64 && size >= 16) {
+            unsigned char ds64[16];
+            if (in.read(chunk.body(), ds64, sizeof ds64))
+                ds64_data_size = chunk_walk::decode_ds64_chunk(ds64, sizeof ds64).data_size;
+        }
+        if (!chunk.is("data")) return go_on;
+        if (size == 0xFFFFFFFF && ds64_data_size) size = *ds64_data_size;
+        // A recorder that never finished its file leaves a RIFF size of 8 and a data size of 0;
+        // its samples run to the end of the file, and libsndfile reads them so.
+        if (size == 0 && form.size == 8) size = in.size() - std::min(in.size(), chunk.body());
+        return stop(in.extent(chunk.body(), size));
+    });
 }
 
 // AIFF and AIFC: the SSND body starts with its own data offset and block size before the samples.
-std::optional<data_extent> walk_aiff(const source& in) {
-    chunk_walk::Walker walk(chunk_walk::Endian::big, chunk_walk::kFormHeaderSize, in.size());
-    for (int n = 0; n < max_chunks; ++n) {
-        const auto chunk = next_chunk(in, walk);
-        if (!chunk) return std::nullopt;
-        if (chunk->is("SSND")) {
-            const uint64_t size = chunk->size;
-            unsigned char ssnd[8];
-            if (size < 8 || !in.read(chunk->body(), ssnd, sizeof ssnd)) return std::nullopt;
-            uint64_t skip = be32(ssnd);
-            if (skip > size - 8) return std::nullopt;
-            return in.extent(chunk->body() + 8 + skip, size - 8 - skip);
-        }
-        if (chunk->end() >= in.size()) return std::nullopt;
-    }
-    return std::nullopt;
+std::optional<data_extent> walk_aiff(const source& in, const chunk_walk::Form& form) {
+    return walk(in, form, [&](const chunk_walk::ChunkHeader& chunk) {
+        if (!chunk.is("SSND")) return go_on;
+        const uint64_t size = chunk.size;
+        unsigned char ssnd[8];
+        if (size < 8 || !in.read(chunk.body(), ssnd, sizeof ssnd)) return stop(std::nullopt);
+        uint64_t skip = be32(ssnd);
+        if (skip > size - 8) return stop(std::nullopt);
+        return stop(in.extent(chunk.body() + 8 + skip, size - 8 - skip));
+    });
 }
 
-constexpr std::array<unsigned char, 16> w64_riff = {'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
-                                                    0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
-constexpr std::array<unsigned char, 16> w64_wave = {'w',  'a',  'v',  'e',  0xF3, 0xAC, 0xD3, 0x11,
-                                                    0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
-constexpr std::array<unsigned char, 16> w64_data = {'d',  'a',  't',  'a',  0xF3, 0xAC, 0xD3, 0x11,
-                                                    0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
-
-// Sony Wave64: 16-byte GUIDs and 64-bit sizes that count the 24-byte chunk header; chunks are
-// aligned to 8 bytes.
-std::optional<data_extent> walk_w64(const source& in) {
-    uint64_t position = 40;
-    for (int n = 0; n < max_chunks; ++n) {
-        unsigned char header[24];
-        if (!in.read(position, header, sizeof header)) return std::nullopt;
-        uint64_t size = le64(header + 16);
-        if (size < 24) return std::nullopt;
-        if (std::memcmp(header, w64_data.data(), 16) == 0) return in.extent(position + 24, size - 24);
-        uint64_t aligned = size + ((8 - (size & 7)) & 7);
-        if (aligned < size || aligned > in.size() - position) return std::nullopt;
-        position += aligned;
-    }
-    return std::nullopt;
+// Sony Wave64: 16-byte GUIDs and 64-bit sizes that count the chunk header; chunks are aligned to
+// 8 bytes. A size smaller than its header ends the walk.
+std::optional<data_extent> walk_w64(const source& in, const chunk_walk::Form& form) {
+    static const chunk_walk::Guid data = chunk_walk::wave64_guid("data");
+    return walk(in, form, [&](const chunk_walk::ChunkHeader& chunk) {
+        if (!chunk.sized) return stop(std::nullopt);
+        if (chunk.guid == data) return stop(in.extent(chunk.body(), chunk.size));
+        return go_on;
+    });
 }
 
-// CAF: 12-byte chunk headers with big-endian 64-bit sizes; the data chunk starts with a 4-byte
-// edit count, and a size of -1 means "to the end of the file".
-std::optional<data_extent> walk_caf(const source& in) {
-    uint64_t position = 8;
-    for (int n = 0; n < max_chunks; ++n) {
-        unsigned char header[12];
-        if (!in.read(position, header, sizeof header)) return std::nullopt;
-        uint64_t size = be64(header + 4);
-        uint64_t body = position + 12;
-        if (is_id(header, "data")) {
-            if (size == UINT64_MAX) {
-                if (body + 4 > in.size()) return std::nullopt;
-                return in.extent(body + 4, in.size() - body - 4);
-            }
-            if (size < 4) return std::nullopt;
-            return in.extent(body + 4, size - 4);
-        }
-        if (size > in.size() - std::min(in.size(), body)) return std::nullopt;
-        position = body + size;
-        if (position >= in.size()) return std::nullopt;
-    }
-    return std::nullopt;
+// CAF: the data chunk starts with a 4-byte edit count; the walker gives an open-ended data chunk
+// ("to the end of the file") the size the file leaves it.
+std::optional<data_extent> walk_caf(const source& in, const chunk_walk::Form& form) {
+    return walk(in, form, [&](const chunk_walk::ChunkHeader& chunk) {
+        if (!chunk.is("data")) return go_on;
+        if (chunk.size < 4) return stop(std::nullopt);
+        return stop(in.extent(chunk.body() + 4, chunk.size - 4));
+    });
 }
 
 // Sun AU / NeXT: big-endian data offset and size in the 24-byte header; a size of all ones means
@@ -155,38 +145,40 @@ std::optional<data_extent> walk_au(const source& in, const unsigned char* head) 
 
 std::optional<data_extent> find_sample_data(const byte_reader& read, uint64_t file_size) {
     source in(read, file_size);
-    unsigned char head[16];
-    if (!in.read(0, head, sizeof head)) return std::nullopt;
-    if (const auto form = chunk_walk::read_form(head)) {
-        if (!form->is("FORM") && form->type_is("WAVE")) return walk_riff(in, *form);
-        if (form->is("FORM") && (form->type_is("AIFF") || form->type_is("AIFC"))) return walk_aiff(in);
+    const head_bytes head = read_head(in);
+    if (!head.read) return std::nullopt;
+    if (const auto& form = head.form) {
+        switch (form->shape) {
+            case chunk_walk::HeaderShape::wave64:
+                return walk_w64(in, *form);
+            case chunk_walk::HeaderShape::caf:
+                return walk_caf(in, *form);
+            case chunk_walk::HeaderShape::riff:
+                if (!form->is("FORM") && form->type_is("WAVE")) return walk_riff(in, *form);
+                if (form->is("FORM") && (form->type_is("AIFF") || form->type_is("AIFC"))) return walk_aiff(in, *form);
+                return std::nullopt;
+        }
     }
-    if (std::memcmp(head, w64_riff.data(), 16) == 0) {
-        unsigned char wave[16];
-        if (in.read(24, wave, sizeof wave) && std::memcmp(wave, w64_wave.data(), 16) == 0) return walk_w64(in);
-        return std::nullopt;
-    }
-    if (is_id(head, "caff")) return walk_caf(in);
-    if (is_id(head, ".snd")) return walk_au(in, head);
+    if (std::memcmp(head.bytes, ".snd", 4) == 0) return walk_au(in, head.bytes);
     return std::nullopt;
 }
 
 bool whole_size_agrees(const byte_reader& read, uint64_t file_size) {
     source in(read, file_size);
-    unsigned char head[16];
-    if (!in.read(0, head, sizeof head)) return false;
-    if (is_id(head, "RIFF")) return uint64_t{le32(head + 4)} + 8 == file_size;
-    if (is_id(head, "RIFX") || is_id(head, "FORM")) return be32(head + 4) + 8 == file_size;
-    if (is_id(head, "RF64") || is_id(head, "BW64")) {
-        unsigned char ds64[20];
-        if (!in.read(12, ds64, sizeof ds64) || !is_id(ds64, "ds64")) return false;
-        return le32(head + 4) == 0xFFFFFFFF && le64(ds64 + 8) + 8 == file_size;
-    }
-    if (std::memcmp(head, w64_riff.data(), 16) == 0) {
-        unsigned char size[8];
-        return in.read(16, size, sizeof size) && le64(size) == file_size;
-    }
-    return true;
+    const head_bytes head = read_head(in);
+    if (!head.read) return false;
+    const auto& form = head.form;
+    if (!form || form->shape == chunk_walk::HeaderShape::caf) return true;
+    if (form->shape == chunk_walk::HeaderShape::wave64) return form->size == file_size;
+    if (!form->ds64) return form->size + 8 == file_size;
+    // RF64 and BW64: the 32-bit size is a placeholder for the ds64 chunk's, which comes first.
+    chunk_walk::Walker walker(*form, file_size);
+    const auto first =
+        walker.next([&in](uint64_t offset, uint8_t* raw, size_t size) { return in.read(offset, raw, size); });
+    unsigned char riff_size[8];
+    if (!first || !first->is("ds64") || !in.read(first->body(), riff_size, sizeof riff_size)) return false;
+    return form->size == 0xFFFFFFFF &&
+           chunk_walk::decode_ds64_chunk(riff_size, sizeof riff_size).riff_size.value_or(0) + 8 == file_size;
 }
 
 std::optional<data_extent> find_sample_data(const unsigned char* bytes, size_t size) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channel_mask.h"
+#include "chunk_walk/form.h"
 #include "dsp_context.h"
 #include "header_walker.h"
 
@@ -143,7 +144,8 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
     }
 
     major_type = (file->info.format >> 16) & 0xFFF;
-    if (major_type == 2 && std::memcmp(header + 8, "AIFC", 4) == 0) major_type = 9;
+    const auto form = chunk_walk::read_form(header);
+    if (major_type == 2 && form && form->type_is("AIFC")) major_type = 9;
 
     read_umid(*file, umid);
     channel_mask = read_channel_mask(*file);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "audio_format.h"
-#include "pcm24_shuffle.h"
+#include "sample_shuffle/sample_shuffle.h"
 
 namespace dsp {
 
@@ -33,12 +33,12 @@ void deinterleave_fixed(const unsigned char* from, int channels, void* const* pl
     if (channels == 2) {
         auto* left = static_cast<unsigned char*>(planes[0]);
         auto* right = static_cast<unsigned char*>(planes[1]);
-        std::size_t f = 0;
+        // 24-bit stereo, the commonest case of all, has byte shuffles of its own.
         if constexpr (Width == 3) {
-            f = deinterleave_pcm24_stereo(from, left, right, frames);
-            from += f * 2 * Width;
+            sample_shuffle::deinterleave_pair(from, frames, Width, left, right);
+            return;
         }
-        for (; f < frames; ++f, from += 2 * Width) {
+        for (std::size_t f = 0; f < frames; ++f, from += 2 * Width) {
             std::memcpy(left + f * Width, from, Step);
             std::memcpy(right + f * Width, from + Width, Step);
         }
@@ -55,12 +55,11 @@ void interleave_fixed(const void* const* from, const int* from_channels, int sou
     if (sources == 2 && from_channels[0] == 1 && from_channels[1] == 1) {
         const auto* left = static_cast<const unsigned char*>(from[0]);
         const auto* right = static_cast<const unsigned char*>(from[1]);
-        std::size_t f = 0;
         if constexpr (Width == 3) {
-            f = interleave_pcm24_stereo(left, right, to, frames);
-            to += f * 2 * Width;
+            sample_shuffle::interleave_pair(left, right, frames, Width, to);
+            return;
         }
-        for (; f < frames; ++f, to += 2 * Width) {
+        for (std::size_t f = 0; f < frames; ++f, to += 2 * Width) {
             std::memcpy(to, left + f * Width, Step);
             std::memcpy(to + Width, right + f * Width, Step);
         }

@@ -1,5 +1,6 @@
 #include "sndfile_ref.h"
 
+#include "chunk_walk/form.h"
 #include "header_walker.h"
 #include "output_set.h"
 
@@ -92,10 +93,12 @@ bool SNDFILE_ref::open_bw64_as_rf64(const std::string& path) {
     source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (source->fd < 0) return false;
     struct stat status {};
-    char magic[4];
+    uint8_t head[chunk_walk::kFormHeaderSize];
     if (::fstat(source->fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::pread(source->fd, magic, sizeof magic, 0) != 4 || std::memcmp(magic, "BW64", 4) != 0)
+        ::pread(source->fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
         return false;
+    const auto form = chunk_walk::read_form(head);
+    if (!form || !form->is("BW64")) return false;
     source->length = status.st_size;
     static SF_VIRTUAL_IO callbacks = {renamed_source::get_filelen, renamed_source::seek, renamed_source::read,
                                       renamed_source::write, renamed_source::tell};

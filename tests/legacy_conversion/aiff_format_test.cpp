@@ -94,15 +94,4 @@ TEST(AiffSamples, ToWave) {
     EXPECT_EQ(f32, (Bytes{4, 3, 2, 1}));
 }
 
-TEST(AiffSamples, GatherChannel) {
-    const Bytes frames = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 2 frames of 3 channels, 2 bytes
-    for (unsigned channel = 0; channel < 3; ++channel) {
-        Bytes out(4);
-        GatherChannel(frames.data(), 2, 3, 2, channel, out.data());
-        const uint8_t a = static_cast<uint8_t>(1 + 2 * channel);
-        EXPECT_EQ(out,
-                  (Bytes{a, static_cast<uint8_t>(a + 1), static_cast<uint8_t>(a + 6), static_cast<uint8_t>(a + 7)}));
-    }
-}
-
 }  // namespace

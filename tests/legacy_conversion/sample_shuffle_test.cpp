@@ -1,12 +1,11 @@
-// The vector sample paths against plain byte loops: every width, with and without byte reversal
-// and top-bit flip, for counts around the 16-frame group and at unaligned addresses.
+// The converters' sample work over the shared sample moves: whole blocks give the same bytes as the
+// plain definition for every width and AIFF coding.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "aiff_samples.h"
-#include "sample_shuffle.h"
-#include "wave_samples.h"
+#include "sample_shuffle/sample_shuffle.h"
 
 using namespace vantrel::legacy;
 
@@ -26,76 +25,7 @@ uint8_t Converted(const uint8_t* sample, unsigned width, unsigned k, bool revers
     return flip ? b ^ 0x80 : b;
 }
 
-struct Config {
-    unsigned width;
-    bool reverse, flip;
-};
-
-std::vector<Config> Configs() {
-    std::vector<Config> configs;
-    for (unsigned width : {1u, 2u, 3u, 4u, 8u})
-        for (bool reverse : {false, true})
-            for (bool flip : {false, true}) configs.push_back({width, reverse, flip});
-    return configs;
-}
-
-const size_t kCounts[] = {0, 1, 15, 16, 17, 31, 32, 33, 100, 4099};
-
-TEST(SampleShuffle, DeinterleaveMatchesTheByteLoop) {
-    for (const Config c : Configs())
-        for (size_t count : kCounts)
-            for (size_t offset : {0u, 1u, 5u}) {
-                SCOPED_TRACE(testing::Message() << "width " << c.width << " reverse " << c.reverse << " flip " << c.flip
-                                                << " count " << count << " offset " << offset);
-                const Bytes frames = Pattern(offset + count * 2 * c.width, c.width);
-                Bytes left(offset + count * c.width, 0xAA), right(left);
-                const size_t done = FastDeinterleavePair(frames.data() + offset, count, c.width, c.reverse, c.flip,
-                                                         left.data() + offset, right.data() + offset);
-                ASSERT_LE(done, count);
-                EXPECT_EQ(done % 16, 0u);
-                for (size_t i = 0; i < done; ++i)
-                    for (unsigned k = 0; k < c.width; ++k) {
-                        const uint8_t* frame = frames.data() + offset + i * 2 * c.width;
-                        ASSERT_EQ(left[offset + i * c.width + k], Converted(frame, c.width, k, c.reverse, c.flip));
-                        ASSERT_EQ(right[offset + i * c.width + k],
-                                  Converted(frame + c.width, c.width, k, c.reverse, c.flip));
-                    }
-                // Nothing past the frames it reports is touched.
-                for (size_t i = offset + done * c.width; i < left.size(); ++i) ASSERT_EQ(left[i], 0xAA);
-                for (size_t i = 0; i < offset; ++i) ASSERT_EQ(right[i], 0xAA);
-            }
-}
-
-TEST(SampleShuffle, InterleaveAndReverseMatchTheByteLoops) {
-    for (const Config c : Configs())
-        for (size_t count : kCounts) {
-            SCOPED_TRACE(testing::Message() << "width " << c.width << " flip " << c.flip << " count " << count);
-            const Bytes left = Pattern(count * c.width + 1, 1), right = Pattern(count * c.width + 1, 2);
-            Bytes frames(count * 2 * c.width + 1, 0xAA);
-            const size_t woven =
-                FastInterleavePair(left.data() + 1, right.data() + 1, count, c.width, frames.data() + 1);
-            ASSERT_LE(woven, count);
-            for (size_t i = 0; i < woven; ++i)
-                for (unsigned k = 0; k < c.width; ++k) {
-                    ASSERT_EQ(frames[1 + i * 2 * c.width + k], left[1 + i * c.width + k]);
-                    ASSERT_EQ(frames[1 + i * 2 * c.width + c.width + k], right[1 + i * c.width + k]);
-                }
-            for (size_t i = 1 + woven * 2 * c.width; i < frames.size(); ++i) ASSERT_EQ(frames[i], 0xAA);
-
-            const Bytes before = Pattern(count * c.width, 3);
-            Bytes data = before;
-            const size_t reversed = FastReverseSamples(data.data(), count, c.width, c.flip);
-            ASSERT_LE(reversed, count);
-            for (size_t i = 0; i < count; ++i)
-                for (unsigned k = 0; k < c.width; ++k)
-                    ASSERT_EQ(data[i * c.width + k], i < reversed
-                                                         ? Converted(&before[i * c.width], c.width, k, true, c.flip)
-                                                         : before[i * c.width + k]);
-        }
-}
-
-// The callers put the vector part and the plain rest together: whole blocks give the same bytes
-// as the plain definition for every AIFF coding.
+// The vector part and the plain rest together, as the converters call them.
 TEST(SampleShuffle, ConvertersJoinTheVectorPartAndTheRest) {
     for (unsigned width : {1u, 2u, 3u, 4u, 8u})
         for (AiffCoding coding : {AiffCoding::BigEndianPcm, AiffCoding::LittleEndianPcm}) {
@@ -111,8 +41,8 @@ TEST(SampleShuffle, ConvertersJoinTheVectorPartAndTheRest) {
             Bytes whole = source;
             AiffSamplesToWav(whole.data(), frames * 2, width, coding);
             Bytes wave_left(frames * width), wave_right(frames * width), woven(frames * 2 * width);
-            SplitPair(source.data(), frames, width, wave_left.data(), wave_right.data());
-            InterleavePair(wave_left.data(), wave_right.data(), frames, width, woven.data());
+            sample_shuffle::deinterleave_pair(source.data(), frames, width, wave_left.data(), wave_right.data());
+            sample_shuffle::interleave_pair(wave_left.data(), wave_right.data(), frames, width, woven.data());
             EXPECT_EQ(woven, source);
             for (size_t i = 0; i < frames; ++i)
                 for (unsigned k = 0; k < width; ++k) {

@@ -163,6 +163,28 @@ TEST(HeaderWalker, CafDataFollowsTheEditCount) {
     expect_extent(open_ended, 68, 20);
 }
 
+TEST(HeaderWalker, ImpossibleWave64AndCafSizesFindNoData) {
+    // A Wave64 size smaller than the 24-byte header it counts.
+    Bytes w64 = w64_file(samples(30));
+    w64[80 + 16] = 20;
+    EXPECT_FALSE(walk(w64).has_value());
+    // A Wave64 chunk before the data that runs past the end of the file.
+    Bytes w64_long = w64_file(samples(30));
+    w64_long[40 + 16] = 0xF0;
+    EXPECT_FALSE(walk(w64_long).has_value());
+
+    Bytes desc = cat(text("desc"), Bytes{0, 0, 0, 0, 0, 0, 0, 32}, Bytes(32, 0));
+    // CAF data too short for its edit count.
+    EXPECT_FALSE(walk(cat(text("caff"), be16(1), be16(0), desc, text("data"), Bytes{0, 0, 0, 0, 0, 0, 0, 3},
+                          Bytes(3, 0), samples(20)))
+                     .has_value());
+    // Only the data chunk may run to the end of the file.
+    Bytes open_desc = cat(text("desc"), Bytes(8, 0xFF), Bytes(32, 0));
+    EXPECT_FALSE(
+        walk(cat(text("caff"), be16(1), be16(0), open_desc, text("data"), Bytes(8, 0xFF), be32(0), samples(20)))
+            .has_value());
+}
+
 TEST(HeaderWalker, SunAuHeaderGivesOffsetAndSize) {
     Bytes file = cat(text(".snd"), be32(28), be32(10), be32(3), be32(8000), be32(1), Bytes(4, 0), samples(10));
     expect_extent(file, 28, 10);

@@ -1,0 +1,43 @@
+// The "ds64" chunk of RF64 and BW64: the 64-bit sizes that do not fit the 32-bit fields, then a
+// table of other chunks' sizes. The decoder gives what the body holds; what a short body or a
+// table that runs past it means is each reader's to decide.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "chunk_walk/chunk_header.h"
+
+namespace chunk_walk {
+
+// RIFF size, data size, sample count and the table's length.
+inline constexpr std::size_t kDs64FixedSize = 28;
+inline constexpr std::size_t kDs64EntrySize = 12;
+
+struct Ds64Entry {
+    ChunkId id{};
+    uint64_t size = 0;
+
+    bool operator==(const Ds64Entry&) const = default;
+};
+
+struct Ds64Chunk {
+    std::optional<uint64_t> riff_size;
+    std::optional<uint64_t> data_size;
+    std::optional<uint64_t> sample_count;
+    std::optional<uint32_t> table_length;  // the entries the table declares
+    std::vector<Ds64Entry> table;          // the whole entries the body holds, at most table_length
+
+    bool complete() const { return table_length && table.size() == *table_length; }
+    // The 64-bit size of a chunk whose 32-bit field reads 0xFFFFFFFF: data's own, else the
+    // table's first entry for the id.
+    std::optional<uint64_t> size_of(const ChunkId& id) const;
+
+    bool operator==(const Ds64Chunk&) const = default;
+};
+
+Ds64Chunk decode_ds64_chunk(const uint8_t* body, std::size_t size);
+
+}  // namespace chunk_walk

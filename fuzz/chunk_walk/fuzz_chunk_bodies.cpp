@@ -1,0 +1,40 @@
+// Decodes arbitrary bytes as a fmt and as a ds64 body. A field is given exactly when the body holds
+// it, a ds64 table never holds more entries than the body has room for or than it declares, and
+// nothing is read past the body (the sanitizers watch the input's end).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "chunk_walk/ds64_chunk.h"
+#include "chunk_walk/format_chunk.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto fmt = chunk_walk::decode_format_chunk(data, size);
+    if (fmt.has_value() != (size >= chunk_walk::kFormatFieldsSize)) std::abort();
+    if (fmt) {
+        if (fmt->extension_size.has_value() != (size >= 18) || fmt->channel_mask.has_value() != (size >= 24) ||
+            fmt->sub_format_tag.has_value() != (size >= 26) ||
+            fmt->sub_format.has_value() != (size >= chunk_walk::kExtensibleFormatSize))
+            std::abort();
+        const uint16_t coding = fmt->coding();
+        if (!fmt->extensible() && coding != fmt->format_tag) std::abort();
+        if (fmt->sub_format_is(chunk_walk::kFormatPcm) && fmt->sub_format_tag != chunk_walk::kFormatPcm) std::abort();
+    }
+
+    const auto ds64 = chunk_walk::decode_ds64_chunk(data, size);
+    if (ds64.riff_size.has_value() != (size >= 8) || ds64.table_length.has_value() != (size >= 28)) std::abort();
+    if (ds64.table_length) {
+        if (ds64.table.size() > *ds64.table_length) std::abort();
+        if (ds64.table.size() > (size - chunk_walk::kDs64FixedSize) / chunk_walk::kDs64EntrySize) std::abort();
+        if (!ds64.complete() && ds64.table.size() != (size - chunk_walk::kDs64FixedSize) / chunk_walk::kDs64EntrySize)
+            std::abort();
+    } else if (!ds64.table.empty() || ds64.complete()) {
+        std::abort();
+    }
+    // Every entry's id has a size; "data" has its own field's.
+    for (const auto& entry : ds64.table) {
+        const auto found = ds64.size_of(entry.id);
+        if (entry.id == chunk_walk::make_id("data") ? found != ds64.data_size : !found) std::abort();
+    }
+    return 0;
+}

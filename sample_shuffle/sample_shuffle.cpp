@@ -1,0 +1,257 @@
+#include "sample_shuffle/sample_shuffle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define SAMPLE_SHUFFLE_VECTORS 1
+#else
+#define SAMPLE_SHUFFLE_VECTORS 0
+#endif
+
+namespace sample_shuffle {
+namespace {
+
+constexpr std::size_t kGroup = 16;  // frames or samples per group: 16 x width bytes fill whole vectors
+
+enum class Kind { deinterleave, interleave, recode };
+
+// The shape of one group. Inputs and outputs are each one or two runs of 16-byte vectors (left and
+// right samples, or frames); output byte p of the group takes input byte source(p).
+template <Kind K, unsigned W, bool Reverse>
+struct Shape {
+    static constexpr unsigned in = K == Kind::recode ? W : 2 * W;
+    static constexpr unsigned first_in = K == Kind::interleave ? W : in;
+    static constexpr unsigned out = in;
+    static constexpr unsigned first_out = K == Kind::deinterleave ? W : out;
+
+    static constexpr unsigned byte(unsigned b) { return Reverse ? W - 1 - b : b; }
+    static constexpr unsigned source(unsigned p) {
+        if constexpr (K == Kind::deinterleave) {
+            const unsigned channel = p / (16 * W), q = p % (16 * W);
+            return (q / W) * 2 * W + channel * W + byte(q % W);
+        } else if constexpr (K == Kind::interleave) {
+            return ((p / W) % 2) * 16 * W + (p / (2 * W)) * W + byte(p % W);
+        } else {
+            return (p / W) * W + byte(p % W);
+        }
+    }
+};
+
+// For every output vector k and input vector m: the shuffle that picks k's bytes out of m.
+struct Masks {
+    uint8_t mask[16][16][16] = {};
+    bool used[16][16] = {};
+};
+
+template <typename S>
+constexpr Masks make_masks() {
+    Masks masks;
+    for (unsigned k = 0; k < S::out; ++k)
+        for (unsigned b = 0; b < 16; ++b) {
+            const unsigned from = S::source(16 * k + b);
+            for (unsigned m = 0; m < S::in; ++m)
+                masks.mask[k][m][b] = static_cast<uint8_t>(from / 16 == m ? from % 16 : 0x80);
+            masks.used[k][from / 16] = true;
+        }
+    return masks;
+}
+
+// The widths with code of their own: the vector shuffles, and plain loops the compiler can unroll.
+using FixedWidths = std::integer_sequence<unsigned, 1, 2, 3, 4, 8>;
+
+// Calls body.template operator()<W>() with the width as a constant; false for a width without code
+// of its own.
+template <class Body, unsigned... W>
+bool with_width(unsigned width, Body&& body, std::integer_sequence<unsigned, W...>) {
+    return ((width == W && (body.template operator()<W>(), true)) || ...);
+}
+
+#if SAMPLE_SHUFFLE_VECTORS
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+#endif
+
+template <typename S>
+struct Runner {
+    static constexpr Masks masks = make_masks<S>();
+
+    template <unsigned k, unsigned m>
+    static __m128i term(const __m128i* in) {
+        if constexpr (masks.used[k][m])
+            return _mm_shuffle_epi8(in[m], _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.mask[k][m])));
+        else
+            return _mm_setzero_si128();
+    }
+
+    template <unsigned k, std::size_t... m>
+    static __m128i vector(const __m128i* in, std::index_sequence<m...>) {
+        __m128i r = _mm_setzero_si128();
+        ((r = _mm_or_si128(r, term<k, static_cast<unsigned>(m)>(in))), ...);
+        return r;
+    }
+
+    template <std::size_t... k>
+    static void group(const __m128i* in, __m128i flip, uint8_t* out0, uint8_t* out1, std::index_sequence<k...>) {
+        ((_mm_storeu_si128(
+             reinterpret_cast<__m128i*>(k < S::first_out ? out0 + 16 * k : out1 + 16 * (k - S::first_out)),
+             _mm_xor_si128(vector<static_cast<unsigned>(k)>(in, std::make_index_sequence<S::in>{}), flip))),
+         ...);
+    }
+
+    static void run(std::size_t groups, bool flip_top_bits, const uint8_t* in0, const uint8_t* in1, uint8_t* out0,
+                    uint8_t* out1) {
+        const __m128i flip = _mm_set1_epi8(flip_top_bits ? static_cast<char>(0x80) : 0);
+        constexpr std::size_t in0_step = 16 * S::first_in, in1_step = 16 * (S::in - S::first_in);
+        constexpr std::size_t out0_step = 16 * S::first_out, out1_step = 16 * (S::out - S::first_out);
+        __m128i in[S::in];
+        for (std::size_t g = 0; g < groups; ++g) {
+            for (unsigned m = 0; m < S::in; ++m) {
+                const uint8_t* from =
+                    m < S::first_in ? in0 + g * in0_step + 16 * m : in1 + g * in1_step + 16 * (m - S::first_in);
+                in[m] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            }
+            group(in, flip, out0 + g * out0_step, out1 + g * out1_step, std::make_index_sequence<S::out>{});
+        }
+    }
+};
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool have_shuffles() {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+// Runs the group shuffles over the whole groups of `count`; returns how many frames (samples) they
+// did: all of the groups, or none for a width without shuffles or a processor without SSSE3.
+template <Kind K, bool Reverse>
+std::size_t run_groups(unsigned width, std::size_t count, bool flip, const uint8_t* in0, const uint8_t* in1,
+                       uint8_t* out0, uint8_t* out1) {
+    const std::size_t groups = count / kGroup;
+    if (groups == 0 || !have_shuffles()) return 0;
+    // A single byte has no order to reverse.
+    const bool ran = with_width(
+        width, [&]<unsigned W>() { Runner<Shape<K, W, W != 1 && Reverse>>::run(groups, flip, in0, in1, out0, out1); },
+        FixedWidths{});
+    if (!ran) return 0;
+    return groups * kGroup;
+}
+#else
+template <Kind K, bool Reverse>
+std::size_t run_groups(unsigned, std::size_t, bool, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*) {
+    return 0;
+}
+#endif
+
+// One sample recoded; `in` and `out` may be the same sample.
+template <unsigned W, bool Reverse, bool Flip>
+inline void recode_one(const uint8_t* in, uint8_t* out) {
+    uint8_t sample[W];
+    std::memcpy(sample, in, W);
+    if constexpr (Reverse) std::reverse(sample, sample + W);
+    if constexpr (Flip)
+        for (uint8_t& b : sample) b ^= 0x80;
+    std::memcpy(out, sample, W);
+}
+
+// The same for a width known only at run time.
+inline void recode_one(const uint8_t* in, uint8_t* out, unsigned width, Recode recode) {
+    if (in != out) std::memcpy(out, in, width);
+    if (recode.reverse) std::reverse(out, out + width);
+    if (recode.flip)
+        for (unsigned k = 0; k < width; ++k) out[k] ^= 0x80;
+}
+
+// Calls body.template operator()<W, Reverse, Flip>() with the width and the recoding as constants;
+// false for a width without code of its own.
+template <class Body>
+bool with_fixed_width(unsigned width, Recode recode, Body&& body) {
+    return with_width(
+        width,
+        [&]<unsigned W>() {
+            if (recode.reverse && recode.flip)
+                body.template operator()<W, true, true>();
+            else if (recode.reverse)
+                body.template operator()<W, true, false>();
+            else if (recode.flip)
+                body.template operator()<W, false, true>();
+            else
+                body.template operator()<W, false, false>();
+        },
+        FixedWidths{});
+}
+
+}  // namespace
+
+void deinterleave_pair_plain(const uint8_t* frames, std::size_t count, unsigned width, uint8_t* left, uint8_t* right,
+                             Recode recode) {
+    const bool fixed = with_fixed_width(width, recode, [&]<unsigned W, bool Reverse, bool Flip>() {
+        for (std::size_t i = 0; i < count; ++i, frames += 2 * W, left += W, right += W) {
+            recode_one<W, Reverse, Flip>(frames, left);
+            recode_one<W, Reverse, Flip>(frames + W, right);
+        }
+    });
+    if (fixed) return;
+    for (std::size_t i = 0; i < count; ++i, frames += 2 * width, left += width, right += width) {
+        recode_one(frames, left, width, recode);
+        recode_one(frames + width, right, width, recode);
+    }
+}
+
+void interleave_pair_plain(const uint8_t* left, const uint8_t* right, std::size_t count, unsigned width,
+                           uint8_t* frames) {
+    const bool fixed = with_fixed_width(width, {}, [&]<unsigned W, bool, bool>() {
+        for (std::size_t i = 0; i < count; ++i, frames += 2 * W, left += W, right += W) {
+            std::memcpy(frames, left, W);
+            std::memcpy(frames + W, right, W);
+        }
+    });
+    if (fixed) return;
+    for (std::size_t i = 0; i < count; ++i, frames += 2 * width, left += width, right += width) {
+        std::memcpy(frames, left, width);
+        std::memcpy(frames + width, right, width);
+    }
+}
+
+void recode_samples_plain(uint8_t* data, std::size_t count, unsigned width, Recode recode) {
+    if (!recode.reverse && !recode.flip) return;
+    const bool fixed = with_fixed_width(width, recode, [&]<unsigned W, bool Reverse, bool Flip>() {
+        for (std::size_t i = 0; i < count; ++i, data += W) recode_one<W, Reverse, Flip>(data, data);
+    });
+    if (fixed) return;
+    for (std::size_t i = 0; i < count; ++i, data += width) recode_one(data, data, width, recode);
+}
+
+void deinterleave_pair(const uint8_t* frames, std::size_t count, unsigned width, uint8_t* left, uint8_t* right,
+                       Recode recode) {
+    const std::size_t done =
+        recode.reverse ? run_groups<Kind::deinterleave, true>(width, count, recode.flip, frames, nullptr, left, right)
+                       : run_groups<Kind::deinterleave, false>(width, count, recode.flip, frames, nullptr, left, right);
+    deinterleave_pair_plain(frames + done * 2 * width, count - done, width, left + done * width, right + done * width,
+                            recode);
+}
+
+void interleave_pair(const uint8_t* left, const uint8_t* right, std::size_t count, unsigned width, uint8_t* frames) {
+    const std::size_t done = run_groups<Kind::interleave, false>(width, count, false, left, right, frames, nullptr);
+    interleave_pair_plain(left + done * width, right + done * width, count - done, width, frames + done * 2 * width);
+}
+
+void recode_samples(uint8_t* data, std::size_t count, unsigned width, Recode recode) {
+    if (!recode.reverse && !recode.flip) return;
+    const std::size_t done =
+        recode.reverse ? run_groups<Kind::recode, true>(width, count, recode.flip, data, nullptr, data, nullptr)
+                       : run_groups<Kind::recode, false>(width, count, recode.flip, data, nullptr, data, nullptr);
+    recode_samples_plain(data + done * width, count - done, width, recode);
+}
+
+}  // namespace sample_shuffle
