@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -153,15 +154,28 @@ std::size_t run_groups(unsigned, std::size_t, bool, const uint8_t*, const uint8_
 }
 #endif
 
-// One sample recoded; `in` and `out` may be the same sample.
+// One sample recoded; `in` and `out` may be the same sample. Widths of a whole word are reversed
+// as one.
 template <unsigned W, bool Reverse, bool Flip>
 inline void recode_one(const uint8_t* in, uint8_t* out) {
-    uint8_t sample[W];
-    std::memcpy(sample, in, W);
-    if constexpr (Reverse) std::reverse(sample, sample + W);
-    if constexpr (Flip)
-        for (uint8_t& b : sample) b ^= 0x80;
-    std::memcpy(out, sample, W);
+    if constexpr (Reverse && (W == 2 || W == 4 || W == 8)) {
+        using Word = std::conditional_t<W == 2, uint16_t, std::conditional_t<W == 4, uint32_t, uint64_t>>;
+        Word v;
+        std::memcpy(&v, in, W);
+        if constexpr (W == 2)
+            v = __builtin_bswap16(v);
+        else if constexpr (W == 4)
+            v = __builtin_bswap32(v);
+        else
+            v = __builtin_bswap64(v);
+        if constexpr (Flip) v ^= static_cast<Word>(0x8080808080808080u);
+        std::memcpy(out, &v, W);
+    } else {
+        uint8_t sample[W];
+        std::memcpy(sample, in, W);
+        for (unsigned k = 0; k < W; ++k)
+            out[k] = static_cast<uint8_t>(sample[Reverse ? W - 1 - k : k] ^ (Flip ? 0x80 : 0));
+    }
 }
 
 // The same for a width known only at run time.
@@ -196,7 +210,15 @@ bool with_fixed_width(unsigned width, Recode recode, Body&& body) {
 void deinterleave_pair_plain(const uint8_t* frames, std::size_t count, unsigned width, uint8_t* left, uint8_t* right,
                              Recode recode) {
     const bool fixed = with_fixed_width(width, recode, [&]<unsigned W, bool Reverse, bool Flip>() {
-        for (std::size_t i = 0; i < count; ++i, frames += 2 * W, left += W, right += W) {
+        std::size_t i = 0;
+        if constexpr (W == 3 && !Reverse && !Flip) {
+            // Four-byte moves: each one's spare byte is the next sample's first, written after it.
+            for (; i + 1 < count; ++i, frames += 2 * W, left += W, right += W) {
+                std::memcpy(left, frames, 4);
+                std::memcpy(right, frames + W, 4);
+            }
+        }
+        for (; i < count; ++i, frames += 2 * W, left += W, right += W) {
             recode_one<W, Reverse, Flip>(frames, left);
             recode_one<W, Reverse, Flip>(frames + W, right);
         }
@@ -211,7 +233,15 @@ void deinterleave_pair_plain(const uint8_t* frames, std::size_t count, unsigned 
 void interleave_pair_plain(const uint8_t* left, const uint8_t* right, std::size_t count, unsigned width,
                            uint8_t* frames) {
     const bool fixed = with_fixed_width(width, {}, [&]<unsigned W, bool, bool>() {
-        for (std::size_t i = 0; i < count; ++i, frames += 2 * W, left += W, right += W) {
+        std::size_t i = 0;
+        if constexpr (W == 3) {
+            // Four-byte moves, as above; the spare byte read is the next sample's first.
+            for (; i + 1 < count; ++i, frames += 2 * W, left += W, right += W) {
+                std::memcpy(frames, left, 4);
+                std::memcpy(frames + W, right, 4);
+            }
+        }
+        for (; i < count; ++i, frames += 2 * W, left += W, right += W) {
             std::memcpy(frames, left, W);
             std::memcpy(frames + W, right, W);
         }
