@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dsp_context.h"
+#include "input_check.h"
 #include "output_channel_map.h"
 #include "output_job.h"
 #include "read_ahead.h"
@@ -145,6 +146,8 @@ bool dsp_context::do_combine() {
         }
         total_channels += input.file->channels();
     }
+    for (const input_file& input : inputs)
+        if (!input_is_whole(*this, input, prefix)) return false;
     if (!outputs_clear_of_inputs(*this, output_role::combine)) return false;
     output_job job(*this, output_role::combine);
     if (!job.add({0})) return false;

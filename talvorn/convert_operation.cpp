@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp_context.h"
+#include "input_check.h"
 #include "output_channel_map.h"
 #include "output_job.h"
 #include "resampler.h"
@@ -132,6 +133,8 @@ bool dsp_context::do_convert() {
         append_error("Error: Not enough output files for input files.\n");
         return false;
     }
+    for (const input_file& input : inputs)
+        if (!input_is_whole(*this, input, "")) return false;
     if (!outputs_clear_of_inputs(*this, output_role::convert)) return false;
 
     output_job job(*this, output_role::convert);

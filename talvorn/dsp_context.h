@@ -31,6 +31,9 @@ struct input_file {
     std::string path;              // as the caller gave it (UTF-8 bytes)
     audio_format descriptor;       // as built when it was probed
     dspfile::SNDFILE_handle file;  // open for reading, at the first frame after the probe
+    // Frames its header declares when the file ends before them (libsndfile reads only what is
+    // there); 0 when the file holds what it declares or the header tells no length in frames.
+    sf_count_t declared_frames = 0;
 };
 
 // One piece of string information of a file (sf_get_string type and text).

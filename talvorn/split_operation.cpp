@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dsp_context.h"
+#include "input_check.h"
 #include "output_channel_map.h"
 #include "output_job.h"
 #include "read_ahead.h"
@@ -161,6 +162,7 @@ bool dsp_context::do_split() {
         append_error("do_split(): Input file not opened.  " + (input.file ? input.file->strerror() : std::string()));
         return false;
     }
+    if (!input_is_whole(*this, input, prefix)) return false;
     const int channels = input.file->channels();
     default_descriptor.set_channels(1);
     const string_list strings = read_strings(input.file);
