@@ -68,6 +68,7 @@ struct read_back_case {
     tampering tamper;    // none: the file as written
     const char* reason;  // nullptr: accepted
 };
+void PrintTo(const read_back_case& c, std::ostream* os) { *os << c.name; }
 
 const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 const int ircam16 = SF_FORMAT_IRCAM | SF_FORMAT_PCM_16;  // a container whose sizes nobody walks
