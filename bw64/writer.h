@@ -37,6 +37,8 @@ public:
     // Bw64Error when the system writes fewer bytes (a full disk, an I/O error).
     uint64_t write_pcm(const uint8_t* from, uint64_t frames);
     uint64_t frames_written() const { return data_bytes_ / format_.block_align(); }
+    // Bytes of the whole file so far; its length once closed.
+    uint64_t bytes_written() const { return file_bytes_; }
 
     // Chunks written after the data chunk, in the order handed, when the file is closed.
     void add_chunk(const ChunkId& id, std::vector<uint8_t> body);

@@ -1,5 +1,8 @@
 #include "output_check.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "bw64/error.h"
 #include "bw64/reader.h"
 #include "mux_error.h"
@@ -30,6 +33,10 @@ void check_output(const std::string& path, const std::string& shown_path, const 
     } catch (const bw64::Bw64Error&) {
         refuse("it does not parse");  // the reader's text would name the temporary file
     }
+    // Bytes after the last chunk are read by nobody: only the length tells of them.
+    std::error_code ec;
+    const uint64_t length = std::filesystem::file_size(path, ec);
+    if (ec || length != expected.length) refuse("its length differs");
 }
 
 }  // namespace norvelle

@@ -15,6 +15,7 @@ struct ExpectedOutput {
     bw64::PcmFormat format;
     uint64_t frames = 0;
     std::vector<bw64::ChunkHeader> chunks_after_data;  // id and size of each handed chunk, in order
+    uint64_t length = 0;                               // bytes of the whole file
 };
 
 // Throws MuxError naming `shown_path` when the file at `path` disagrees with `expected`.

@@ -144,6 +144,7 @@ int mux(const MuxOptions& options) {
     log_printf("Total frames: %lld\n", static_cast<long long>(total));
     // The file counts as done only once it is complete, reads back as written and is in place.
     writer.close();
+    expected.length = writer.bytes_written();
     check_output(outputs.temporary_path(0), options.out_path, expected);
     if (!outputs.commit()) throw MuxError("cannot replace \"" + options.out_path + "\": " + outputs.error());
     log_printf("Done...");

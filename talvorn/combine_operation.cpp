@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dsp_context.h"
+#include "input_check.h"
 #include "output_channel_map.h"
 #include "output_job.h"
 #include "read_ahead.h"
@@ -42,7 +43,7 @@ sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref&
 }
 
 bool combine_blocks(dsp_context& context, int total_channels) {
-    dspfile::SNDFILE_ref& output = *context.open_outputs[0];
+    dspfile::SNDFILE_ref& output = *context.output(0).file;
     const sample_layout layout = common_form(context.inputs, output);
     if (layout.form == sample_form::float32 || layout.form == sample_form::float64) clip_float_writes(output);
 
@@ -130,7 +131,7 @@ bool dsp_context::do_combine() {
         append_error("Error in do_combine(): Input file list is empty.\n");
         return false;
     }
-    if (output_paths.size() != 1) {
+    if (outputs.size() != 1) {
         append_error("Error in do_combine(): Output file list is empty.\n");
         return false;
     }
@@ -145,6 +146,8 @@ bool dsp_context::do_combine() {
         }
         total_channels += input.file->channels();
     }
+    for (const input_file& input : inputs)
+        if (!input_is_whole(*this, input, prefix)) return false;
     if (!outputs_clear_of_inputs(*this, output_role::combine)) return false;
     output_job job(*this, output_role::combine);
     if (!job.add({0})) return false;
@@ -174,7 +177,8 @@ bool dsp_context::do_combine() {
         if (every_input_has_one && !names_a_position_twice(map)) write_channel_map(*this, 0, map, output_role::combine);
     }
 
-    bool result = write_output_metadata(0, read_strings(inputs.front().file));
+    output(0).strings = read_strings(inputs.front().file);
+    bool result = write_output_metadata(0);
     // A refused piece of metadata leaves the audio complete: the output still stands.
     return combine_blocks(*this, total_channels) && job.finish() && result;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp_context.h"
+#include "input_check.h"
 #include "output_channel_map.h"
 #include "output_job.h"
 #include "resampler.h"
@@ -19,7 +20,7 @@ enum class copy_status { done, resampler_missing, write_failed };
 // error; the output, short of that input's audio, is marked incomplete.
 copy_status copy_unchanged(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
     dspfile::SNDFILE_ref& in = *input.file;
-    dspfile::SNDFILE_ref& out = *context.open_outputs[output_index];
+    dspfile::SNDFILE_ref& out = *context.output(output_index).file;
     sample_layout layout;
     if (!raw_form_between(in, out, layout)) {
         layout = lossless_form(input.descriptor.bits, input.descriptor.is_float);
@@ -51,7 +52,7 @@ copy_status copy_unchanged(dsp_context& context, const input_file& input, int ou
 copy_status copy_resampled(dsp_context& context, const input_file& input, int output_index, int out_rate,
                            bool& result_flag) {
     dspfile::SNDFILE_ref& in = *input.file;
-    dspfile::SNDFILE_ref& out = *context.open_outputs[output_index];
+    dspfile::SNDFILE_ref& out = *context.output(output_index).file;
     const int channels = in.channels();
     std::string error;
     resampler soxr(in.samplerate(), out_rate, static_cast<unsigned>(channels), resampler::output_layout::interleaved,
@@ -102,7 +103,7 @@ copy_status copy_resampled(dsp_context& context, const input_file& input, int ou
 }
 
 copy_status copy_input(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
-    const int out_rate = context.open_outputs[output_index]->samplerate();
+    const int out_rate = context.output(output_index).file->samplerate();
     if (out_rate == input.file->samplerate()) return copy_unchanged(context, input, output_index, result_flag);
     return copy_resampled(context, input, output_index, out_rate, result_flag);
 }
@@ -128,10 +129,12 @@ bool dsp_context::do_convert() {
         append_error("Error: No input files\n");
         return false;
     }
-    if (output_paths.size() != inputs.size()) {
+    if (outputs.size() != inputs.size()) {
         append_error("Error: Not enough output files for input files.\n");
         return false;
     }
+    for (const input_file& input : inputs)
+        if (!input_is_whole(*this, input, "")) return false;
     if (!outputs_clear_of_inputs(*this, output_role::convert)) return false;
 
     output_job job(*this, output_role::convert);
@@ -149,7 +152,7 @@ bool dsp_context::do_convert() {
             report_unopened_input(*this, input);
             continue;
         }
-        const string_list strings = read_strings(input.file);
+        output(i).strings = read_strings(input.file);
         if (!set_up_output(i, input.file->channels(), input.file->make_audio_format(), output_role::convert,
                            {planned_from(input)})) {
             report_open_failure(i, output_role::convert);
@@ -159,7 +162,7 @@ bool dsp_context::do_convert() {
             const std::vector<int> map = read_channel_map(*input.file);
             if (!map.empty()) write_channel_map(*this, i, map, output_role::convert);
         }
-        write_output_metadata(i, strings);
+        write_output_metadata(i);
         if (copy_input(*this, input, i, result) != copy_status::done || !result) return false;
     }
     return job.finish() && result;
@@ -171,7 +174,7 @@ bool dsp_context::do_inline() {
         append_error("Error: No input files\n");
         return false;
     }
-    if (output_paths.size() != 1) {
+    if (outputs.size() != 1) {
         append_error("Error: Only need one output file for inlining.\n");
         return false;
     }
@@ -206,7 +209,8 @@ bool dsp_context::do_inline() {
         const std::vector<int> map = read_channel_map(*first.file);
         if (!map.empty()) write_channel_map(*this, 0, map, output_role::inline_join);
     }
-    write_output_metadata(0, strings);
+    output(0).strings = strings;
+    write_output_metadata(0);
 
     bool result = true;
     for (const input_file& input : inputs) {

@@ -16,9 +16,8 @@ dsp_context::~dsp_context() {
 }
 
 bool dsp_context::close_output(int index) {
-    auto found = open_outputs.find(index);
-    if (found == open_outputs.end() || !found->second) return true;
-    auto& file = *found->second;
+    if (!has_output(index) || !output(index).file) return true;
+    auto& file = *output(index).file;
     if (file.close()) return true;
     append_library_error("Error: Could not complete output file \"" + file.path() + "\".", "libsndfile",
                          file.close_error());
@@ -27,28 +26,18 @@ bool dsp_context::close_output(int index) {
 
 bool dsp_context::close_all_outputs() {
     bool ok = true;
-    for (auto& [index, file] : open_outputs) ok = close_output(index) && ok;
-    open_outputs.clear();
+    for (std::size_t k = 0; k < outputs.size(); ++k) ok = close_output(static_cast<int>(k)) && ok;
+    for (output_record& record : outputs) record.file.reset();
     return ok;
 }
 
 void dsp_context::reset() {
     job_set.reset();
-    job_members.clear();
     unwritten_outputs.clear();
     default_descriptor = audio_format{};
     default_sf_format = default_container_format;
     inputs.clear();
-    output_paths.clear();
-    open_outputs.clear();
-    output_sf_formats.clear();
-    output_subformats.clear();
-    output_descriptors.clear();
-    output_bext.clear();
-    output_umids.clear();
-    output_channel_masks.clear();
-    output_info_levels.clear();
-    output_chunks.clear();
+    outputs.clear();
     error_text.clear();
 }
 
@@ -90,33 +79,34 @@ bool dsp_context::add_output(const char* path, int& index) {
         append_error("Error: No output file name given.\n");
         return false;
     }
-    index = static_cast<int>(output_paths.size());
-    output_paths.emplace_back(path);
-    output_info_levels[index] = default_info_level;
+    index = static_cast<int>(outputs.size());
+    output_record& record = outputs.emplace_back();
+    record.path = path;
+    record.info_level = default_info_level;
     return true;
 }
 
 bool dsp_context::adj_output_info_level(int index, int level) {
     if (!has_output(index)) return false;
-    output_info_levels[index] = level;
+    output(index).info_level = level;
     return true;
 }
 
 bool dsp_context::adj_output_channel_mask(int index, int mask) {
     if (!has_output(index)) return false;
-    output_channel_masks[index] = mask;
+    output(index).channel_mask = mask;
     return true;
 }
 
 bool dsp_context::adj_output_umid(int index, const UMID_CHUNK& umid) {
     if (!has_output(index)) return false;
-    output_umids[index] = umid;
+    output(index).umid = umid;
     return true;
 }
 
 bool dsp_context::adj_output_bext(int index, const SF_BROADCAST_INFO& bext) {
     if (!has_output(index)) return false;
-    output_bext[index] = bext;
+    output(index).bext = bext;
     return true;
 }
 
@@ -130,23 +120,22 @@ bool dsp_context::adj_output_format(int index, int channels, int bits, int sampl
     format.frames = default_descriptor.frames;
     format.interleaved = default_descriptor.interleaved;
     format.rebuild_layout();
-    output_descriptors[index] = std::move(format);
+    output(index).descriptor = std::move(format);
     return true;
 }
 
 bool dsp_context::adj_output_media_type(int index, int media_type) {
     if (!has_output(index)) return false;
-    output_sf_formats[index] = choose_output_format(extension_of(output_paths[static_cast<size_t>(index)]),
-                                                    output_descriptor(index), -1, container_for_media_type(media_type));
+    output(index).sf_format = choose_output_format(extension_of(output(index).path), output_descriptor(index), -1,
+                                                   container_for_media_type(media_type));
     return true;
 }
 
 bool dsp_context::adj_output_media_type_ex(int index, int media_type, int sub_format) {
     if (!has_output(index)) return false;
-    output_subformats[index] = sub_format;
-    output_sf_formats[index] =
-        choose_output_format(extension_of(output_paths[static_cast<size_t>(index)]), output_descriptor(index),
-                             sub_format, container_for_media_type(media_type));
+    output(index).sub_format = sub_format;
+    output(index).sf_format = choose_output_format(extension_of(output(index).path), output_descriptor(index),
+                                                   sub_format, container_for_media_type(media_type));
     return true;
 }
 
@@ -169,34 +158,32 @@ void dsp_context::append_library_error(std::string_view text, std::string_view l
     if (line_feed) error_text.push_back('\n');
 }
 
-int dsp_context::info_level(int index) const {
-    auto found = output_info_levels.find(index);
-    return found == output_info_levels.end() ? 0 : found->second;
-}
+int dsp_context::info_level(int index) const { return has_output(index) ? output(index).info_level.value_or(0) : 0; }
 
-audio_format& dsp_context::output_descriptor(int index) { return output_descriptors[index]; }
+audio_format& dsp_context::output_descriptor(int index) {
+    std::optional<audio_format>& descriptor = output(index).descriptor;
+    if (!descriptor) descriptor.emplace();
+    return *descriptor;
+}
 
 dspfile::SNDFILE_handle& dsp_context::open_output(int index, int format, int channels, int samplerate) {
     close_output(index);
-    auto& holder = open_outputs[index];
-    std::string path = has_output(index) ? output_paths[static_cast<size_t>(index)] : std::string();
-    auto member = job_members.find(index);
-    if (job_set && member != job_members.end())
-        holder = dspfile::SNDFILE_ref::open_write_member(*job_set, member->second, format, channels, samplerate);
+    output_record& record = output(index);
+    if (job_set && record.job_member)
+        record.file =
+            dspfile::SNDFILE_ref::open_write_member(*job_set, *record.job_member, format, channels, samplerate);
     else
-        holder = dspfile::SNDFILE_ref::open_write(path, format, channels, samplerate);
-    return holder;
+        record.file = dspfile::SNDFILE_ref::open_write(record.path, format, channels, samplerate);
+    return record.file;
 }
 
 void dsp_context::report_open_failure(int index, output_role role, const std::string& text) {
-    const auto holder = open_outputs.find(index);
-    const std::string library_text = !text.empty()                                    ? text
-                                     : holder != open_outputs.end() && holder->second ? holder->second->strerror()
-                                                                                      : std::string();
+    const output_record& record = output(index);
+    const std::string library_text = !text.empty() ? text : record.file ? record.file->strerror() : std::string();
     const bool own_line = role == output_role::convert || role == output_role::inline_join;
     const std::string prefix = own_line ? "" : (role == output_role::split ? "do_split(): " : "do_combine(): ");
-    append_library_error(prefix + "Could not open output file \"" + output_paths[static_cast<size_t>(index)] + "\".",
-                         "libsndfile", library_text, own_line);
+    append_library_error(prefix + "Could not open output file \"" + record.path + "\".", "libsndfile", library_text,
+                         own_line);
 }
 
 }  // namespace dsp

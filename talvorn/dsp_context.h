@@ -4,9 +4,10 @@
 
 #include <sndfile.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ struct input_file {
     std::string path;              // as the caller gave it (UTF-8 bytes)
     audio_format descriptor;       // as built when it was probed
     dspfile::SNDFILE_handle file;  // open for reading, at the first frame after the probe
+    // Frames its header declares when the file ends before them (libsndfile reads only what is
+    // there); 0 when the file holds what it declares or the header tells no length in frames.
+    sf_count_t declared_frames = 0;
 };
 
 // One piece of string information of a file (sf_get_string type and text).
@@ -38,6 +42,26 @@ struct string_entry {
     int type = 0;
 };
 using string_list = std::vector<string_entry>;
+
+// Everything the context keeps for one output. Its index, by which the interface names it, is its
+// place in dsp_context::outputs. A setting that was never stored is empty, which the set-up tells
+// apart from any stored value.
+struct output_record {
+    std::string path;
+    std::optional<int> sf_format;   // chosen libsndfile format code
+    std::optional<int> sub_format;  // from adj_output_media_type_ex
+    std::optional<audio_format> descriptor;
+    std::optional<SF_BROADCAST_INFO> bext;
+    std::optional<UMID_CHUNK> umid;
+    string_list strings;  // string information to write, taken from its input by the operation
+    std::optional<int> channel_mask;
+    std::optional<int> info_level;
+    // The "umid" record handed to sf_set_chunk, kept for as long as the context. Its data points
+    // into `umid` and is set again before each use, as the record may have moved since.
+    std::optional<SF_CHUNK_INFO> chunk;
+    dspfile::SNDFILE_handle file;           // the open output
+    std::optional<std::size_t> job_member;  // its member in the running job's set
+};
 
 // Which operation runs the output set-up; the steps differ a little between them.
 enum class output_role { split, combine, convert, inline_join };
@@ -64,7 +88,7 @@ public:
 
     // ---- context, inputs, outputs, settings (dsp_context.cpp, input_probe.cpp) ----------------
     // Resets for a new job: closes and forgets every input and output, empties every per-output
-    // table and the error text. False when an output could not be completed; the error text then
+    // record and the error text. False when an output could not be completed; the error text then
     // holds only the reason.
     bool clear();
     bool add_input_ex(const char* path, int& channels, int& bits, int& block_align, int& samplerate, int& is_float,
@@ -95,17 +119,20 @@ public:
     // a container that cannot hold it is refused before anything is written.
     bool set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role,
                        const planned_length& length);
-    // Broadcast record, strings and "umid" chunk as the output's info_level allows. False when
-    // libsndfile refused any of them (each refusal is appended to the error text).
-    bool write_output_metadata(int index, const string_list& strings);
+    // Broadcast record, the record's strings and "umid" chunk as the output's info_level allows.
+    // False when libsndfile refused any of them (each refusal is appended to the error text).
+    bool write_output_metadata(int index);
     // String information of an open file, types 1 to 15 in ascending order.
     static string_list read_strings(const dspfile::SNDFILE_handle& file);
 
     // ---- helpers --------------------------------------------------------------------------------
-    bool has_output(int index) const { return index >= 0 && static_cast<size_t>(index) < output_paths.size(); }
-    // Opens output_paths[index] for writing into open_outputs[index]. A file already open there is
-    // closed first; when it cannot be completed the reason is appended to the error text. Returns
-    // the new holder, whose is_open() the caller tests.
+    bool has_output(int index) const { return index >= 0 && static_cast<size_t>(index) < outputs.size(); }
+    // The record of an output; index names one (has_output).
+    output_record& output(int index) { return outputs[static_cast<size_t>(index)]; }
+    const output_record& output(int index) const { return outputs[static_cast<size_t>(index)]; }
+    // Opens the output's path for writing into its record. A file already open there is closed
+    // first; when it cannot be completed the reason is appended to the error text. Returns the new
+    // holder, whose is_open() the caller tests.
     dspfile::SNDFILE_handle& open_output(int index, int format, int channels, int samplerate);
     // Closes the output at index; false (with the reason appended) when it could not be completed.
     bool close_output(int index);
@@ -119,28 +146,18 @@ public:
                               bool line_feed = true);
     // The output's info_level, 0 when none is stored.
     int info_level(int index) const;
-    // output_descriptors[index], created all zero (interleaved) when missing.
+    // The output's descriptor, created all zero (interleaved) when none is stored.
     audio_format& output_descriptor(int index);
 
     // ---- state ----------------------------------------------------------------------------------
     audio_format default_descriptor;  // format of the last input probed
     int default_sf_format = default_container_format;
     std::vector<input_file> inputs;
-    std::vector<std::string> output_paths;  // an output's index is its position
-    std::map<int, dspfile::SNDFILE_handle> open_outputs;
-    std::map<int, int> output_sf_formats;  // chosen libsndfile format code
-    std::map<int, int> output_subformats;  // from adj_output_media_type_ex
-    std::map<int, audio_format> output_descriptors;
-    std::map<int, SF_BROADCAST_INFO> output_bext;
-    std::map<int, UMID_CHUNK> output_umids;
-    std::map<int, int> output_channel_masks;
-    std::map<int, int> output_info_levels;
-    std::map<int, SF_CHUNK_INFO> output_chunks;  // outlives the sf_set_chunk call
+    std::vector<output_record> outputs;  // an output's index is its position
     std::string error_text;
 
-    // The running operation's outputs (output_job): the set, and each output index's member in it.
+    // The running operation's set of outputs (output_job); each record names its member in it.
     std::unique_ptr<output_commit::OutputSet> job_set;
-    std::map<int, std::size_t> job_members;
     // Targets that an operation opened and then left unwritten because it failed; clear() and the
     // end of the context report them.
     std::vector<std::string> unwritten_outputs;

@@ -89,6 +89,18 @@ data_extent sample_data_of(int fd, uint64_t file_size, const SF_INFO& info, int 
     return {0, std::min(length, file_size)};
 }
 
+// Frames the header declares for plain samples, when the file ends before them. A 32-bit size of
+// all ones marks a stream written without knowing its length, which the file's end decides.
+sf_count_t declared_frames(const data_extent& extent, const SF_INFO& info) {
+    const uint64_t frame_bytes =
+        static_cast<uint64_t>(plain_sample_bytes(info.format)) * static_cast<uint64_t>(std::max(info.channels, 0));
+    if (frame_bytes == 0 || extent.stated <= extent.length || extent.stated == 0xFFFFFFFF) return 0;
+    const uint64_t frames = extent.stated / frame_bytes;
+    return frames > static_cast<uint64_t>(info.frames) && frames <= static_cast<uint64_t>(SF_COUNT_MAX)
+               ? static_cast<sf_count_t>(frames)
+               : 0;
+}
+
 }  // namespace
 
 bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int& block_align, int& samplerate,
@@ -97,12 +109,17 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
     std::string path = path_argument ? path_argument : "";
 
     struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) {
         append_error("Error: Could not find the file: " + path + "\n");
         return false;
     }
     if (S_ISDIR(status.st_mode)) {
         append_error("Error: File does not appear to be a regular file: " + path + "\n");
+        return false;
+    }
+    // A pipe or device is there, but is no sound file that can be read twice from its start.
+    if (!S_ISREG(status.st_mode)) {
+        append_error("Error: Not a regular file: " + path + "\n");
         return false;
     }
 
@@ -164,7 +181,8 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
 
     default_descriptor = descriptor;
     default_sf_format = file->info.format;
-    inputs.push_back(input_file{path, std::move(descriptor), std::move(file)});
+    const sf_count_t declared = declared_frames(extent, file->info);
+    inputs.push_back(input_file{path, std::move(descriptor), std::move(file), declared});
     return true;
 }
 

@@ -28,18 +28,18 @@ std::vector<int> read_channel_map(dspfile::SNDFILE_ref& file) {
 }
 
 void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role, bool quiet) {
-    auto found = context.open_outputs.find(index);
-    if (found == context.open_outputs.end() || !found->second || !found->second->is_open()) return;
-    dspfile::SNDFILE_ref& output = *found->second;
+    const output_record& record = context.output(index);
+    if (!record.file || !record.file->is_open()) return;
+    dspfile::SNDFILE_ref& output = *record.file;
     std::vector<int> sized(static_cast<size_t>(output.channels()), SF_CHANNEL_MAP_INVALID);
     for (size_t k = 0; k < sized.size() && k < map.size(); ++k) sized[k] = map[k];
     if (!sized.empty() &&
         output.command(SFC_SET_CHANNEL_MAP_INFO, sized.data(), static_cast<int>(sized.size() * sizeof(int))) == SF_TRUE)
         return;
     if (quiet) return;
-    context.append_library_error(std::string(operation_prefix(role)) + "Could not set channel mask \"" +
-                                     context.output_paths[static_cast<size_t>(index)] + "\".",
-                                 "libsndfile", output.strerror(), false);
+    context.append_library_error(
+        std::string(operation_prefix(role)) + "Could not set channel mask \"" + record.path + "\".", "libsndfile",
+        output.strerror(), false);
 }
 
 bool names_a_position_twice(const std::vector<int>& map) {
@@ -50,14 +50,14 @@ bool names_a_position_twice(const std::vector<int>& map) {
 }
 
 bool wants_copied_channel_map(const dsp_context& context, int index) {
-    return context.info_level(index) >= 4 && context.output_channel_masks.count(index) == 0;
+    return context.info_level(index) >= 4 && !context.output(index).channel_mask;
 }
 
 bool outputs_clear_of_inputs(dsp_context& context, output_role role) {
-    for (const std::string& output : context.output_paths) {
+    for (const output_record& output : context.outputs) {
         for (const input_file& input : context.inputs) {
-            if (!same_file(output, input.path)) continue;
-            context.append_error(std::string(operation_prefix(role)) + "Output file \"" + output +
+            if (!same_file(output.path, input.path)) continue;
+            context.append_error(std::string(operation_prefix(role)) + "Output file \"" + output.path +
                                  "\" is the same file as input file \"" + input.path +
                                  "\"; writing it would destroy the input.\n");
             return false;
@@ -72,11 +72,9 @@ void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input
 }
 
 void report_write_failure(dsp_context& context, int index, const char* prefix) {
-    auto found = context.open_outputs.find(index);
-    const std::string text =
-        found != context.open_outputs.end() && found->second ? found->second->strerror() : std::string();
-    context.append_library_error(std::string(prefix) + "Could not write to output file \"" +
-                                     context.output_paths[static_cast<size_t>(index)] + "\".",
+    const output_record& record = context.output(index);
+    const std::string text = record.file ? record.file->strerror() : std::string();
+    context.append_library_error(std::string(prefix) + "Could not write to output file \"" + record.path + "\".",
                                  "libsndfile", text);
 }
 

@@ -7,7 +7,7 @@ namespace dsp {
 
 output_job::output_job(dsp_context& context, output_role role) : context_(context), role_(role) {
     context_.job_set = std::make_unique<output_commit::OutputSet>();
-    context_.job_members.clear();
+    for (output_record& record : context_.outputs) record.job_member.reset();
 }
 
 output_job::~output_job() {
@@ -16,41 +16,44 @@ output_job::~output_job() {
 
 bool output_job::add(const std::vector<int>& indexes) {
     for (int index : indexes) {
-        const int member = context_.job_set->add(context_.output_paths[static_cast<std::size_t>(index)]);
+        output_record& record = context_.output(index);
+        const int member = context_.job_set->add(record.path);
         if (member < 0) {
             context_.report_open_failure(index, role_, context_.job_set->error());
             return false;
         }
-        context_.job_members[index] = static_cast<std::size_t>(member);
+        record.job_member = static_cast<std::size_t>(member);
     }
     return true;
 }
 
-void output_job::discard() {
+void output_job::end_job() {
     finished_ = true;
-    for (const auto& [index, member] : context_.job_members) {
-        auto found = context_.open_outputs.find(index);
-        if (found == context_.open_outputs.end() || !found->second || !found->second->is_open()) continue;
-        found->second->mark_incomplete();
-        found->second->close();
-        context_.unwritten_outputs.push_back(context_.output_paths[static_cast<std::size_t>(index)]);
+    context_.job_set.reset();  // removes every temporary file not committed
+    for (output_record& record : context_.outputs) record.job_member.reset();
+}
+
+void output_job::discard() {
+    for (output_record& record : context_.outputs) {
+        if (!record.job_member || !record.file || !record.file->is_open()) continue;
+        record.file->mark_incomplete();
+        record.file->close();
+        context_.unwritten_outputs.push_back(record.path);
     }
-    context_.job_set.reset();  // removes every temporary file
-    context_.job_members.clear();
+    end_job();
 }
 
 bool output_job::finish() {
     bool ok = true;
-    for (const auto& [index, member] : context_.job_members) {
-        auto found = context_.open_outputs.find(index);
-        const std::string& path = context_.output_paths[static_cast<std::size_t>(index)];
-        if (found == context_.open_outputs.end() || !found->second || !found->second->is_open()) {
+    for (output_record& record : context_.outputs) {
+        if (!record.job_member) continue;
+        if (!record.file || !record.file->is_open()) {
             // Every output of a finished job was opened; one that was not would be committed empty.
-            context_.append_error("Error: Output file \"" + path + "\" was never opened.\n");
+            context_.append_error("Error: Output file \"" + record.path + "\" was never opened.\n");
             ok = false;
             continue;
         }
-        dspfile::SNDFILE_ref& file = *found->second;
+        dspfile::SNDFILE_ref& file = *record.file;
         std::string why;
         if (!file.close())
             why = file.close_error();
@@ -58,25 +61,24 @@ bool output_job::finish() {
             ;
         else
             continue;
-        context_.append_library_error("Error: Could not complete output file \"" + path + "\".", "libsndfile", why);
+        context_.append_library_error("Error: Could not complete output file \"" + record.path + "\".", "libsndfile",
+                                      why);
         ok = false;
     }
     if (ok && !context_.job_set->commit()) {
         const int member = context_.job_set->error_member();
         std::string path;
-        for (const auto& [index, m] : context_.job_members)
-            if (static_cast<int>(m) == member) path = context_.output_paths[static_cast<std::size_t>(index)];
+        for (const output_record& record : context_.outputs)
+            if (record.job_member && static_cast<int>(*record.job_member) == member) path = record.path;
         context_.append_library_error("Error: Could not complete output file \"" + path + "\".", "libsndfile",
                                       "System error : " + context_.job_set->error() + ".");
         ok = false;
     }
     if (!ok) {
-        for (const auto& [index, member] : context_.job_members)
-            context_.unwritten_outputs.push_back(context_.output_paths[static_cast<std::size_t>(index)]);
+        for (const output_record& record : context_.outputs)
+            if (record.job_member) context_.unwritten_outputs.push_back(record.path);
     }
-    finished_ = true;
-    context_.job_set.reset();
-    context_.job_members.clear();
+    end_job();
     return ok;
 }
 

@@ -28,6 +28,8 @@ public:
 
 private:
     void discard();
+    // Lets go of the set (removing what it did not commit) and of every record's member in it.
+    void end_job();
 
     dsp_context& context_;
     output_role role_;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,8 @@ void SNDFILE_ref::open_fd(int fd) {
     // and ext4 answers a truncated file by flushing all of it when it closes.
     sndfile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);  // closes fd on failure too
     if (!sndfile) open_error_ = sf_strerror(nullptr);
+    lossless_bits_ = lossless_bits(info.format);
+    handed_ = sample_digest(lossless_bits_);
 }
 
 bool SNDFILE_ref::close() {
@@ -198,6 +201,22 @@ sf_count_t SNDFILE_ref::frames_written() const {
     return frames;
 }
 
+namespace {
+
+// Frames a finished file may hold beyond those written: ADPCM, GSM and the like round up to their
+// block, PAF packs 24-bit samples in blocks of 10 frames, and an AIFF chunk may count the pad byte
+// of odd-sized 8-bit data as one frame more. Plain samples and lossless codecs hold what was written.
+sf_count_t frames_rounding(int format, sf_count_t written, int channels) {
+    const int width = plain_sample_bytes(format);
+    if (width == 0) return lossless_bits(format) > 0 ? 0 : SF_COUNT_MAX - written;
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_PAF && (format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_24) return 9;
+    const bool odd =
+        (static_cast<uint64_t>(written) * static_cast<uint64_t>(channels) * static_cast<uint64_t>(width)) % 2 == 1;
+    return odd && (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF ? 1 : 0;
+}
+
+}  // namespace
+
 bool SNDFILE_ref::check_written(std::string& error) const {
     if (written_path_.empty()) return true;
     SF_INFO back{};
@@ -220,17 +239,21 @@ bool SNDFILE_ref::check_written(std::string& error) const {
         error = "The written file's header does not describe what was written.";
         return false;
     }
-    // Block codecs round the length up to their block; no file may hold fewer frames than written.
     const int width = plain_sample_bytes(info.format);
-    const auto frames_disagree = [&](sf_count_t extra) {
-        if (back.frames >= written && back.frames <= written + extra) return false;
+    if (width > 0 && !sample_data_agrees(written, width, error)) return false;
+    // Codecs that work in blocks may round the length up; no file may hold fewer frames than written.
+    const sf_count_t extra = frames_rounding(info.format, written, info.channels);
+    if (back.frames < written || back.frames - written > extra) {
         error = "The written file's header gives " + std::to_string(back.frames) + " frames of the " +
                 std::to_string(written) + " written.";
-        return true;
-    };
-    if (width == 0) return !frames_disagree(SF_COUNT_MAX - written);
+        return false;
+    }
+    return lossless_bits_ == 0 || decodes_as_written(error);
+}
 
-    // Where the container states its sizes, they must be those of what was written.
+// Where the container states the size of its sample data and of the whole file, they must be
+// those of what was written, and the file must hold all of it.
+bool SNDFILE_ref::sample_data_agrees(sf_count_t written, int width, std::string& error) const {
     int fd = ::open(written_path_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
@@ -246,15 +269,17 @@ bool SNDFILE_ref::check_written(std::string& error) const {
     const auto extent = find_sample_data(reader, file_size);
     const bool whole_agrees = whole_size_agrees(reader, file_size);
     ::close(fd);
-    if (!extent) return !frames_disagree(SF_COUNT_MAX - written);
+    if (!extent) return true;
     const uint64_t expected =
         static_cast<uint64_t>(written) * static_cast<uint64_t>(info.channels) * static_cast<uint64_t>(width);
-    // IFF chunks (AIFF) may count the pad byte that keeps an odd-sized chunk at an even length,
-    // which libsndfile then reads as one frame more.
+    // IFF chunks (AIFF) may count the pad byte that keeps an odd-sized chunk at an even length.
     const bool padded = expected % 2 == 1 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
-    if (frames_disagree(padded ? 1 : 0)) return false;
-    if ((extent->stated != expected && !(padded && extent->stated == expected + 1)) ||
-        extent->length != extent->stated) {
+    if (extent->length != extent->stated) {
+        error = "The written file ends " + std::to_string(extent->stated - extent->length) +
+                " bytes short of the sample data its header gives.";
+        return false;
+    }
+    if (extent->stated != expected && !(padded && extent->stated == expected + 1)) {
         error = "The written file's header gives " + std::to_string(extent->stated) + " bytes of sample data of the " +
                 std::to_string(expected) + " written.";
         return false;
@@ -264,6 +289,33 @@ bool SNDFILE_ref::check_written(std::string& error) const {
         return false;
     }
     return true;
+}
+
+// Decodes the whole finished file and compares its samples with those handed to the codec.
+bool SNDFILE_ref::decodes_as_written(std::string& error) const {
+    SF_INFO back{};
+    SNDFILE* file = sf_open(written_path_.c_str(), SFM_READ, &back);
+    if (!file) {
+        error = std::string("The written file cannot be read back: ") + sf_strerror(nullptr);
+        return false;
+    }
+    sample_digest decoded(lossless_bits_);
+    const sf_count_t block = std::max(1, 65536 / std::max(back.channels, 1)) * static_cast<sf_count_t>(back.channels);
+    std::vector<int> samples(static_cast<size_t>(block));
+    sf_count_t got;
+    while ((got = sf_read_int(file, samples.data(), block)) > 0) decoded.add(samples.data(), static_cast<size_t>(got));
+    const int decode_error = sf_error(file);
+    sf_close(file);
+    if (decode_error != SF_ERR_NO_ERROR) {
+        error = std::string("The written file cannot be decoded: ") + sf_error_number(decode_error);
+        return false;
+    }
+    if (decoded == handed_) return true;
+    error = decoded.samples() != handed_.samples()
+                ? "The written file decodes to " + std::to_string(decoded.samples()) + " samples of the " +
+                      std::to_string(handed_.samples()) + " written."
+                : "The written file does not decode to the samples written: its lossless encoder changed them.";
+    return false;
 }
 
 bool SNDFILE_ref::rewind() { return sndfile && sf_seek(sndfile, 0, SEEK_SET) == 0; }
@@ -296,22 +348,48 @@ sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done, sf_count_t
     return done;
 }
 
+template <typename Sample>
+sf_count_t SNDFILE_ref::write_as_ints(const Sample* buffer, sf_count_t items) {
+    if (!sndfile || info.channels <= 0) return 0;
+    const sf_count_t piece = std::max(1, 65536 / info.channels) * static_cast<sf_count_t>(info.channels);
+    sf_count_t done = 0;
+    while (done < items) {
+        const sf_count_t n = std::min(piece, items - done);
+        converted_.resize(static_cast<size_t>(n));
+        to_lossless_ints(buffer + done, converted_.data(), static_cast<size_t>(n), info.format);
+        handed_.add(converted_.data(), static_cast<size_t>(n));
+        const sf_count_t put = sf_write_int(sndfile, converted_.data(), n);
+        if (put > 0) done += put;
+        if (put < n) break;
+    }
+    return done;
+}
+
 sf_count_t SNDFILE_ref::write_float(const float* buffer, sf_count_t items) {
+    if (lossless_bits_ > 0) return note_write(items, write_as_ints(buffer, items), items_written_);
     return note_write(items, sndfile ? sf_write_float(sndfile, buffer, items) : 0, items_written_);
 }
 sf_count_t SNDFILE_ref::writef_short(const short* buffer, sf_count_t frames) {
+    if (lossless_bits_ > 0) handed_.add(buffer, static_cast<size_t>(frames * info.channels));
     return note_write(frames, sndfile ? sf_writef_short(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_int(const int* buffer, sf_count_t frames) {
+    if (lossless_bits_ > 0) handed_.add(buffer, static_cast<size_t>(frames * info.channels));
     return note_write(frames, sndfile ? sf_writef_int(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_float(const float* buffer, sf_count_t frames) {
+    if (lossless_bits_ > 0)
+        return note_write(frames, write_as_ints(buffer, frames * info.channels) / info.channels, frames_written_);
     return note_write(frames, sndfile ? sf_writef_float(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_double(const double* buffer, sf_count_t frames) {
+    if (lossless_bits_ > 0)
+        return note_write(frames, write_as_ints(buffer, frames * info.channels) / info.channels, frames_written_);
     return note_write(frames, sndfile ? sf_writef_double(sndfile, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::write_raw(const void* buffer, sf_count_t bytes) {
+    // Raw bytes are never a codec's samples; a file written so cannot be compared after decoding.
+    lossless_bits_ = 0;
     return note_write(bytes, sndfile ? sf_write_raw(sndfile, buffer, bytes) : 0, raw_bytes_written_);
 }
 

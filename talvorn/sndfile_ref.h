@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio_format.h"
+#include "lossless_check.h"
 
 namespace output_commit {
 class OutputSet;
@@ -59,8 +60,9 @@ public:
     // Frames handed to libsndfile and accepted by it.
     sf_count_t frames_written() const;
     // After a clean close of a written file: reads the finished file back with libsndfile and
-    // checks that it holds what was written (format, channels, rate, frames, and the size of the
-    // sample data where the container says it). False with error telling what differs.
+    // checks that it holds what was written (format, channels, rate, frames, the size of the sample
+    // data where the container says it, and for a lossless codec the decoded samples themselves).
+    // False with error telling what differs.
     bool check_written(std::string& error) const;
 
     // Frames of an input not read yet (from the frames it held when opened).
@@ -83,6 +85,7 @@ public:
     sf_count_t read_raw(void* buffer, sf_count_t bytes);
 
     // Writes; a count below the one asked for marks the file as incomplete (close() then fails).
+    // Floats for a lossless codec are handed to libsndfile as the ints the codec stores.
     sf_count_t write_float(const float* buffer, sf_count_t items);
     sf_count_t writef_short(const short* buffer, sf_count_t frames);
     sf_count_t writef_int(const int* buffer, sf_count_t frames);
@@ -112,6 +115,10 @@ public:
 
 private:
     sf_count_t note_write(sf_count_t asked, sf_count_t done, sf_count_t& total);  // returns done
+    template <typename Sample>
+    sf_count_t write_as_ints(const Sample* buffer, sf_count_t items);  // returns the items written
+    bool sample_data_agrees(sf_count_t written, int width, std::string& error) const;
+    bool decodes_as_written(std::string& error) const;
     bool open_bw64_as_rf64(const std::string& path);
     void open_fd(int fd);   // sf_open_fd for writing; takes fd in every case
     bool finish_own_set();  // check and commit a file opened on its own
@@ -127,6 +134,9 @@ private:
     sf_count_t frames_written_ = 0;     // by the frame calls
     sf_count_t items_written_ = 0;      // by the sample calls
     sf_count_t raw_bytes_written_ = 0;  // by write_raw
+    int lossless_bits_ = 0;             // depth of a lossless codec being written, else 0
+    sample_digest handed_;              // what was handed to that codec
+    std::vector<int> converted_;        // floats turned into the codec's ints
 };
 
 using SNDFILE_handle = std::shared_ptr<SNDFILE_ref>;

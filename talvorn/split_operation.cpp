@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dsp_context.h"
+#include "input_check.h"
 #include "output_channel_map.h"
 #include "output_job.h"
 #include "read_ahead.h"
@@ -161,13 +162,15 @@ bool dsp_context::do_split() {
         append_error("do_split(): Input file not opened.  " + (input.file ? input.file->strerror() : std::string()));
         return false;
     }
+    if (!input_is_whole(*this, input, prefix)) return false;
     const int channels = input.file->channels();
     default_descriptor.set_channels(1);
     const string_list strings = read_strings(input.file);
 
-    if (static_cast<int>(output_paths.size()) != channels) {
-        output_paths.clear();
-        for (int n = 1; n <= channels; ++n) output_paths.push_back(make_split_output_name(input.path, n));
+    if (static_cast<int>(outputs.size()) != channels) {
+        // Generated names; what was stored for an index stays with it.
+        outputs.resize(static_cast<std::size_t>(channels));
+        for (int n = 1; n <= channels; ++n) output(n - 1).path = make_split_output_name(input.path, n);
     }
     if (!outputs_clear_of_inputs(*this, output_role::split)) return false;
     output_job job(*this, output_role::split);
@@ -183,30 +186,32 @@ bool dsp_context::do_split() {
     const bool stereo_default = input_map.empty() && channels == 2;
     if (stereo_default) input_map = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
     const planned_length length = {{static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()}};
-    std::vector<dspfile::SNDFILE_ref*> outputs;
+    std::vector<dspfile::SNDFILE_ref*> files;
     for (int j = 0; j < channels; ++j) {
+        output_record& record = output(j);
         if (j > 0) {
-            if (output_descriptors.count(j) == 0) output_descriptors[j] = default_descriptor;
-            output_descriptors[j].samplerate = out_rate;
+            if (!record.descriptor) record.descriptor = default_descriptor;
+            record.descriptor->samplerate = out_rate;
         }
         if (!set_up_output(j, 1, default_descriptor, output_role::split, length)) {
             report_open_failure(j, output_role::split);
             return false;
         }
-        if (j == 0) out_rate = open_outputs[0]->samplerate();
+        if (j == 0) out_rate = record.file->samplerate();
         if (wants_copied_channel_map(*this, j) && static_cast<int>(input_map.size()) > j)
             write_channel_map(*this, j, {input_map[static_cast<size_t>(j)]}, output_role::split, stereo_default);
-        outputs.push_back(open_outputs[j].get());
+        files.push_back(record.file.get());
     }
 
     bool result = true;
     for (int j = 0; j < channels; ++j) {
-        if (!write_output_metadata(j, strings)) result = false;
+        output(j).strings = strings;
+        if (!write_output_metadata(j)) result = false;
     }
 
     const bool moved = out_rate == input.file->samplerate()
-                           ? split_unchanged(*this, *input.file, input.descriptor, outputs)
-                           : split_resampled(*this, input, out_rate, outputs);
+                           ? split_unchanged(*this, *input.file, input.descriptor, files)
+                           : split_resampled(*this, input, out_rate, files);
     // A refused piece of metadata leaves the audio complete: the outputs still stand.
     return moved && job.finish() && result;
 }

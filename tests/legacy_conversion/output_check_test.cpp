@@ -34,6 +34,12 @@ std::vector<CheckCase> Cases() {
     Bytes cut = good;
     cut.resize(cut.size() - 2);
     cut[4] -= 2;
+    // Three bytes after the last chunk, too few for a chunk header: counted by the RIFF size, or not.
+    Bytes trailing_in_form = good;
+    append(trailing_in_form, Bytes(3, 0));
+    trailing_in_form[4] += 3;
+    Bytes beyond_form = good;
+    append(beyond_form, Bytes(3, 0));
     const Bytes good_aiff = aiff({chunk("COMM", comm_body(1, 3, 8, 8000)), chunk("SSND", ssnd_body(Bytes(3, 1)))});
     return {
         {"Wave", good, OutputForm::Riff, true},
@@ -42,6 +48,8 @@ std::vector<CheckCase> Cases() {
         {"LongerThanWritten", good, OutputForm::Riff, false, -2},
         {"RiffSizeOff", size_off, OutputForm::Riff, false},
         {"TrailingBytes", trailing, OutputForm::Riff, false},
+        {"TrailingBytesInsideTheForm", trailing_in_form, OutputForm::Riff, false},
+        {"LongerThanWrittenPastTheForm", beyond_form, OutputForm::Riff, false, -3},
         {"OddChunkWithoutPad", no_pad, OutputForm::Riff, false},
         {"LastChunkCut", cut, OutputForm::Riff, false},
         {"NoData", riff({chunk("fmt ", fmt_body(1, 8000, 8))}), OutputForm::Riff, false},

@@ -18,7 +18,7 @@ using dsp::dsp_context;
 TEST(Context, StartsEmpty) {
     dsp_context context;
     EXPECT_TRUE(context.inputs.empty());
-    EXPECT_TRUE(context.output_paths.empty());
+    EXPECT_TRUE(context.outputs.empty());
     EXPECT_EQ(context.default_sf_format, 0x130000);
     EXPECT_EQ(context.default_descriptor.channels, 0);
     EXPECT_TRUE(context.default_descriptor.interleaved);
@@ -32,8 +32,8 @@ TEST(Context, AddOutputSetsTheLargestInfoLevel) {
     EXPECT_EQ(index, 0);
     ASSERT_TRUE(context.add_output("/tmp/b.wav", index));
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(context.output_info_levels.at(1), 2147483647);
-    EXPECT_EQ(context.output_paths[1], "/tmp/b.wav");
+    EXPECT_EQ(context.outputs.at(1).info_level, 2147483647);
+    EXPECT_EQ(context.outputs[1].path, "/tmp/b.wav");
     EXPECT_EQ(context.info_level(5), 0);
 }
 
@@ -52,9 +52,9 @@ TEST(Context, SettersStoreCopiesForTheirOutput) {
     bext.description[0] = 'X';
     umid.data[0] = 1;
     EXPECT_EQ(context.info_level(0), 3);
-    EXPECT_EQ(context.output_channel_masks.at(0), 0x3F);
-    EXPECT_EQ(context.output_umids.at(0).data[0], 9);
-    EXPECT_STREQ(context.output_bext.at(0).description, "desc");
+    EXPECT_EQ(context.outputs.at(0).channel_mask, 0x3F);
+    EXPECT_EQ(context.outputs.at(0).umid.value().data[0], 9);
+    EXPECT_STREQ(context.outputs.at(0).bext.value().description, "desc");
 }
 
 TEST(Context, SettersWithAnIndexThatNamesNoOutputChangeNothing) {
@@ -72,13 +72,15 @@ TEST(Context, SettersWithAnIndexThatNamesNoOutputChangeNothing) {
         EXPECT_FALSE(context.adj_output_media_type(bad, 9));
         EXPECT_FALSE(context.adj_output_media_type_ex(bad, 9, 2));
     }
-    EXPECT_EQ(context.output_info_levels.size(), 1u);
-    EXPECT_TRUE(context.output_channel_masks.empty());
-    EXPECT_TRUE(context.output_umids.empty());
-    EXPECT_TRUE(context.output_bext.empty());
-    EXPECT_TRUE(context.output_descriptors.empty());
-    EXPECT_TRUE(context.output_sf_formats.empty());
-    EXPECT_TRUE(context.output_subformats.empty());
+    ASSERT_EQ(context.outputs.size(), 1u);
+    const dsp::output_record& record = context.outputs[0];
+    EXPECT_EQ(record.info_level, 2147483647);
+    EXPECT_FALSE(record.channel_mask);
+    EXPECT_FALSE(record.umid);
+    EXPECT_FALSE(record.bext);
+    EXPECT_FALSE(record.descriptor);
+    EXPECT_FALSE(record.sf_format);
+    EXPECT_FALSE(record.sub_format);
     EXPECT_EQ(context.error_text, "");
 
     int handle = 0;
@@ -94,7 +96,7 @@ TEST(Context, OutputFormatTakesFramesAndLayoutFromTheDefault) {
     int index = -1;
     ASSERT_TRUE(context.add_output("/tmp/a.wav", index));
     ASSERT_TRUE(context.adj_output_format(0, 2, 24, 96000, 7));
-    const auto& f = context.output_descriptors.at(0);
+    const auto& f = context.outputs.at(0).descriptor.value();
     EXPECT_EQ(f.channels, 2);
     EXPECT_EQ(f.bits, 24);
     EXPECT_EQ(f.samplerate, 96000);
@@ -102,7 +104,7 @@ TEST(Context, OutputFormatTakesFramesAndLayoutFromTheDefault) {
     EXPECT_EQ(f.frames, 500);
     ASSERT_EQ(f.layout.size(), 2u);
     EXPECT_EQ(f.layout[1].count, 500);
-    EXPECT_EQ(context.output_sf_formats.count(0), 0u) << "the format code is chosen later";
+    EXPECT_FALSE(context.outputs[0].sf_format) << "the format code is chosen later";
 }
 
 TEST(Context, MediaTypeChoosesTheContainersFormat) {
@@ -112,19 +114,19 @@ TEST(Context, MediaTypeChoosesTheContainersFormat) {
     ASSERT_TRUE(context.add_output("/tmp/b.wav", index));
     // Without a format: nothing is accepted for 0 channels, the bare container stays.
     ASSERT_TRUE(context.adj_output_media_type(1, 9));
-    EXPECT_EQ(context.output_sf_formats.at(1), 0x20020000);
-    EXPECT_EQ(context.output_descriptors.count(1), 1u) << "the choice leaves an all-zero descriptor";
+    EXPECT_EQ(context.outputs[1].sf_format, 0x20020000);
+    EXPECT_TRUE(context.outputs[1].descriptor) << "the choice leaves an all-zero descriptor";
 
     ASSERT_TRUE(context.adj_output_format(0, 2, 16, 44100, 0));
     ASSERT_TRUE(context.adj_output_media_type(0, 9));
-    EXPECT_EQ(context.output_sf_formats.at(0), 0x20020000 | SF_FORMAT_PCM_16);
+    EXPECT_EQ(context.outputs[0].sf_format, 0x20020000 | SF_FORMAT_PCM_16);
     ASSERT_TRUE(context.adj_output_media_type(0, 1));
-    EXPECT_EQ(context.output_sf_formats.at(0), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(context.outputs[0].sf_format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     ASSERT_TRUE(context.adj_output_media_type_ex(0, 2, SF_FORMAT_FLOAT));
-    EXPECT_EQ(context.output_sf_formats.at(0), SF_FORMAT_AIFF | SF_FORMAT_FLOAT);
-    EXPECT_EQ(context.output_subformats.at(0), SF_FORMAT_FLOAT);
+    EXPECT_EQ(context.outputs[0].sf_format, SF_FORMAT_AIFF | SF_FORMAT_FLOAT);
+    EXPECT_EQ(context.outputs[0].sub_format, SF_FORMAT_FLOAT);
     ASSERT_TRUE(context.adj_output_media_type(0, SF_FORMAT_FLAC));
-    EXPECT_EQ(context.output_sf_formats.at(0), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    EXPECT_EQ(context.outputs[0].sf_format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
 }
 
 TEST(Context, ClearForgetsEveryTable) {
@@ -143,22 +145,13 @@ TEST(Context, ClearForgetsEveryTable) {
     context.adj_output_umid(0, umid);
     context.adj_output_bext(0, bext);
     context.adj_output_info_level(0, 4);
-    context.output_chunks[0] = SF_CHUNK_INFO{};
+    context.outputs[0].chunk = SF_CHUNK_INFO{};
     context.append_error("something\n");
     ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100)->is_open());
 
     EXPECT_TRUE(context.clear());
     EXPECT_TRUE(context.inputs.empty());
-    EXPECT_TRUE(context.output_paths.empty());
-    EXPECT_TRUE(context.open_outputs.empty());
-    EXPECT_TRUE(context.output_sf_formats.empty());
-    EXPECT_TRUE(context.output_subformats.empty());
-    EXPECT_TRUE(context.output_descriptors.empty());
-    EXPECT_TRUE(context.output_bext.empty());
-    EXPECT_TRUE(context.output_umids.empty());
-    EXPECT_TRUE(context.output_channel_masks.empty());
-    EXPECT_TRUE(context.output_info_levels.empty());
-    EXPECT_TRUE(context.output_chunks.empty());
+    EXPECT_TRUE(context.outputs.empty()) << "every output's record, settings and file included";
     EXPECT_EQ(context.error_text, "");
     EXPECT_EQ(context.default_sf_format, 0x130000);
     EXPECT_EQ(context.default_descriptor.channels, 0);
@@ -223,7 +216,7 @@ TEST(Context, AnOutputThatCannotBeCompletedFailsClear) {
     ASSERT_EQ(dsp_sc_get_error(handle, buffer, sizeof buffer), 1);
     EXPECT_EQ(std::string(buffer).rfind("Error: Could not complete output file \"/dev/full\".\n[libsndfile]:", 0), 0u)
         << buffer;
-    EXPECT_TRUE(context->output_paths.empty());
+    EXPECT_TRUE(context->outputs.empty());
     // The context is reset all the same and works on.
     EXPECT_EQ(dsp_sc_clear(handle), 1);
     EXPECT_EQ(dsp_sc_end(handle), 1);
@@ -245,7 +238,7 @@ TEST(Context, ReopeningAnOutputCompletesTheEarlierFile) {
     int index = -1;
     ASSERT_TRUE(context.add_output(folder.file("a.wav").c_str(), index));
     ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000)->is_open());
-    context.output_paths[0] = folder.file("b.wav");
+    context.outputs[0].path = folder.file("b.wav");
     ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000)->is_open());
     EXPECT_TRUE(std::filesystem::exists(folder.file("a.wav")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("b.wav")));

@@ -220,7 +220,9 @@ const failure_case failure_cases[] = {
          mkfifo(f.file("pipe.wav").c_str(), 0600);
          return f.file("pipe.wav");
      },
-     [](const std::string& p) { return "Error: Could not find the file: " + p + "\n"; }},
+     [](const std::string& p) { return "Error: Not a regular file: " + p + "\n"; }},
+    {"device", [](const fixture::TempDir&) { return std::string("/dev/null"); },
+     [](const std::string& p) { return "Error: Not a regular file: " + p + "\n"; }},
     {"dangling_link",
      [](const fixture::TempDir& f) {
          std::filesystem::create_symlink(f.file("gone.wav"), f.file("link.wav"));
@@ -373,6 +375,8 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     ASSERT_TRUE(w.probe(context, riff_path)) << context.error_text;
     EXPECT_EQ(w.data_offset, 44);
     EXPECT_EQ(w.data_length, samples.size());
+    EXPECT_EQ(context.inputs.back().file->info.frames, 100);
+    EXPECT_EQ(context.inputs.back().declared_frames, 250000) << "what the header declares is kept apart";
 
     // A file whose writer never finished: libsndfile reads to the end, and so does the extent.
     auto unfinished_path = folder.file("unfinished.wav");
@@ -385,6 +389,7 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     EXPECT_EQ(u.data_length, samples.size());
     EXPECT_EQ(context.inputs.back().file->info.frames, static_cast<sf_count_t>(samples.size() / 4))
         << "libsndfile reads the same samples";
+    EXPECT_EQ(context.inputs.back().declared_frames, 0) << "its length is the file's";
 }
 
 TEST(ProbeBw64, IsReadAsTheRf64FileItIsLaidOutAs) {

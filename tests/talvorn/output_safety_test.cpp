@@ -97,7 +97,7 @@ struct scene {
     }
 };
 
-// Every entry under the folder with what it holds: a file's bytes, a link's target, "folder".
+// Every entry under the folder with what it holds: a file's bytes, a link's target, "folder", "pipe".
 using snapshot = std::map<std::string, std::string>;
 
 snapshot take_snapshot(const fs::path& folder) {
@@ -108,6 +108,8 @@ snapshot take_snapshot(const fs::path& folder) {
             entries[name] = "link to " + fs::read_symlink(entry.path()).string();
         else if (entry.is_directory())
             entries[name] = "folder";
+        else if (entry.is_fifo())
+            entries[name] = "pipe";  // reading it would wait for a writer
         else
             entries[name] = read_bytes(entry.path().string());
     }
@@ -147,10 +149,17 @@ outcome run_in_child(const std::function<void()>& prepare, const std::function<o
 
 constexpr uid_t nobody = 65534;
 
+// The text a failure must hold, which may name a file of the scene.
+using expected_text = std::function<std::string(const scene&)>;
+
+expected_text says(const char* text) {
+    return [text](const scene&) { return std::string(text); };
+}
+
 struct failure_case {
     const char* name;
     std::vector<job> jobs;
-    const char* message;
+    expected_text message;
     long frames;
     std::function<void(scene&)> prepare;  // before the snapshot
     std::function<outcome(scene&)> run;
@@ -162,7 +171,7 @@ const std::vector<failure_case>& failure_cases() {
     static const std::vector<failure_case> cases = {
         {"LastOutputIsAFolder",
          {job::split, job::combine, job::convert},
-         "Could not open output file",
+         says("Could not open output file"),
          4800,
          [](scene& s) {
              fs::remove(s.targets.back());
@@ -171,7 +180,7 @@ const std::vector<failure_case>& failure_cases() {
          [](scene& s) { return run_job(s); }},
         {"ResamplerCannotBeCreated",
          {job::split, job::convert},
-         "Error creating libsoxr object",
+         says("Error creating libsoxr object"),
          200,
          [](scene& s) { write_int_file(s.inputs[0], SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2147483647, 2, 200, noise); },
          [](scene& s) {
@@ -180,7 +189,7 @@ const std::vector<failure_case>& failure_cases() {
          }},
         {"DiskFull",
          {job::split, job::combine, job::convert},
-         "Could not write to output file",
+         says("Could not write to output file"),
          96000,
          {},
          [](scene& s) {
@@ -192,7 +201,10 @@ const std::vector<failure_case>& failure_cases() {
          }},
         {"LastRenameFails",
          {job::split, job::combine, job::convert},
-         "Could not complete output file",
+         [](const scene& s) {
+             return "Error: Could not complete output file \"" + s.targets.back() +
+                    "\".\n[libsndfile]:System error : Input/output error.\n";
+         },
          4800,
          {},
          [](scene& s) {
@@ -204,7 +216,10 @@ const std::vector<failure_case>& failure_cases() {
          }},
         {"ALinkedTargetAndAFailedRename",
          {job::split, job::convert},
-         "Could not complete output file",
+         [](const scene& s) {
+             return "Error: Could not complete output file \"" + s.targets[1] +
+                    "\".\n[libsndfile]:System error : Input/output error.\n";
+         },
          4800,
          [](scene& s) {
              fs::create_directory(s.dir.file("elsewhere"));
@@ -220,13 +235,13 @@ const std::vector<failure_case>& failure_cases() {
          }},
         {"DuplicateOutputs",
          {job::split, job::convert},
-         "named as two outputs",
+         says("named as two outputs"),
          4800,
          [](scene& s) { s.targets[1] = s.targets[0]; },
          [](scene& s) { return run_job(s); }},
         {"ReadOnlyTarget",
          {job::split, job::combine, job::convert},
-         "Permission denied",
+         says("Permission denied"),
          4800,
          [](scene& s) {
              // A world-writable folder where every target but the last belongs to the user.
@@ -268,13 +283,63 @@ TEST_P(FailedJob, LeavesEveryTargetAsItWasAndNoTemporaryFile) {
     const snapshot before = take_snapshot(s.dir.path());
     const outcome o = failure.run(s);
     EXPECT_EQ(o.result, 0) << o.error;
-    EXPECT_NE(o.error.find(failure.message), std::string::npos) << o.error;
+    EXPECT_NE(o.error.find(failure.message(s)), std::string::npos) << o.error;
     EXPECT_EQ(take_snapshot(s.dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedJob, ::testing::ValuesIn(table()),
                          [](const ::testing::TestParamInfo<table_entry>& param_info) {
                              return std::string(param_info.param.failure->name) + "_" + name_of(param_info.param.kind);
+                         });
+
+// An output that cannot be opened fails the job before anything is written, with the operation's
+// message and the system's reason for the last target.
+struct open_failure_case {
+    const char* name;
+    std::function<void(scene&)> prepare;  // makes the last target unopenable
+    const char* reason;
+};
+
+const open_failure_case open_failure_cases[] = {
+    {"Fifo",
+     [](scene& s) {
+         fs::remove(s.targets.back());
+         ASSERT_EQ(::mkfifo(s.targets.back().c_str(), 0600), 0);
+     },
+     "Not a regular file"},
+    {"Device", [](scene& s) { s.targets.back() = "/dev/null"; }, "Not a regular file"},
+    {"MissingFolder", [](scene& s) { s.targets.back() = s.dir.file("no/such/folder.wav"); },
+     "No such file or directory"},
+    {"Folder",
+     [](scene& s) {
+         fs::remove(s.targets.back());
+         fs::create_directory(s.targets.back());
+     },
+     "Is a directory"},
+};
+
+class UnopenableOutput : public ::testing::TestWithParam<std::tuple<open_failure_case, job>> {};
+
+TEST_P(UnopenableOutput, SaysWhyAndLeavesEveryTarget) {
+    const auto& [failure, kind] = GetParam();
+    scene s(kind, 4800);
+    failure.prepare(s);
+    const snapshot before = take_snapshot(s.dir.path());
+    const outcome o = run_job(s);
+    EXPECT_EQ(o.result, 0);
+    const std::string prefix = kind == job::split ? "do_split(): " : kind == job::combine ? "do_combine(): " : "";
+    const std::string expected = prefix + "Could not open output file \"" + s.targets.back() +
+                                 "\".\n[libsndfile]:" + failure.reason + (kind == job::convert ? "\n" : "");
+    EXPECT_NE(o.error.find(expected), std::string::npos) << o.error;
+    EXPECT_EQ(take_snapshot(s.dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnopenableOutput,
+                         ::testing::Combine(::testing::ValuesIn(open_failure_cases),
+                                            ::testing::Values(job::split, job::combine, job::convert)),
+                         [](const ::testing::TestParamInfo<std::tuple<open_failure_case, job>>& param_info) {
+                             return std::string(std::get<0>(param_info.param).name) + "_" +
+                                    name_of(std::get<1>(param_info.param));
                          });
 
 // A target that is a symbolic link: the output goes to the file it names and the link stays.
@@ -314,18 +379,32 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ShrinkingInput, ::testing::Values(job::split, job
                              return std::string(name_of(param_info.param));
                          });
 
-// An input already short when it is opened is read as libsndfile reads it: as many frames as the
-// file still holds.
-TEST(ShrinkingInput, AnInputShortAtOpenIsSplitAsLibsndfileReadsIt) {
-    scene s(job::split, 4800);
-    fs::resize_file(s.inputs[0], fs::file_size(s.inputs[0]) - 4 * 1000);
-    const sound in = read_sound(s.inputs[0]);
-    ASSERT_EQ(in.frames(), 3800);
+// An input already cut short when it is opened (its data chunk declares 72,000 frames, the file
+// ends after 49,992) is refused before anything is written, with the text of the shrink check:
+// split would write short outputs, combine would pad the missing frames with silence.
+class CutShortInput : public ::testing::TestWithParam<job> {};
+
+TEST_P(CutShortInput, IsRefusedAndLeavesTheTargets) {
+    scene s(GetParam(), 72000);
+    const long frame_bytes = 2L * channels_of_first_input(s);
+    fs::resize_file(s.inputs[0],
+                    fs::file_size(s.inputs[0]) - static_cast<std::uintmax_t>((72000 - 49992) * frame_bytes));
+    ASSERT_EQ(read_sound(s.inputs[0]).frames(), 49992) << "libsndfile reads what the file holds";
+    const snapshot before = take_snapshot(s.dir.path());
     const outcome o = run_job(s);
-    ASSERT_EQ(o.result, 1) << o.error;
-    EXPECT_EQ(read_sound(s.targets[0]).frames(), 3800);
-    EXPECT_EQ(read_sound(s.targets[1]).frames(), 3800);
+    EXPECT_EQ(o.result, 0);
+    const std::string prefix = s.kind == job::split ? "do_split(): " : s.kind == job::combine ? "do_combine(): " : "";
+    EXPECT_NE(o.error.find(prefix + "Could not read input file \"" + s.inputs[0] +
+                           "\".\n[libsndfile]:The file ended after 49992 of its 72000 frames.\n"),
+              std::string::npos)
+        << o.error;
+    EXPECT_EQ(take_snapshot(s.dir.path()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, CutShortInput, ::testing::Values(job::split, job::combine, job::convert),
+                         [](const ::testing::TestParamInfo<job>& param_info) {
+                             return std::string(name_of(param_info.param));
+                         });
 
 // libsndfile keeps a Sound Designer 2 file's resource fork in a second file, which would stay
 // behind under the temporary name: such outputs are refused before anything is written.

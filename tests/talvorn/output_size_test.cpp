@@ -43,6 +43,31 @@ INSTANTIATE_TEST_SUITE_P(
         size_case{"Rf64PastIt", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1 << 30, SF_FORMAT_RF64 | SF_FORMAT_PCM_24}),
     [](const ::testing::TestParamInfo<size_case>& param_info) { return std::string(param_info.param.name); });
 
+// Bytes a sample of each encoding takes at most, which decide between RIFF and RF64.
+struct width_case {
+    const char* name;
+    int encoding;
+    uint64_t bytes;
+};
+void PrintTo(const width_case& c, std::ostream* os) { *os << c.name; }
+
+class PlannedDataBytes : public ::testing::TestWithParam<width_case> {};
+
+TEST_P(PlannedDataBytes, CountsEverySampleAtItsWidth) {
+    const width_case& c = GetParam();
+    EXPECT_EQ(dsp::planned_data_bytes(SF_FORMAT_WAV | c.encoding, 2, 1000), 2000 * c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, PlannedDataBytes,
+    ::testing::Values(width_case{"SignedEightBit", SF_FORMAT_PCM_S8, 1},
+                      width_case{"UnsignedEightBit", SF_FORMAT_PCM_U8, 1},
+                      width_case{"SixteenBit", SF_FORMAT_PCM_16, 2}, width_case{"TwentyFourBit", SF_FORMAT_PCM_24, 3},
+                      width_case{"ThirtyTwoBit", SF_FORMAT_PCM_32, 4}, width_case{"Float", SF_FORMAT_FLOAT, 4},
+                      width_case{"Double", SF_FORMAT_DOUBLE, 8}, width_case{"Alac20", SF_FORMAT_ALAC_20, 3},
+                      width_case{"Alac32", SF_FORMAT_ALAC_32, 4}, width_case{"Ulaw", SF_FORMAT_ULAW, 1}),
+    [](const ::testing::TestParamInfo<width_case>& param_info) { return std::string(param_info.param.name); });
+
 TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay) {
     EXPECT_EQ(dsp::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
     const uint64_t resampled = dsp::planned_frames({{44100, 44100}}, 48000);
@@ -153,6 +178,25 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit) {
     }
     EXPECT_EQ(first_four_bytes(dir.file("up.wav")), "RF64");
     EXPECT_NEAR(static_cast<double>(read_sound(dir.file("up.wav")).frames()), 1200.0, 1.0);
+}
+
+// A 64-bit float output takes 8 bytes a sample: 100 mono frames are 800 bytes, past a limit of 700.
+TEST(LimitedJob, ADoubleOutputIsPlannedAtEightBytesASample) {
+    fixture::TempDir dir;
+    const std::string source = dir.file("source.wav"), out = dir.file("out.wav");
+    write_double_file(source, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000, 1, 100,
+                      [](long frame, int channel) { return noise(frame, channel) / 4294967296.0; });
+    {
+        context ctx;
+        ASSERT_EQ(ctx.input(source), 1);
+        ctx.output(out);
+        dsp::registry::find(ctx.handle)->riff_data_limit = 700;
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    }
+    EXPECT_EQ(first_four_bytes(out), "RF64");
+    const sound in = read_sound(source), got = read_sound(out);
+    EXPECT_EQ(got.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_DOUBLE);
+    EXPECT_EQ(got.samples, in.samples);
 }
 
 // Sample data exactly as large as the limit still fits a RIFF header; one byte less of limit does not.
