@@ -195,6 +195,8 @@ bool dsp_context::do_inline() {
             return false;
         }
     }
+    for (const input_file& input : inputs)
+        if (!input_is_whole(*this, input, "")) return false;
     if (!outputs_clear_of_inputs(*this, output_role::inline_join)) return false;
     output_job job(*this, output_role::inline_join);
     if (!job.add({0})) return false;

@@ -187,6 +187,27 @@ TEST(Inline, RefusesInputsWithDifferentChannelCounts) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// An input whose file ends before the frames its header declares would make the joined file short
+// of them: it is refused before anything is written.
+TEST(Inline, RefusesAnInputCutShort) {
+    fixture::TempDir dir;
+    const std::string whole = dir.file("whole.wav"), cut = dir.file("cut.wav"), out = dir.file("out.wav");
+    write_int_file(whole, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
+    write_int_file(cut, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 7200, noise);
+    fs::resize_file(cut, fs::file_size(cut) - 2 * 2400);
+    context ctx;
+    ASSERT_EQ(ctx.input(whole), 1);
+    ASSERT_EQ(ctx.input(cut), 1);
+    ctx.output(out);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_NE(ctx.error().find("Could not read input file \"" + cut +
+                               "\".\n[libsndfile]:The file ended after 4800 of its 7200 frames.\n"),
+              std::string::npos)
+        << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+    EXPECT_FALSE(fs::exists(out));
+}
+
 // A damaged input fails the convert, at the input's rate or resampled, and no output of the set
 // is put in place.
 TEST(Convert, DamagedInputIsAFailure) {
