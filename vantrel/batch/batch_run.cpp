@@ -3,7 +3,14 @@
 #include "batch/join_batch.h"
 #include "batch/split_batch.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+
+namespace {
+struct BatchLog {
+    Q_DECLARE_TR_FUNCTIONS(BatchLog)
+};
+}  // namespace
 
 BatchOutcome runBatch(const BatchSnapshot& snapshot, BatchHost& host, OverwritePrompt& prompt,
                       const BatchClock& clock) {
@@ -34,12 +41,12 @@ QString openingLine(const QString& title, const QDateTime& when) {
     const QString clock = QStringLiteral("%1:%2 %3")
                               .arg(hour12, 2, 10, QChar(u'0'))
                               .arg(time.minute(), 2, 10, QChar(u'0'))
-                              .arg(time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
-    return title + day + QStringLiteral(" at ") + clock + kEndOfLine;
+                              .arg(time.hour() < 12 ? BatchLog::tr("am") : BatchLog::tr("pm"));
+    return BatchLog::tr("%1%2 at %3").arg(title, day, clock) + kEndOfLine;
 }
 
 QString ruler() { return QString(40, u'=') + kEndOfLine; }
 
-QString cancelledLine() { return QStringLiteral("Operation Cancelled.") + kEndOfLine; }
+QString cancelledLine() { return BatchLog::tr("Operation Cancelled.") + kEndOfLine; }
 
 }  // namespace batch_log

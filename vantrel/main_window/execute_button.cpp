@@ -2,7 +2,7 @@
 // or the Atmos job through the muxer.
 #include "main_window/main_window.h"
 
-#include "batch/batch_snapshot.h"
+#include "batch/results_window.h"
 #include "common/library_binding.h"
 #include "common/prompter.h"
 #include "common/worker_call.h"
