@@ -96,6 +96,10 @@ private slots:
         QVERIFY(least.width() > shown.width() || least.height() > shown.height());
         QVERIFY(pages->horizontalScrollBar()->maximum() >= least.width() - shown.width());
         QVERIFY(pages->verticalScrollBar()->maximum() >= least.height() - shown.height());
+        // The band above the tab strip gives up its room before the pages scroll down.
+        const int band = control<QTabWidget>(*window, "MainTab")->y();
+        QVERIFY(band < window->twipsToPixelsY(390));
+        QVERIFY(pages->verticalScrollBar()->maximum() == 0 || band == 0);
         const QStringList problems = crampedOnEveryTab(*window, true);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 

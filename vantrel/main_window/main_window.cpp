@@ -16,8 +16,10 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstddef>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -166,7 +168,17 @@ void MainWindow::fitToScreen(bool resizeToStart) {
     const int below = centralWidget()->layout()->spacing() + buttonRow_->minimumSize().height();
     const QSize around(margins.left() + margins.right(),
                        menuBar()->sizeHint().height() + margins.top() + margins.bottom() + below);
-    static_cast<PageScrollArea*>(pageArea_)->setLimit(room - around);
+    const QSize limit = room - around;
+    // Where the pages are too tall for the screen, the band above the tab strip gives up its room
+    // first; only what is still missing then scrolls.
+    const int band = twipsToPixelsY(390);
+    QLayout* frameColumn = MainFrame->layout();
+    frameColumn->setContentsMargins(0, band, 0, 0);
+    const QSize least = MainFrame->minimumSizeHint();
+    const int bar = least.width() > limit.width() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    const int excess = least.height() + bar - limit.height();
+    if (excess > 0) frameColumn->setContentsMargins(0, std::max(0, band - excess), 0, 0);
+    static_cast<PageScrollArea*>(pageArea_)->setLimit(limit);
     if (resizeToStart)
         resize(QSize(twipsToPixelsX(16000), twipsToPixelsY(10500)).boundedTo(room));
     else if (isVisible() && (width() > room.width() || height() > room.height()))
