@@ -211,10 +211,10 @@ BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, Overwrite
         // The pair's library calls run off the GUI thread, which goes on handling events.
         if (doIt) runWhileHandlingEvents([&] { pair = joinOnePair(leftPath, rightPath, names); });
         QString result = JoinBatch::tr("Skipped");
-        if (pair)
-            result = pair->joined                ? JoinBatch::tr("OK")
-                     : !pair->mismatch.isEmpty() ? pair->mismatch
-                                                 : JoinBatch::tr("Failed");
+        if (pair && pair->joined)
+            result = JoinBatch::tr("OK");
+        else if (pair)
+            result = pair->mismatch.isEmpty() ? JoinBatch::tr("Failed") : pair->mismatch;
         if (pair && pair->joined) {
             if (options.destination == JoinDestination::LeftFolder)
                 recordNewFolder(outcome.newFolders, names.leftFolder);

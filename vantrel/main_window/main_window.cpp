@@ -81,9 +81,8 @@ void MainWindow::buildShell() {
     frameColumn->setContentsMargins(0, twipsToPixelsY(390), 0, 0);
     MainTab = new QTabWidget(MainFrame);
     frameColumn->addWidget(MainTab);
-    auto* pages = new PageScrollArea(client);
-    pages->setWidget(MainFrame);
-    pageArea_ = pages;
+    pageArea_ = new PageScrollArea(client);
+    pageArea_->setWidget(MainFrame);
     clientColumn->addWidget(pageArea_, 1);
 
     const std::array<QString, 3> captions = {tr("Split"), tr("Join"), tr("Atmos")};
@@ -178,7 +177,7 @@ void MainWindow::fitToScreen(bool resizeToStart) {
     const int bar = least.width() > limit.width() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
     const int excess = least.height() + bar - limit.height();
     if (excess > 0) frameColumn->setContentsMargins(0, std::max(0, band - excess), 0, 0);
-    static_cast<PageScrollArea*>(pageArea_)->setLimit(limit);
+    pageArea_->setLimit(limit);
     if (resizeToStart)
         resize(QSize(twipsToPixelsX(16000), twipsToPixelsY(10500)).boundedTo(room));
     else if (isVisible() && (width() > room.width() || height() > room.height()))

@@ -23,7 +23,7 @@ class QGroupBox;
 class QLayout;
 class QMenu;
 class QPushButton;
-class QScrollArea;
+class PageScrollArea;
 class QTabWidget;
 struct BatchSnapshot;
 struct MatchSource;
@@ -103,7 +103,7 @@ private:
 
     // ---- Shell ----
     QFrame* MainFrame = nullptr;
-    QScrollArea* pageArea_ = nullptr;         // holds MainFrame; scrolls only on a screen too small for it
+    PageScrollArea* pageArea_ = nullptr;      // holds MainFrame; scrolls only on a screen too small for it
     QTabWidget* MainTab = nullptr;            // tabs "Split", "Join", "Atmos" (Qt index 0 to 2)
     std::array<QGroupBox*, 3> ActionFrame{};  // one page per tab, laid over the tab strip's page area
     QPushButton* ExecuteButton = nullptr;
