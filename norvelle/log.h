@@ -1,5 +1,7 @@
-// The library's log channel: one formatted line per call, trailing white space replaced by CR LF,
-// sent to standard error unless a test has installed its own sink.
+// The library's log channel: one formatted line per call, trailing white space replaced by CR LF.
+// Like a debugger's output channel it is silent unless someone listens: a test's sink, or the
+// environment variable VANTREL_MUX_LOG, read once: "1" sends every line to standard error, any
+// other non-empty value except "0" names a file the lines are appended to.
 #pragma once
 
 #include <functional>
@@ -13,7 +15,8 @@ using LogSink = std::function<void(std::string_view line)>;
 // white space, appends CR LF and sends the result as one piece.
 void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Installs a sink for every following line; an empty function restores standard error.
+// Installs a sink for every following line; an empty function restores the channel that
+// VANTREL_MUX_LOG chooses.
 void set_log_sink(LogSink sink);
 
 }  // namespace norvelle

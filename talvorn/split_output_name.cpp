@@ -8,7 +8,7 @@ std::string make_split_output_name(const std::string& input_path, int n) {
     std::string folder = slash == std::string::npos ? std::string() : input_path.substr(0, slash);
     // Separators before the name go, but the root keeps its own.
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder.empty() && slash != std::string::npos) folder = "/";
+    if (folder.empty() && slash != std::string::npos) folder.assign(1, '/');
 
     std::string stem = name;
     std::string extension;

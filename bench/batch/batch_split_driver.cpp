@@ -1,6 +1,6 @@
 // Runs the Split batch over every *.wav of a source folder into a target folder, answering Yes to
 // All, and prints the count of lines that are not "OK". Usage: batch_split_driver <source> <target>
-#include "batch/batch_run.h"
+#include "batch/split_batch.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,15 +1,89 @@
-// The log line shape and the memory report.
+// The log line shape, the channel a program that loads the library gets, and the memory report.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "log.h"
 #include "memory_status.h"
 #include "mux_fixture.h"
+#include "norvelle.h"
 
 namespace {
 
 using mux_test::LogCapture;
+
+const std::string kChild = std::string(TEST_BIN_DIR) + "/norvelle_plain_mux";
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+}
+
+// A mux in a process of its own, of a master that does not exist, with VANTREL_MUX_LOG set to
+// `setting` (unset when null). Returns what the process wrote to standard error.
+std::string failing_mux_in_child(const char* setting, const mux_test::TempDir& dir) {
+    const std::string missing = dir.file("no-master.wav");
+    const std::string wav = dir.file("no-input.wav");
+    const std::string out = dir.file("out.wav");
+    const std::string errors = dir.file("stderr.txt");
+    std::vector<char*> argv{const_cast<char*>(kChild.c_str()), const_cast<char*>(missing.c_str()),
+                            const_cast<char*>(wav.c_str()), const_cast<char*>(out.c_str()), nullptr};
+    std::vector<std::string> environment = mux_test::environment_with_mux_log(setting);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, kChild.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10 + MuxFailed) << "status " << status;
+    return text_of(errors);
+}
+
+// Like a debugger's output channel, the log says nothing unless asked: "1" sends every line to
+// standard error, another value names a file the lines are appended to.
+TEST(LogChannel, IsSilentUnlessAskedFor) {
+    const std::string banner = "norvelle - BWF ADM Muxer.\r\n";
+    for (const char* setting : {static_cast<const char*>(nullptr), "", "0"}) {
+        mux_test::TempDir dir;
+        EXPECT_EQ(failing_mux_in_child(setting, dir), "") << (setting ? setting : "unset");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"stderr.txt"}));
+    }
+
+    mux_test::TempDir dir;
+    const std::string shown = failing_mux_in_child("1", dir);
+    EXPECT_EQ(shown.rfind("\r\n" + banner, 0), 0u) << shown;
+    EXPECT_NE(shown.find("\r\nError: "), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n");
+
+    // To a file, appended run after run, the same lines as on standard error.
+    const std::string file = dir.file("mux.log");
+    EXPECT_EQ(failing_mux_in_child(file.c_str(), dir), "");
+    EXPECT_EQ(text_of(file), shown);
+    EXPECT_EQ(failing_mux_in_child(file.c_str(), dir), "");
+    EXPECT_EQ(text_of(file), shown + shown);
+    EXPECT_EQ(count_of(text_of(file), banner), 2u);
+
+    // A file that cannot be opened leaves the channel silent and the call unharmed.
+    EXPECT_EQ(failing_mux_in_child(dir.file("no-such-folder/mux.log").c_str(), dir), "");
+}
 
 TEST(LogPrintf, ReplacesTrailingWhiteSpaceWithOneCrLf) {
     struct Case {

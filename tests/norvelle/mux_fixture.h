@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "chunk_builder.h"
@@ -39,6 +41,16 @@ public:
     }
     std::vector<std::string> lines;
 };
+
+// This process's environment with VANTREL_MUX_LOG set to `setting` (left out when null), for a
+// child that loads the library.
+inline std::vector<std::string> environment_with_mux_log(const char* setting) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).rfind("VANTREL_MUX_LOG=", 0) != 0) environment.emplace_back(*entry);
+    if (setting) environment.push_back(std::string("VANTREL_MUX_LOG=") + setting);
+    return environment;
+}
 
 // Makes the memory report return `free_bytes` (and fixed other values) while alive.
 class MemoryOverride {

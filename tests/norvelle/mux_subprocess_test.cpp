@@ -30,16 +30,21 @@ struct ChildRun {
     std::string log;
 };
 
+// Runs the child with the muxer's log on its standard error, which goes to `log_path`.
 ChildRun run_child(const std::vector<std::string>& args, const std::string& log_path) {
     std::vector<char*> argv{const_cast<char*>(kChild.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> environment = environment_with_mux_log("1");
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     ChildRun run;
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(126);
-        ::execv(kChild.c_str(), argv.data());
+        ::execve(kChild.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     EXPECT_GT(pid, 0);

@@ -74,7 +74,7 @@ class AddFilesTest : public QObject {
 
     std::unique_ptr<MainWindow> windowOnFolder(const QString& pattern = QStringLiteral("*.wav;*.aif")) {
         auto window = std::make_unique<MainWindow>();
-        window->showAbout = [](QWidget*) {};
+        window->setAboutHook([](QWidget*) {});
         for (FolderListBox* folders : {window->splitPage()->SplitDirBox(), window->joinPage()->JoinDirBox()})
             folders->setPath(folder);
         for (FileListBox* files : {window->splitPage()->SplitFileBox(), window->joinPage()->JoinFileBox()}) {

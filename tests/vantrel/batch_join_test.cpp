@@ -1,11 +1,10 @@
 // Whole Join batches against the real talvorn on generated files: names, the pair checks, the
 // overwrite flow, backups, the broadcast record and Cancel timing.
 #include "batch/batch_run.h"
-#include "batch/join_names.h"
-#include "batch/join_pair_checks.h"
-#include "batch/talvorn_probe.h"
-#include "chunk_builder.h"
+#include "batch/join_batch.h"
 #include "batch_harness.h"
+#include "chunk_builder.h"
+#include "common/talvorn_probe.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

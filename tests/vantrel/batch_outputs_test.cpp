@@ -2,6 +2,8 @@
 // fault at any step leaves every existing file byte-identical and no temporary file behind, and
 // the item is "Failed"; a symbolically linked target is written through and the link stays.
 #include "batch/batch_run.h"
+#include "batch/join_batch.h"
+#include "batch/split_batch.h"
 #include "batch_harness.h"
 
 #include <fault_injection.h>

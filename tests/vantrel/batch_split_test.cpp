@@ -1,8 +1,7 @@
 // Whole Split batches against the real talvorn on generated files: exact log text, output samples,
 // broadcast records, the overwrite flow, Cancel timing and failures that must leave files alone.
-#include "batch/batch_log_text.h"
 #include "batch/batch_run.h"
-#include "batch/split_names.h"
+#include "batch/split_batch.h"
 #include "batch_harness.h"
 
 #include <QLocale>

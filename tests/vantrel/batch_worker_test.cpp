@@ -3,9 +3,12 @@
 // layout), and the log, the results and the files come out as before. The jobs are held at the
 // end of their talvorn context (or inside a scripted muxer) until the GUI thread lets them go.
 #include "batch/batch_run.h"
+#include "batch/join_batch.h"
 #include "batch/results_window.h"
+#include "batch/split_batch.h"
 #include "batch_harness.h"
 #include "common/library_binding.h"
+#include "controls.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
 
@@ -168,14 +171,14 @@ private slots:
         QRect log, strip, bar, cancel, buttons;
         ticker.onHeld = [&](int release) {
             if (release != 1) return;  // the first row's job
-            log = window.ResultsBox->geometry();
-            strip = window.StatusFrame->geometry();
-            bar = window.ProgBar->geometry();
-            cancel = window.CancelButton->geometry();
-            buttons = window.ButtonFrame->geometry();
-            QVERIFY(window.StatusFrame->isVisible());
-            QVERIFY(!window.ButtonFrame->isVisible());
-            QTest::mouseClick(window.CancelButton, Qt::LeftButton);
+            log = control<QPlainTextEdit>(window, "ResultsBox")->geometry();
+            strip = control<QFrame>(window, "StatusFrame")->geometry();
+            bar = control<QProgressBar>(window, "ProgBar")->geometry();
+            cancel = control<QPushButton>(window, "CancelButton")->geometry();
+            buttons = control<QFrame>(window, "ButtonFrame")->geometry();
+            QVERIFY(control<QFrame>(window, "StatusFrame")->isVisible());
+            QVERIFY(!control<QFrame>(window, "ButtonFrame")->isVisible());
+            QTest::mouseClick(control<QPushButton>(window, "CancelButton"), Qt::LeftButton);
             cancelledWhileHeld = window.cancelRequested();
         };
         window.show();
@@ -207,7 +210,7 @@ private slots:
     void atmosMuxRunsWhileEventsAreHandled() {
         ScriptedPrompter prompts;
         MainWindow window;
-        window.MainTab->setCurrentIndex(2);
+        control<QTabWidget>(window, "MainTab")->setCurrentIndex(2);
         window.show();
         std::atomic<bool> inside{false}, release{false}, busy{false}, offGui{false}, timedOut{false};
         norvelle_binding::setMuxOverride([&](const char*, const char*, const char* out, int) {

@@ -3,6 +3,7 @@
 #include "batch/about_box.h"
 #include "batch/match_dialog.h"
 #include "batch/results_window.h"
+#include "controls.h"
 #include "main_window/file_list_box.h"
 #include "main_window/join_list_widget.h"
 #include "main_window/main_window.h"
@@ -65,23 +66,24 @@ const QString kTypes = QStringLiteral("Wave Files (*.wav)|AIF/AIFF Files (*.aif)
 
 const std::vector<Caption>& captions() {
     static const std::vector<Caption> table = {
-        {"File menu", [](MainWindow& w) { return w.mnuFileMain->title(); }, "&File"},
-        {"File > Exit", [](MainWindow& w) { return w.mnuFileExit->text(); }, "E&xit"},
-        {"Window menu", [](MainWindow& w) { return w.mnuWindowMain->title(); }, "&Window"},
-        {"Window > Centre", [](MainWindow& w) { return w.mnuWindowCentre->text(); }, "&Centre"},
-        {"Help menu", [](MainWindow& w) { return w.mnuHelpMain->title(); }, "&Help"},
-        {"Help > About", [](MainWindow& w) { return w.mnuHelpAbout->text(); }, "&About"},
+        {"File menu", [](MainWindow& w) { return control<QMenu>(w, "mnuFileMain")->title(); }, "&File"},
+        {"File > Exit", [](MainWindow& w) { return control<QAction>(w, "mnuFileExit")->text(); }, "E&xit"},
+        {"Window menu", [](MainWindow& w) { return control<QMenu>(w, "mnuWindowMain")->title(); }, "&Window"},
+        {"Window > Centre", [](MainWindow& w) { return control<QAction>(w, "mnuWindowCentre")->text(); }, "&Centre"},
+        {"Help menu", [](MainWindow& w) { return control<QMenu>(w, "mnuHelpMain")->title(); }, "&Help"},
+        {"Help > About", [](MainWindow& w) { return control<QAction>(w, "mnuHelpAbout")->text(); }, "&About"},
         {"tabs",
          [](MainWindow& w) {
-             return w.MainTab->tabText(0) + "|" + w.MainTab->tabText(1) + "|" + w.MainTab->tabText(2);
+             const auto* tabs = control<QTabWidget>(w, "MainTab");
+             return tabs->tabText(0) + "|" + tabs->tabText(1) + "|" + tabs->tabText(2);
          },
          "Split|Join|Atmos"},
         {"tab frames",
          [](MainWindow& w) {
-             return w.ActionFrame[0]->title() + "|" + w.ActionFrame[1]->title() + "|" + w.ActionFrame[2]->title();
+             return actionFrame(w, 0)->title() + "|" + actionFrame(w, 1)->title() + "|" + actionFrame(w, 2)->title();
          },
          "Split|Join|Atmos"},
-        {"Exit button", [](MainWindow& w) { return w.ExitButton->text(); }, "E&xit"},
+        {"Exit button", [](MainWindow& w) { return control<QPushButton>(w, "ExitButton")->text(); }, "E&xit"},
         // Split tab
         {"Split file types", [](MainWindow& w) { return itemsOf(w.splitPage()->SplitFileTypesBox()); }, ""},
         {"Split select buttons",
@@ -235,7 +237,7 @@ private slots:
         SettingsSandbox::clearStore();
         script = std::make_unique<ScriptedPrompter>();
         window = std::make_unique<MainWindow>();
-        window->showAbout = [](QWidget*) {};
+        window->setAboutHook([](QWidget*) {});
         window->Form_Load();
     }
     void cleanupTestCase() {
@@ -284,7 +286,7 @@ private slots:
     void pageLabelsAndFrames() {
         QFETCH(int, page);
         QFETCH(QStringList, texts);
-        const QStringList shown = frameAndLabelTexts(window->ActionFrame[static_cast<size_t>(page)]);
+        const QStringList shown = frameAndLabelTexts(actionFrame(*window, static_cast<size_t>(page)));
         for (const QString& text : texts)
             QVERIFY2(shown.contains(text), qPrintable(QStringLiteral("missing: \"%1\"").arg(text)));
     }
@@ -292,19 +294,21 @@ private slots:
     void resultsWindowButtons() {
         ResultsWindow results(ResultsWindow::Setup{}, nullptr);
         QCOMPARE(results.windowTitle(), QStringLiteral("Results"));
-        QCOMPARE(results.CancelButton->text(), QStringLiteral("C&ancel"));
-        QCOMPARE(results.ExploreButton->text(), QStringLiteral("E&xplore Destination Folder(s)"));
-        QCOMPARE(results.CopyButton->text(), QStringLiteral("Cop&y to Clipboard"));
-        QCOMPARE(results.CloseButton->text(), QStringLiteral("&Close"));
+        QCOMPARE(control<QPushButton>(results, "CancelButton")->text(), QStringLiteral("C&ancel"));
+        QCOMPARE(control<QPushButton>(results, "ExploreButton")->text(),
+                 QStringLiteral("E&xplore Destination Folder(s)"));
+        QCOMPARE(control<QPushButton>(results, "CopyButton")->text(), QStringLiteral("Cop&y to Clipboard"));
+        QCOMPARE(control<QPushButton>(results, "CloseButton")->text(), QStringLiteral("&Close"));
     }
 
     void matchDialogTexts() {
-        MatchDialog match(MatchDialog::Setup{}, nullptr);
+        MatchDialog match(MatchSource{}, nullptr);
         QCOMPARE(match.windowTitle(), QStringLiteral("Match"));
-        QCOMPARE(match.MatchButton->text(), QStringLiteral("&Match"));
-        QCOMPARE(match.AcceptButton->text(), QStringLiteral("&Accept"));
-        QCOMPARE(match.CancelButton->text(), QStringLiteral("&Cancel"));
-        QVERIFY(match.DescriptionLabel->text().startsWith(QStringLiteral(
+        QCOMPARE(control<QPushButton>(match, "MatchButton")->text(), QStringLiteral("&Match"));
+        QCOMPARE(control<QPushButton>(match, "AcceptButton")->text(), QStringLiteral("&Accept"));
+        QCOMPARE(control<QPushButton>(match, "CancelButton")->text(), QStringLiteral("&Cancel"));
+        const QString description = control<QLabel>(match, "DescriptionLabel")->text();
+        QVERIFY(description.startsWith(QStringLiteral(
             "This feature of Vantrel will attempt to populate the Left and Right channel file lists on the main screen "
             "with matching pairs of mono audio files (WAV and AIF only) from the designated folder.  When joined, the "
             "files will result in a merged stereo file.")));

@@ -1,6 +1,9 @@
 // Execute on each tab: the first refusal (text, title, icon, focus) with nothing launched, the
 // confirmation questions, and the Atmos job through a scripted muxer and once through norvelle.
+#include "batch/batch_snapshot.h"
+#include "batch/match_dialog.h"
 #include "chunk_builder.h"
+#include "controls.h"
 #include "scripted_prompter.h"
 
 #include "common/library_binding.h"
@@ -37,9 +40,12 @@ struct Harness {
     std::vector<MuxCall> muxCalls;
 
     explicit Harness(int tab) {
-        window.showResults = [this](MainWindow&) { ++launched; };
-        window.showMatch = [this](MainWindow&) { ++launched; };
-        window.MainTab->setCurrentIndex(tab);
+        window.setResultsHook([this](const BatchSnapshot&) { ++launched; });
+        window.setMatchHook([this](const MatchSource&) {
+            ++launched;
+            return std::optional<MatchedPairs>();
+        });
+        control<QTabWidget>(window, "MainTab")->setCurrentIndex(tab);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -125,10 +131,11 @@ private slots:
                 h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a",
                                                               QString("%1.wav").arg(i), 10);
             for (int i = 0; i < c.checked; ++i) h.window.splitPage()->SelectedFiles()->setChecked(i, true);
-            h.window.ExecuteButton->setFocus();
+            control<QPushButton>(h.window, "ExecuteButton")->setFocus();
             expectRefusal(h, c.name, c.text, c.title,
                           c.focusTarget ? h.window.splitPage()->SplitTargetFolderName() : nullptr);
-            if (!c.focusTarget) QVERIFY2(QApplication::focusWidget() == h.window.ExecuteButton, c.name);
+            if (!c.focusTarget)
+                QVERIFY2(QApplication::focusWidget() == control<QPushButton>(h.window, "ExecuteButton"), c.name);
         }
     }
 
@@ -267,7 +274,7 @@ private slots:
             h.window.atmosPage()->OutputFolderText()->setText(c.folder);
             h.window.atmosPage()->OutputFileText()->setText(c.fileName);
             QCOMPARE(h.window.atmosPage()->OutputFolderButton()->isHidden(), c.useBwfFolder);
-            h.window.ExecuteButton->setFocus();
+            control<QPushButton>(h.window, "ExecuteButton")->setFocus();
             QWidget* focus = c.textFocus        ? static_cast<QWidget*>((h.window.atmosPage()->*c.textFocus)())
                              : c.listFocus == 0 ? static_cast<QWidget*>(h.window.atmosPage()->BWFADMFileList())
                              : c.listFocus == 1 ? static_cast<QWidget*>(h.window.atmosPage()->StandardFileList())

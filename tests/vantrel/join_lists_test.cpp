@@ -1,6 +1,9 @@
 // The Join lists: rows dragged within and between the lists, files dragged in from the file list or
 // dropped from the desktop, the pair shown in bold, auto-scroll, and the list buttons.
+#include "batch/batch_snapshot.h"
+#include "batch/match_dialog.h"
 #include "chunk_builder.h"
+#include "controls.h"
 #include "scripted_prompter.h"
 
 #include "main_window/join_tab_drag_mime.h"
@@ -29,9 +32,12 @@ struct Harness {
     MainWindow window;
     int matched = 0;
     Harness() {
-        window.showMatch = [this](MainWindow&) { ++matched; };
-        window.showResults = [](MainWindow&) {};
-        window.MainTab->setCurrentIndex(1);
+        window.setMatchHook([this](const MatchSource&) {
+            ++matched;
+            return std::optional<MatchedPairs>();
+        });
+        window.setResultsHook([](const BatchSnapshot&) {});
+        control<QTabWidget>(window, "MainTab")->setCurrentIndex(1);
         window.resize(1400, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -322,9 +328,9 @@ private slots:
 
         // The pointer on the tab's frame stops both timers.
         h.window.joinPage()->ScrollTimer()[1]->start();
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), h.window.ActionFrame[1]->mapToGlobal(QPoint(2, 2)),
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), actionFrame(h.window, 1)->mapToGlobal(QPoint(2, 2)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(h.window.ActionFrame[1], &move);
+        QApplication::sendEvent(actionFrame(h.window, 1), &move);
         QVERIFY(!h.window.joinPage()->ScrollTimer()[0]->isActive() &&
                 !h.window.joinPage()->ScrollTimer()[1]->isActive());
     }
@@ -361,7 +367,7 @@ private slots:
         QVERIFY(h.prompts.records.empty());
 
         h.list(1)->clearSelection();
-        h.window.ExecuteButton->setFocus();
+        control<QPushButton>(h.window, "ExecuteButton")->setFocus();
         h.window.joinPage()->MoveChannelUp(1);
         QCOMPARE(h.prompts.texts(), QStringList{"No File Selected."});
         QCOMPARE(h.prompts.records[0].title, QString("File Error"));

@@ -1,9 +1,9 @@
 // The Match dialog against the real talvorn on generated files: candidates, pairing by the probed
 // properties, the messages, Accept into the Join lists, and the two lists selecting together.
 #include "batch/match_dialog.h"
-#include "batch/match_pairing.h"
 #include "batch_harness.h"
 #include "chunk_builder.h"
+#include "controls.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
 
@@ -58,13 +58,13 @@ class MatchDialogTest : public QObject {
         }
     }
 
-    MatchDialog::Setup setupFor(const QStringList& files) {
-        MatchDialog::Setup setup;
-        setup.shownFolder = folder;
-        setup.filesFolder = folder;
-        setup.joinFolder = folder;
-        for (const QString& spec : files) setup.fileNames << spec.section(u':', 0, 0);
-        return setup;
+    MatchSource sourceFor(const QStringList& files) {
+        MatchSource source;
+        source.shownFolder = folder;
+        source.filesFolder = folder;
+        source.joinFolder = folder;
+        for (const QString& spec : files) source.fileNames << spec.section(u':', 0, 0);
+        return source;
     }
 
 private slots:
@@ -116,45 +116,37 @@ private slots:
         QFETCH(QString, matchMessage);
         writeSet(files);
         ScriptedPrompter prompts;
-        QStringList joinLeft, joinRight;
-        MatchDialog::Setup setup = setupFor(files);
-        setup.replaceJoinLists = [&](const QStringList& leftKeys, const QStringList& leftNames,
-                                     const QStringList& rightKeys, const QStringList& rightNames) {
-            joinLeft = leftKeys;
-            joinRight = rightKeys;
-            QCOMPARE(leftNames, left);
-            QCOMPARE(rightNames, right);
-        };
-        MatchDialog dialog(std::move(setup), nullptr);
+        MatchDialog dialog(sourceFor(files), nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Match"));
-        QCOMPARE(dialog.SrcFolderName->text(), folder);
-        QCOMPARE(entries(dialog.LeftList), candidates);
-        QVERIFY(entries(dialog.RightList).isEmpty());
-        QTest::mouseClick(dialog.MatchButton, Qt::LeftButton);
-        QCOMPARE(entries(dialog.LeftList), left);
-        QCOMPARE(entries(dialog.RightList), right);
+        QCOMPARE(control<QLineEdit>(dialog, "SrcFolderName")->text(), folder);
+        QCOMPARE(entries(control<QListWidget>(dialog, "LeftList")), candidates);
+        QVERIFY(entries(control<QListWidget>(dialog, "RightList")).isEmpty());
+        QTest::mouseClick(control<QPushButton>(dialog, "MatchButton"), Qt::LeftButton);
+        QCOMPARE(entries(control<QListWidget>(dialog, "LeftList")), left);
+        QCOMPARE(entries(control<QListWidget>(dialog, "RightList")), right);
         if (matchMessage.isEmpty()) {
             QVERIFY(prompts.records.empty());
-            QVERIFY(!dialog.MatchButton->isEnabled());
+            QVERIFY(!control<QPushButton>(dialog, "MatchButton")->isEnabled());
         } else {
             QCOMPARE(prompts.records.size(), size_t(1));
             QCOMPARE(prompts.records[0].text, matchMessage);
             QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
             QCOMPARE(prompts.records[0].icon, MessageIcon::Critical);
-            QVERIFY(dialog.MatchButton->isEnabled());
+            QVERIFY(control<QPushButton>(dialog, "MatchButton")->isEnabled());
         }
         // Accept: the Join lists get the pairs under their real names, or a message and no change.
         prompts.records.clear();
         prompts.yesNoAnswers = {true};
-        QTest::mouseClick(dialog.AcceptButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dialog, "AcceptButton"), Qt::LeftButton);
         QStringList expectedLeft, expectedRight;
         for (const QString& name : left) expectedLeft << path(name);
         for (const QString& name : right) expectedRight << path(name);
         if (left.size() == right.size() && !left.isEmpty()) {
-            QCOMPARE(joinLeft, expectedLeft);
-            QCOMPARE(joinRight, expectedRight);
+            QVERIFY(dialog.accepted());
+            QCOMPARE(dialog.accepted()->leftPaths, expectedLeft);
+            QCOMPARE(dialog.accepted()->rightPaths, expectedRight);
         } else {
-            QVERIFY(joinLeft.isEmpty() && joinRight.isEmpty());
+            QVERIFY(!dialog.accepted());
             QCOMPARE(prompts.records.size(), size_t(1));
             QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
             QCOMPARE(prompts.records[0].text,
@@ -179,19 +171,15 @@ private slots:
         QFETCH(QString, message);
         writeSet(files);
         ScriptedPrompter prompts;
-        int replaced = 0;
-        MatchDialog::Setup setup = setupFor(files);
-        setup.replaceJoinLists = [&replaced](const QStringList&, const QStringList&, const QStringList&,
-                                             const QStringList&) { ++replaced; };
-        MatchDialog dialog(std::move(setup), nullptr);
+        MatchDialog dialog(sourceFor(files), nullptr);
         dialog.show();
-        if (match) dialog.MatchButton->click();
+        if (match) control<QPushButton>(dialog, "MatchButton")->click();
         prompts.records.clear();
-        QTest::mouseClick(dialog.AcceptButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dialog, "AcceptButton"), Qt::LeftButton);
         QCOMPARE(prompts.records.size(), size_t(1));
         QCOMPARE(prompts.records[0].text, message);
         QCOMPARE(prompts.records[0].title, QStringLiteral("Matching Error"));
-        QCOMPARE(replaced, 0);
+        QVERIFY(!dialog.accepted());
         QVERIFY(dialog.isVisible());
     }
 
@@ -212,15 +200,15 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<MatchDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            dialog->MatchButton->click();
-            leftShown = entries(dialog->LeftList);
-            rightShown = entries(dialog->RightList);
-            dialog->AcceptButton->click();  // answered No
+            control<QPushButton>(*dialog, "MatchButton")->click();
+            leftShown = entries(control<QListWidget>(*dialog, "LeftList"));
+            rightShown = entries(control<QListWidget>(*dialog, "RightList"));
+            control<QPushButton>(*dialog, "AcceptButton")->click();  // answered No
             stayedOpenAfterNo =
                 dialog->isVisible() && w.joinPage()->JoinChannelFiles()[0]->keys() == QStringList{"/old/l.wav"};
-            dialog->AcceptButton->click();  // answered Yes
+            control<QPushButton>(*dialog, "AcceptButton")->click();  // answered Yes
         });
-        showMatchDialog(w);
+        w.joinPage()->MatchButton()->click();
         QVERIFY(stayedOpenAfterNo);
         QCOMPARE(prompts.records.size(), size_t(2));
         QCOMPARE(prompts.records[0].text,
@@ -266,10 +254,10 @@ private slots:
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<MatchDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            dialog->MatchButton->click();
+            control<QPushButton>(*dialog, "MatchButton")->click();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        showMatchDialog(w);
+        w.joinPage()->MatchButton()->click();
         QCOMPARE(w.joinPage()->JoinChannelFiles()[0]->keys(), QStringList{"/old/l.wav"});
         QCOMPARE(w.joinPage()->JoinChannelFiles()[1]->rowCount(), 0);
     }
@@ -278,18 +266,18 @@ private slots:
         QStringList files;
         for (int i = 0; i < 8; ++i) files << QStringLiteral("f%1.wav:a").arg(i);
         writeSet(files);
-        MatchDialog dialog(setupFor(files), nullptr);
+        MatchDialog dialog(sourceFor(files), nullptr);
         dialog.show();
-        dialog.MatchButton->click();
-        QCOMPARE(dialog.LeftList->count(), 4);
-        QTest::mouseClick(dialog.LeftList->viewport(), Qt::LeftButton, {},
-                          dialog.LeftList->visualItemRect(dialog.LeftList->item(2)).center());
-        QCOMPARE(dialog.LeftList->currentRow(), 2);
-        QCOMPARE(dialog.RightList->currentRow(), 2);
-        QTest::mouseClick(dialog.RightList->viewport(), Qt::LeftButton, {},
-                          dialog.RightList->visualItemRect(dialog.RightList->item(1)).center());
-        QCOMPARE(dialog.LeftList->currentRow(), 1);
-        QCOMPARE(dialog.RightList->currentRow(), 1);
+        control<QPushButton>(dialog, "MatchButton")->click();
+        auto* left = control<QListWidget>(dialog, "LeftList");
+        auto* right = control<QListWidget>(dialog, "RightList");
+        QCOMPARE(left->count(), 4);
+        QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, left->visualItemRect(left->item(2)).center());
+        QCOMPARE(left->currentRow(), 2);
+        QCOMPARE(right->currentRow(), 2);
+        QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, right->visualItemRect(right->item(1)).center());
+        QCOMPARE(left->currentRow(), 1);
+        QCOMPARE(right->currentRow(), 1);
     }
 };
 

@@ -1,5 +1,5 @@
 // The shared path and text procedures, the stored-number reading and the folder picker seam.
-#include "batch/batch_paths.h"
+#include "common/batch_paths.h"
 #include "common/number_text.h"
 #include "common/path_text.h"
 #include "scripted_prompter.h"

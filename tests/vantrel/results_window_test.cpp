@@ -1,10 +1,11 @@
 // The results window around a real batch: one run per showing, the log kept exactly, progress,
 // Cancel and the close box during a run, Copy, Explore, and the snapshot read from the main window.
 #include "batch/batch_run.h"
-#include "batch/batch_snapshot_from_window.h"
+#include "batch/batch_snapshot.h"
 #include "batch/overwrite_dialog.h"
 #include "batch/results_window.h"
 #include "batch_harness.h"
+#include "controls.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
 
@@ -108,11 +109,11 @@ private slots:
                                  "--->OK\r\n2. " + path("t2.wav") + "--->OK\r\n3. " + path("t3.wav") + "--->OK\r\n" +
                                  ruler + "Files processed: 3\r\n";
         QCOMPARE(window.logText(), expected);
-        QCOMPARE(window.ResultsBox->toPlainText(), QString(expected).remove(u'\r'));
-        QCOMPARE(window.ProgBar->maximum(), 3);
-        QCOMPARE(window.ProgBar->value(), 3);
-        QVERIFY(window.ButtonFrame->isVisible());
-        QVERIFY(!window.StatusFrame->isVisible());
+        QCOMPARE(control<QPlainTextEdit>(window, "ResultsBox")->toPlainText(), QString(expected).remove(u'\r'));
+        QCOMPARE(control<QProgressBar>(window, "ProgBar")->maximum(), 3);
+        QCOMPARE(control<QProgressBar>(window, "ProgBar")->value(), 3);
+        QVERIFY(control<QFrame>(window, "ButtonFrame")->isVisible());
+        QVERIFY(!control<QFrame>(window, "StatusFrame")->isVisible());
         QCOMPARE(afterBatch, 1);
         QCOMPARE(window.newFolders(), QStringList{folder + u'/'});
         // Activating the window again neither restarts the batch nor clears the folders.
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(window.logText(), expected);
         QCOMPARE(afterBatch, 1);
         QCOMPARE(window.newFolders(), QStringList{folder + u'/'});
-        QTest::mouseClick(window.CloseButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "CloseButton"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
     }
 
@@ -142,9 +143,9 @@ private slots:
         ScriptedResults window(splitSetup(threeRows()), nullptr);
         window.actAtPump = 1;  // after the first row's line
         window.action = [how](ScriptedResults& w) {
-            QVERIFY(w.StatusFrame->isVisible());
+            QVERIFY(control<QFrame>(w, "StatusFrame")->isVisible());
             if (how == "close") w.close();
-            if (how == "cancel") QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+            if (how == "cancel") QTest::mouseClick(control<QPushButton>(w, "CancelButton"), Qt::LeftButton);
             if (how == "escape") QTest::keyClick(&w, Qt::Key_Escape);
             QVERIFY(w.isVisible());
         };
@@ -189,7 +190,7 @@ private slots:
         ScriptedPrompter prompts;
         ResultsWindow window(splitSetup(threeRows()), nullptr);
         QVERIFY(runToEnd(window));
-        QTest::mouseClick(window.CopyButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "CopyButton"), Qt::LeftButton);
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(window.logText().contains("\r\n"));
         QVERIFY(!copied.contains(u'\r'));
@@ -233,14 +234,12 @@ private slots:
         options.toTargetFolder = toTarget;
         options.targetFolder = folder + "/out";
         QVERIFY(QDir().mkpath(options.targetFolder));
-        ResultsWindow::Setup setup = splitSetup(options);
-        if (toTarget) setup.exploreTarget = options.targetFolder + u'/';
-        ResultsWindow window(std::move(setup), nullptr);
+        ResultsWindow window(splitSetup(options), nullptr);
         QVERIFY(runToEnd(window));
 
         ScriptedPrompter prompts;
         if (answer >= 0) prompts.yesNoAnswers.push_back(answer == 1);
-        QTest::mouseClick(window.ExploreButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "ExploreButton"), Qt::LeftButton);
         QCOMPARE(prompts.unexpected, 0);
         if (answer >= 0) {
             QCOMPARE(prompts.records.size(), size_t(1));
@@ -270,7 +269,7 @@ private slots:
         prompts.yesNoAnswers.push_back(true);
         // Without a handler the headless platform opens nothing.
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QTest::mouseClick(window.ExploreButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "ExploreButton"), Qt::LeftButton);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
         QCOMPARE(prompts.unexpected, 0);
         QCOMPARE(prompts.records.size(), size_t(2));
@@ -290,59 +289,76 @@ private slots:
         QCOMPARE(folders, (QStringList{"/a/Take/", "/a/take/"}));
     }
 
-    // The snapshot holds the selected tab's rows and options as the window shows them.
-    void snapshotFromTheMainWindow() {
+    // Each page gives its job as it shows it, and Execute hands that job to the results window;
+    // Explore's one folder follows from the job.
+    void pagesGiveTheirJobs() {
+        ScriptedPrompter prompts;
         MainWindow w;
-        w.MainTab->setCurrentIndex(0);
+        std::vector<BatchSnapshot> launched;
+        w.setResultsHook([&launched](const BatchSnapshot& job) { launched.push_back(job); });
         QVERIFY(w.splitPage()->SelectedFiles()->addRow("/a/x.wav", "/a", "x.wav", 10));
         QVERIFY(w.splitPage()->SelectedFiles()->addRow("/b/y.wav", "/b/", "y.wav", 10));
         w.splitPage()->SelectedFiles()->setChecked(1, true);
         w.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
-        w.splitPage()->SplitTargetFolderName()->setText("/out");
+        w.splitPage()->SplitTargetFolderName()->setText(folder);
         w.splitPage()->SplitSeparatorListBox()->setCurrentRow(1);
         w.splitPage()->SplitFileChannelOption()[1]->setChecked(true);
         w.splitPage()->SwapChannelCheck()->setChecked(true);
-        BatchSnapshot s = batchSnapshotFromWindow(w);
-        QCOMPARE(s.kind, BatchKind::Split);
-        QCOMPARE(s.split.rows.size(), size_t(2));
-        QCOMPARE(s.split.rows[0].path, QStringLiteral("/a/x.wav"));
-        QCOMPARE(s.split.rows[0].folder, QStringLiteral("/a"));
-        QVERIFY(!s.split.rows[0].checked);
-        QVERIFY(s.split.rows[1].checked);
-        QVERIFY(s.split.toTargetFolder);
-        QCOMPARE(s.split.targetFolder, QStringLiteral("/out"));
-        QCOMPARE(s.split.separator, QChar(u'_'));
-        QVERIFY(s.split.upperCase);
-        QVERIFY(s.split.swap);
-        QCOMPARE(exploreTargetFolder(w, BatchKind::Split), QStringLiteral("/out/"));
+        const SplitOptions split = w.splitPage()->options();
+        QCOMPARE(split.rows.size(), size_t(2));
+        QCOMPARE(split.rows[0].path, QStringLiteral("/a/x.wav"));
+        QCOMPARE(split.rows[0].folder, QStringLiteral("/a"));
+        QVERIFY(!split.rows[0].checked);
+        QVERIFY(split.rows[1].checked);
+        QVERIFY(split.toTargetFolder);
+        QCOMPARE(split.targetFolder, folder);
+        QCOMPARE(split.separator, QChar(u'_'));
+        QVERIFY(split.upperCase);
+        QVERIFY(split.swap);
+        control<QTabWidget>(w, "MainTab")->setCurrentIndex(0);
+        prompts.yesNoAnswers = {true};
+        w.ExecuteButton_Click();
+        QCOMPARE(launched.size(), size_t(1));
+        QCOMPARE(launched[0].kind, BatchKind::Split);
+        QCOMPARE(launched[0].split.rows.size(), size_t(2));
+        QCOMPARE(launched[0].split.rows[1].path, QStringLiteral("/b/y.wav"));
+        QCOMPARE(launched[0].split.separator, QChar(u'_'));
+        QCOMPARE(exploreTargetFolder(launched[0]), folder + u'/');
 
-        w.MainTab->setCurrentIndex(1);
         w.joinPage()->JoinChannelFiles()[0]->appendRow("/a/l1.wav", "l1.wav");
         w.joinPage()->JoinChannelFiles()[0]->appendRow("/a/l2.wav", "l2.wav");
         w.joinPage()->JoinChannelFiles()[1]->appendRow("/a/r1.wav", "r1.wav");
         w.joinPage()->JoinOutputDestOption()[1]->setChecked(true);
         w.joinPage()->ChannelNameOption()[0]->setChecked(true);
-        s = batchSnapshotFromWindow(w);
-        QCOMPARE(s.kind, BatchKind::Join);
-        QCOMPARE(s.join.leftPaths, (std::vector<QString>{"/a/l1.wav", "/a/l2.wav"}));
-        QCOMPARE(s.join.rightPaths, (std::vector<QString>{"/a/r1.wav"}));
-        QCOMPARE(s.join.destination, JoinDestination::RightFolder);
-        QCOMPARE(s.join.name, JoinNameOption::LeftName);
-        QVERIFY(exploreTargetFolder(w, BatchKind::Join).isEmpty());
-
-        w.MainTab->setCurrentIndex(2);
-        QCOMPARE(batchSnapshotFromWindow(w).kind, BatchKind::None);
+        const JoinOptions join = w.joinPage()->options();
+        QCOMPARE(join.leftPaths, (std::vector<QString>{"/a/l1.wav", "/a/l2.wav"}));
+        QCOMPARE(join.rightPaths, (std::vector<QString>{"/a/r1.wav"}));
+        QCOMPARE(join.destination, JoinDestination::RightFolder);
+        QCOMPARE(join.name, JoinNameOption::LeftName);
+        control<QTabWidget>(w, "MainTab")->setCurrentIndex(1);
+        prompts.yesNoAnswers = {true};
+        w.ExecuteButton_Click();
+        QCOMPARE(launched.size(), size_t(2));
+        QCOMPARE(launched[1].kind, BatchKind::Join);
+        QCOMPARE(launched[1].join.leftPaths, join.leftPaths);
+        QVERIFY(exploreTargetFolder(launched[1]).isEmpty());
+        w.joinPage()->JoinOutputDestOption()[2]->setChecked(true);
+        w.joinPage()->JoinTargetFolderName()->setText("/out");
+        QCOMPARE(exploreTargetFolder({BatchKind::Join, {}, w.joinPage()->options()}), QStringLiteral("/out/"));
+        QCOMPARE(prompts.unexpected, 0);
     }
 
-    // showResultsWindow over a real main window: a Join batch, then Close; the file list shows
-    // the new file.
+    // Execute over a real main window: a Join batch in the results window, then Close; the file list
+    // shows the new file.
     void showResultsWindowOverTheMainWindow() {
         MainWindow w;
         QVERIFY(writeSound(path("Vox_L.wav"), monoWav(500, 1)));
         QVERIFY(writeSound(path("Vox_R.wav"), monoWav(500, 2)));
         w.joinPage()->JoinDirBox()->setPath(folder);
         w.joinPage()->JoinFileBox()->setPath(folder);
-        w.MainTab->setCurrentIndex(1);
+        control<QTabWidget>(w, "MainTab")->setCurrentIndex(1);
+        ScriptedPrompter prompts;
+        prompts.yesNoAnswers = {true};
         w.joinPage()->JoinChannelFiles()[0]->appendRow(path("Vox_L.wav"), "Vox_L.wav");
         w.joinPage()->JoinChannelFiles()[1]->appendRow(path("Vox_R.wav"), "Vox_R.wav");
         w.joinPage()->ChannelNameOption()[2]->setChecked(true);
@@ -353,11 +369,11 @@ private slots:
             auto* results = qobject_cast<ResultsWindow*>(QApplication::activeModalWidget());
             if (results && results->batchFinished()) {
                 log = results->logText();
-                results->CloseButton->click();
+                control<QPushButton>(*results, "CloseButton")->click();
             }
         });
         poll.start(10);
-        showResultsWindow(w);
+        w.ExecuteButton_Click();
         QVERIFY(log.contains("Joining as: " + path("Vox_L+R.wav") + "\r\nResult: OK\r\n"));
         QCOMPARE(readSound(path("Vox_L+R.wav")).samples, interleave(ramp(1, 500, 1), ramp(1, 500, 2)));
         QVERIFY(!w.joinPage()->JoinFileBox()->findItems("Vox_L+R.wav", Qt::MatchExactly).isEmpty());

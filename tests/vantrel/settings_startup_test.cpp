@@ -1,4 +1,5 @@
 // Start-up on an empty store, the settings round trip and stored values that cannot be used.
+#include "controls.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
 #include "settings_sandbox.h"
@@ -22,7 +23,7 @@ struct StartedWindow {
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
     QList<QWidget*> aboutOwners;
     StartedWindow() {
-        window->showAbout = [this](QWidget* owner) { aboutOwners << owner; };
+        window->setAboutHook([this](QWidget* owner) { aboutOwners << owner; });
         window->Form_Load();
     }
     void exit() { window->close(); }
@@ -78,16 +79,16 @@ private slots:
 
         QCOMPARE(w.windowTitle(), QStringLiteral("Vantrel - Version 2.10"));
         QCOMPARE(w.pos(), QPoint(0, 0));
-        QCOMPARE(w.MainTab->currentIndex(), 0);
-        QVERIFY(w.ActionFrame[0]->isVisible());
-        QVERIFY(!w.ActionFrame[1]->isVisible());
-        QVERIFY(!w.ActionFrame[2]->isVisible());
-        QCOMPARE(w.ExecuteButton->text(), QStringLiteral("Create &Split Files"));
+        QCOMPARE(control<QTabWidget>(w, "MainTab")->currentIndex(), 0);
+        QVERIFY(actionFrame(w, 0)->isVisible());
+        QVERIFY(!actionFrame(w, 1)->isVisible());
+        QVERIFY(!actionFrame(w, 2)->isVisible());
+        QCOMPARE(control<QPushButton>(w, "ExecuteButton")->text(), QStringLiteral("Create &Split Files"));
         QCOMPARE(w.splitPage()->OutputFileExample()->text(),
                  QStringLiteral("Examples---- Left: wavefile.l.wav ---- Right: wavefile.r.wav"));
         QCOMPARE(started.aboutOwners, QList<QWidget*>{nullptr});
 
-        QCOMPARE(w.ActiveTab, 1);
+        QCOMPARE(w.activeTab(), 1);
         QVERIFY(!w.atmosPage()->UseForOutputCheck()[0]->isChecked());
         QVERIFY(!w.atmosPage()->UseForOutputCheck()[1]->isChecked());
         QVERIFY(!w.atmosPage()->TetherCheck()->isChecked());
@@ -170,7 +171,7 @@ private slots:
             StartedWindow started;
             MainWindow& w = *started.window;
             w.move(37, 53);
-            w.MainTab->setCurrentIndex(2);
+            control<QTabWidget>(w, "MainTab")->setCurrentIndex(2);
             w.atmosPage()->UseForOutputCheck()[0]->setChecked(true);
             w.atmosPage()->TetherCheck()->setChecked(true);
             w.splitPage()->SplitFileTypesBox()->setCurrentIndex(2);
@@ -235,9 +236,9 @@ private slots:
         StartedWindow again;
         MainWindow& w = *again.window;
         QCOMPARE(w.pos(), QPoint(37, 53));
-        QCOMPARE(w.ActiveTab, 3);
-        QCOMPARE(w.MainTab->currentIndex(), 0);  // always opens on Split
-        QCOMPARE(w.ExecuteButton->text(), QStringLiteral("Create &Split Files"));
+        QCOMPARE(w.activeTab(), 3);
+        QCOMPARE(control<QTabWidget>(w, "MainTab")->currentIndex(), 0);  // always opens on Split
+        QCOMPARE(control<QPushButton>(w, "ExecuteButton")->text(), QStringLiteral("Create &Split Files"));
         QVERIFY(w.atmosPage()->UseForOutputCheck()[0]->isChecked());
         QVERIFY(!w.atmosPage()->UseForOutputCheck()[1]->isChecked());
         QVERIFY(w.atmosPage()->TetherCheck()->isChecked());
@@ -386,8 +387,8 @@ private slots:
         for (const char* stored : {"0", "4", "two", "2.6"}) {
             SettingsSandbox::seed("SETTINGS/ActiveTab", QString::fromLatin1(stored));
             StartedWindow started;
-            QCOMPARE(started.window->ActiveTab, QString::fromLatin1(stored) == "2.6" ? 3 : 1);
-            QCOMPARE(started.window->MainTab->currentIndex(), 0);
+            QCOMPARE(started.window->activeTab(), QString::fromLatin1(stored) == "2.6" ? 3 : 1);
+            QCOMPARE(control<QTabWidget>(*started.window, "MainTab")->currentIndex(), 0);
         }
     }
 
@@ -399,7 +400,7 @@ private slots:
         store.write(QByteArray("\x00\xff[SETTINGS\nActiveTab=\x01\x02\n[[[\n=\n\xfe\xfd", 24));
         store.close();
         StartedWindow started;
-        QCOMPARE(started.window->ActiveTab, 1);
+        QCOMPARE(started.window->activeTab(), 1);
         QVERIFY(started.window->joinPage()->ChannelNameOption()[2]->isChecked());
         started.exit();
         const auto stored = SettingsSandbox::storedValues();

@@ -1,6 +1,9 @@
 // The Split and Atmos tab pages: naming example, Selected Files sorting and check marks, Remove,
 // destination options, drops, the Atmos check-box cascade, the proposed name and its key filter.
+#include "batch/batch_snapshot.h"
+#include "batch/match_dialog.h"
 #include "chunk_builder.h"
+#include "controls.h"
 #include "scripted_prompter.h"
 
 #include "main_window/join_tab_drag_mime.h"
@@ -30,9 +33,9 @@ struct Harness {
     ScriptedPrompter prompts;
     MainWindow window;
     explicit Harness(int tab) {
-        window.showMatch = [](MainWindow&) {};
-        window.showResults = [](MainWindow&) {};
-        window.MainTab->setCurrentIndex(tab);
+        window.setMatchHook([](const MatchSource&) { return std::optional<MatchedPairs>(); });
+        window.setResultsHook([](const BatchSnapshot&) {});
+        control<QTabWidget>(window, "MainTab")->setCurrentIndex(tab);
         window.resize(1400, 900);
         window.show();
         window.activateWindow();
@@ -388,6 +391,30 @@ private slots:
         QCOMPARE(name->text(), QString("Take1 abc!#$%&'()-@^_`{}~"));
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(name->text(), QString("Take1 abc!#$%&'()-@^_`{}~"));
+
+        // Letters of any script, a letter beyond the first plane (two halves of one key's text) and
+        // the vowel sign a Devanagari letter is written with; other characters stay out.
+        name->clear();
+        const QStringList keys = {"C",
+                                  "a",
+                                  "f",
+                                  "\u00E9",
+                                  " ",
+                                  "\u0416",
+                                  "\u00AB" /*«*/,
+                                  "\u4E2D",
+                                  "\U00020000",
+                                  "\uFF0F" /*／*/,
+                                  "\u0939",
+                                  "\u093F",
+                                  "\U0001F600",
+                                  "\u2014" /*—*/,
+                                  "\u0663" /*٣*/};
+        for (const QString& key : keys) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+            QApplication::sendEvent(name, &press);
+        }
+        QCOMPARE(name->text(), QStringLiteral("Caf\u00E9 \u0416\u4E2D\U00020000\u0939\u093F"));
 
         // A paste shortcut is a control key: it changes nothing.
         name->setText("Mix");

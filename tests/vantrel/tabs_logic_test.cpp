@@ -70,13 +70,50 @@ private slots:
 
     void outputNameKeys() {
         const QString allowed = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&'()-@^_`{}~";
-        for (QChar c : allowed) QVERIFY2(isAllowedOutputNameKey(c), qPrintable(QString(c)));
-        QVERIFY(isAllowedOutputNameKey(QChar(8)));
+        for (char32_t c : allowed.toUcs4()) QVERIFY2(isAllowedOutputNameKey(c), qPrintable(QString(QChar(c))));
+        QVERIFY(isAllowedOutputNameKey(8));
         const QString refused = ".,;=+[]\\/:*?\"<>|\r\n\t";
-        for (QChar c : refused) QVERIFY2(!isAllowedOutputNameKey(c), qPrintable(QString(c)));
-        QVERIFY(!isAllowedOutputNameKey(QChar(0x00E9)));  // é: outside A to Z
-        QVERIFY(!isAllowedOutputNameKey(QChar(3)));       // Ctrl+C
-        QVERIFY(!isAllowedOutputNameKey(QChar(0)));
+        for (char32_t c : refused.toUcs4()) QVERIFY2(!isAllowedOutputNameKey(c), qPrintable(QString(QChar(c))));
+        QVERIFY(!isAllowedOutputNameKey(3));  // Ctrl+C
+        QVERIFY(!isAllowedOutputNameKey(0));
+        QVERIFY(!isAllowedOutputNameKey(127));  // Delete
+    }
+
+    // Letters of every script pass, with the marks some scripts write them with; everything else
+    // beyond ASCII stays out, whatever it looks like.
+    void outputNameKeysBeyondAscii_data() {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("e acute") << 0xE9u << true;
+        QTest::newRow("sharp s") << 0xDFu << true;
+        QTest::newRow("capital A grave") << 0xC0u << true;
+        QTest::newRow("Cyrillic zhe") << 0x416u << true;
+        QTest::newRow("Greek omega") << 0x3C9u << true;
+        QTest::newRow("Arabic alef") << 0x627u << true;
+        QTest::newRow("Hebrew alef") << 0x5D0u << true;
+        QTest::newRow("CJK middle") << 0x4E2Du << true;
+        QTest::newRow("hiragana a") << 0x3042u << true;
+        QTest::newRow("CJK beyond the first plane") << 0x20000u << true;
+        QTest::newRow("Devanagari ha") << 0x939u << true;
+        QTest::newRow("Devanagari vowel sign i") << 0x93Fu << true;
+        QTest::newRow("combining acute") << 0x301u << true;
+        QTest::newRow("no-break space") << 0xA0u << false;
+        QTest::newRow("guillemet") << 0xABu << false;
+        QTest::newRow("em dash") << 0x2014u << false;
+        QTest::newRow("curly quote") << 0x2019u << false;
+        QTest::newRow("fullwidth solidus") << 0xFF0Fu << false;
+        QTest::newRow("division slash") << 0x2215u << false;
+        QTest::newRow("Arabic-Indic three") << 0x663u << false;
+        QTest::newRow("superscript two") << 0xB2u << false;
+        QTest::newRow("zero-width space") << 0x200Bu << false;
+        QTest::newRow("line separator") << 0x2028u << false;
+        QTest::newRow("emoji") << 0x1F600u << false;
+        QTest::newRow("C1 control") << 0x85u << false;
+    }
+    void outputNameKeysBeyondAscii() {
+        QFETCH(uint, code);
+        QFETCH(bool, allowed);
+        QCOMPARE(isAllowedOutputNameKey(static_cast<char32_t>(code)), allowed);
     }
 
     void safeOutputName_data() {

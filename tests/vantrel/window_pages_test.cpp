@@ -1,5 +1,6 @@
 // The main window's pages: every control the settings and tests name is found under that object
 // name, once, inside the page that owns it.
+#include "controls.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
 #include "settings_sandbox.h"
@@ -70,11 +71,11 @@ private slots:
             QVERIFY2(control, c.name);
             const QList<QObject*> found = w.findChildren<QObject*>(QString::fromLatin1(c.name));
             QVERIFY2(found.size() == 1 && found.first() == control, c.name);
-            QVERIFY2(w.ActionFrame[c.page]->isAncestorOf(qobject_cast<QWidget*>(control)), c.name);
+            QVERIFY2(actionFrame(w, c.page)->isAncestorOf(qobject_cast<QWidget*>(control)), c.name);
         }
-        QCOMPARE(w.ActionFrame[0], static_cast<QGroupBox*>(w.splitPage()));
-        QCOMPARE(w.ActionFrame[1], static_cast<QGroupBox*>(w.joinPage()));
-        QCOMPARE(w.ActionFrame[2], static_cast<QGroupBox*>(w.atmosPage()));
+        QCOMPARE(actionFrame(w, 0), static_cast<QGroupBox*>(w.splitPage()));
+        QCOMPARE(actionFrame(w, 1), static_cast<QGroupBox*>(w.joinPage()));
+        QCOMPARE(actionFrame(w, 2), static_cast<QGroupBox*>(w.atmosPage()));
     }
 };
 

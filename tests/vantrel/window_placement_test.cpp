@@ -68,7 +68,7 @@ private slots:
         auto window = std::make_unique<MainWindow>();
         SettingsSandbox::seed("WINDOW/Left", QString::number(std::lround(window->pixelsToTwipsX(20000))));
         SettingsSandbox::seed("WINDOW/Top", QString::number(std::lround(window->pixelsToTwipsY(15))));
-        window->showAbout = [](QWidget*) {};
+        window->setAboutHook([](QWidget*) {});
         window->Form_Load();
         const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect frame = window->frameGeometry();

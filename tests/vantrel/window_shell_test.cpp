@@ -1,4 +1,5 @@
 // Tab switching, the menus, Exit and Window > Centre of the main window.
+#include "controls.h"
 #include "main_window/main_window.h"
 #include "scripted_prompter.h"
 #include "settings_sandbox.h"
@@ -22,40 +23,40 @@ private slots:
     void tabsShowTheirPageAndExecuteCaption() {
         ScriptedPrompter script;
         MainWindow w;
-        w.showAbout = [](QWidget*) {};
+        w.setAboutHook([](QWidget*) {});
         w.Form_Load();
         const char* captions[] = {"Create &Split Files", "Create &Joined Files", "Create &BWF ADM File"};
         for (int tab : {1, 2, 0}) {
-            w.MainTab->setCurrentIndex(tab);
-            QCOMPARE(w.ExecuteButton->text(), QString::fromLatin1(captions[tab]));
+            control<QTabWidget>(w, "MainTab")->setCurrentIndex(tab);
+            QCOMPARE(control<QPushButton>(w, "ExecuteButton")->text(), QString::fromLatin1(captions[tab]));
             const auto page = static_cast<std::size_t>(tab);
-            for (std::size_t i = 0; i < w.ActionFrame.size(); ++i) QCOMPARE(w.ActionFrame[i]->isVisible(), i == page);
+            for (std::size_t i = 0; i < 3; ++i) QCOMPARE(actionFrame(w, i)->isVisible(), i == page);
             // The frame lies over the tab's page area and fills it.
-            QCOMPARE(w.ActionFrame[page]->parentWidget(), w.MainTab->currentWidget());
-            QCOMPARE(w.ActionFrame[page]->geometry(), w.MainTab->currentWidget()->rect());
+            QCOMPARE(actionFrame(w, page)->parentWidget(), control<QTabWidget>(w, "MainTab")->currentWidget());
+            QCOMPARE(actionFrame(w, page)->geometry(), control<QTabWidget>(w, "MainTab")->currentWidget()->rect());
         }
-        QCOMPARE(w.ExitButton->text(), QStringLiteral("E&xit"));
+        QCOMPARE(control<QPushButton>(w, "ExitButton")->text(), QStringLiteral("E&xit"));
         QCOMPARE(script.records.size(), size_t(0));
     }
 
     void aboutFromTheMenuIsOwnedByTheWindow() {
         MainWindow w;
         QList<QWidget*> owners;
-        w.showAbout = [&](QWidget* owner) { owners << owner; };
+        w.setAboutHook([&](QWidget* owner) { owners << owner; });
         w.Form_Load();
-        w.mnuHelpAbout->trigger();
+        control<QAction>(w, "mnuHelpAbout")->trigger();
         QCOMPARE(owners, (QList<QWidget*>{nullptr, &w}));
-        QCOMPARE(w.mnuHelpAbout->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
-        QCOMPARE(w.mnuFileExit->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
-        QCOMPARE(w.mnuWindowCentre->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+        QCOMPARE(control<QAction>(w, "mnuHelpAbout")->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+        QCOMPARE(control<QAction>(w, "mnuFileExit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+        QCOMPARE(control<QAction>(w, "mnuWindowCentre")->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
     }
 
     void exitClosesAndSavesOnce() {
         MainWindow w;
-        w.showAbout = [](QWidget*) {};
+        w.setAboutHook([](QWidget*) {});
         w.Form_Load();
         QVERIFY(!QFile::exists(SettingsSandbox::storeFile()));
-        QTest::mouseClick(w.ExitButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "ExitButton"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(SettingsSandbox::storedValues().value("SETTINGS/ActiveTab"), QStringLiteral("1"));
         // A later close does not save again.
@@ -66,10 +67,10 @@ private slots:
 
     void centreMayGiveNegativeCoordinates() {
         MainWindow w;
-        w.showAbout = [](QWidget*) {};
+        w.setAboutHook([](QWidget*) {});
         w.Form_Load();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        w.mnuWindowCentre->trigger();
+        control<QAction>(w, "mnuWindowCentre")->trigger();
         const QRect outer = w.frameGeometry();
         QCOMPARE(w.pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
                                  screen.y() + (screen.height() - outer.height()) / 2));

@@ -1,14 +1,24 @@
 #include "batch/about_box.h"
 
+#include "common/application_icon.h"
+#include "common/screen_fit.h"
+#include "common/shared_state.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
+
+struct About {
+    Q_DECLARE_TR_FUNCTIONS(AboutBox)
+};
 
 void normalPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -17,15 +27,13 @@ void normalPointer() {
 }  // namespace
 
 QString aboutVersionLabel(int major, int minor, int patch) {
-    return QStringLiteral("Version ") + QString::number(major) + u'.' + QString::number(minor) + QString::number(patch);
+    return About::tr("Version %1.%2%3").arg(major).arg(minor).arg(patch);
 }
 
-QString aboutCopyrightLine(int year) {
-    return QStringLiteral("Copyright \u00A9 ") + QString::number(year) + QStringLiteral(" The Vantrel developers");
-}
+QString aboutCopyrightLine(int year) { return About::tr("Copyright \u00A9 %1 The Vantrel developers").arg(year); }
 
 QString aboutDisclaimer() {
-    return QStringLiteral(
+    return About::tr(
         "THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, "
         "INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE, "
         "ACCURACY OF ITS RESULTS AND NONINFRINGEMENT.  "
@@ -36,13 +44,15 @@ QString aboutDisclaimer() {
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("About"));
-    setWindowTitle(QStringLiteral("About Vantrel"));
+    setWindowTitle(tr("About Vantrel"));
+    setWindowIcon(applicationIcon());
     setModal(true);
 
-    const QIcon icon = parent ? parent->window()->windowIcon() : QApplication::windowIcon();
+    // The main window's icon, which is the program's.
+    const QIcon icon = parent ? parent->window()->windowIcon() : applicationIcon();
     ApplicationIcon = new QLabel(this);
     ApplicationIcon->setPixmap((icon.isNull() ? style()->standardIcon(QStyle::SP_MediaVolume) : icon).pixmap(48, 48));
-    ApplicationName = new QLabel(QStringLiteral("Vantrel"), this);
+    ApplicationName = new QLabel(vantrel::ApplicationTitle, this);
     QFont big = ApplicationName->font();
     big.setPointSizeF(big.pointSizeF() * 1.8);
     big.setBold(true);
@@ -60,6 +70,13 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Version, 1, 1);
     layout->addWidget(Copyright, 2, 1);
     layout->addWidget(Disclaimer, 3, 0, 1, 2);
+    // The disclaimer wraps: the box takes the narrowest width at which the whole text fits the
+    // screen's room (a window's own first size may be cut to part of the screen, cutting the text).
+    const QSize room = roomOnScreen(*this);
+    int width = std::min(layout->sizeHint().width(), room.width());
+    while (width < room.width() && layout->totalHeightForWidth(width) > room.height())
+        width = std::min(room.width(), width + 20);
+    setFixedSize(width, std::min(layout->totalHeightForWidth(width), room.height()));
 
     ClickLabel = new QLabel(this);
     ClickLabel->setFrameShape(QFrame::NoFrame);
@@ -67,6 +84,14 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     ClickLabel->setGeometry(rect());
     ClickLabel->raise();
     ClickLabel->installEventFilter(this);
+
+    const std::pair<QObject*, const char*> names[] = {{ApplicationIcon, "ApplicationIcon"},
+                                                      {ApplicationName, "ApplicationName"},
+                                                      {Version, "Version"},
+                                                      {Copyright, "Copyright"},
+                                                      {Disclaimer, "Disclaimer"},
+                                                      {ClickLabel, "ClickLabel"}};
+    for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {

@@ -1,29 +1,46 @@
-// The Join batch: row i of the left list and row i of the right list become one stereo file.
-#include "batch/batch_log_text.h"
-#include "batch/batch_paths.h"
-#include "batch/batch_run.h"
-#include "common/file_identity.h"
-#include "batch/join_names.h"
-#include "batch/join_pair_checks.h"
-#include "batch/sound_shape.h"
+#include "batch/join_batch.h"
+
 #include "batch/staged_file.h"
-#include "batch/talvorn_context.h"
-#include "batch/talvorn_probe.h"
+#include "common/batch_paths.h"
+#include "common/file_identity.h"
 #include "common/library_binding.h"
+#include "common/sound_shape.h"
+#include "common/talvorn_context.h"
 #include "common/worker_call.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 using batch_log::kEndOfLine;
 
 namespace {
 
-const QString kFailed = QStringLiteral("Failed");
+struct JoinBatch {
+    Q_DECLARE_TR_FUNCTIONS(JoinBatch)
+};
+
+constexpr int kBaseLimit = 120;
+
+// The last two characters of a base, or nothing for a base shorter than two.
+QString suffixOf(const QString& base) { return base.size() >= 2 ? base.right(2) : QString(); }
+QString stemOf(const QString& base) { return base.size() >= 2 ? base.left(base.size() - 2) : base; }
+
+// A separator (".", "-" or "_") and a channel letter, or the empty suffix of a base shorter than two
+// characters. Looked up exactly: "*" is a legal file-name character here, so a substring test on a
+// "*"-separated marker table would also take suffixes such as "l*" or "*.".
+bool isChannelMarker(const QString& suffix) {
+    if (suffix.isEmpty()) return true;
+    if (suffix.size() != 2) return false;
+    const QChar separator = suffix.at(0);
+    const QChar letter = suffix.at(1);
+    return (separator == u'.' || separator == u'-' || separator == u'_') &&
+           (letter == u'l' || letter == u'L' || letter == u'r' || letter == u'R');
+}
 
 QString overwriteQuestion(const QString& output) {
-    return QStringLiteral("The file ") + output +
-           QStringLiteral(" already exists.\r\n\r\nDo you wish to overwrite it?");
+    return JoinBatch::tr("The file %1 already exists.\r\n\r\nDo you wish to overwrite it?").arg(output);
 }
 
 bool copyFile(const QString& from, const QString& to) {
@@ -46,14 +63,21 @@ bool outputReadsBack(const QString& output, const QString& leftInput) {
     return out.opened && out.channels == 2 && out.frames == expected.frames && out.samplerate == expected.samplerate;
 }
 
-// Joins the pair into `names.outputPath`, returning the result text. Nothing the user has is
-// changed unless the job succeeded: the output and the backup are written under temporary names and
-// put in place together at the end.
-QString joinOnePair(const QString& leftPath, const QString& rightPath, const JoinNames& names) {
+// How one pair ended: joined, refused by a check (its text), or failed.
+struct PairResult {
+    bool joined = false;
+    QString mismatch;
+};
+const PairResult kFailed{};
+
+// Joins the pair into `names.outputPath`. Nothing the user has is changed unless the job
+// succeeded: the output and the backup are written under temporary names and put in place together
+// at the end.
+PairResult joinOnePair(const QString& leftPath, const QString& rightPath, const JoinNames& names) {
     ProbeRecord left = probeSoundFile(leftPath, 1);
     ProbeRecord right = probeSoundFile(rightPath, 1);
     if (!left.opened || !right.opened) return kFailed;
-    if (QString mismatch = joinPairMismatch(left, right); !mismatch.isEmpty()) return mismatch;
+    if (QString mismatch = joinPairMismatch(left, right); !mismatch.isEmpty()) return {false, mismatch};
 
     JoinInputs inputs{leftPath, rightPath};
     // The backup comes first in the set: it is in place before the output replaces an input.
@@ -97,15 +121,69 @@ QString joinOnePair(const QString& leftPath, const QString& rightPath, const Joi
     const bool ended = context.end();
     if (!combined || !ended) return kFailed;
     if (!outputReadsBack(staged.stagingPath(outputIndex), inputs.left)) return kFailed;
-    return staged.commit() ? QStringLiteral("OK") : kFailed;
+    return staged.commit() ? PairResult{true, {}} : kFailed;
 }
 
 }  // namespace
 
+QString combinedJoinName(const QString& leftBase, const QString& rightBase) {
+    const QString left = leftBase.left(kBaseLimit);
+    const QString right = rightBase.left(kBaseLimit);
+    const bool marked = isChannelMarker(suffixOf(left)) || isChannelMarker(suffixOf(right));
+    if (marked && stemOf(left) == stemOf(right)) return stemOf(left);
+    if (left == right) return left;
+    return left + u'+' + right;
+}
+
+JoinNames joinOutputNames(const QString& leftPath, const QString& rightPath, const JoinOptions& options,
+                          bool (*exists)(const QString&)) {
+    using namespace batch_paths;
+    JoinNames names;
+    names.leftFolder = parentFolder(leftPath);
+    names.rightFolder = parentFolder(rightPath);
+    switch (options.destination) {
+        case JoinDestination::LeftFolder:
+            names.outputFolder = names.leftFolder;
+            break;
+        case JoinDestination::RightFolder:
+            names.outputFolder = names.rightFolder;
+            break;
+        case JoinDestination::TargetFolder:
+            names.outputFolder = withSeparator(options.targetFolder);
+            break;
+    }
+    const QString leftExt = extension(leftPath);
+    const auto dotted = [](const QString& ext) { return ext.isEmpty() ? QString() : u'.' + ext; };
+    if (options.name == JoinNameOption::Combined) {
+        names.outputPath = names.outputFolder + combinedJoinName(baseName(leftPath), baseName(rightPath)) +
+                           QStringLiteral("_L+R") + dotted(leftExt);
+        return names;
+    }
+    const bool left = options.name == JoinNameOption::LeftName;
+    const QString& named = left ? leftPath : rightPath;
+    names.outputPath = names.outputFolder + fileName(named);
+    if (exists(names.outputPath)) {
+        names.backupPath = parentFolder(names.outputPath) + baseName(names.outputPath) + QStringLiteral(".orig") +
+                           dotted(extension(named));
+        names.namedInput = left ? JoinSide::Left : JoinSide::Right;
+    }
+    return names;
+}
+
+QString joinPairMismatch(const ProbeRecord& left, const ProbeRecord& right) {
+    if (left.bits != right.bits) return JoinBatch::tr("Bit depth mismatch");
+    if (left.block_align != right.block_align) return JoinBatch::tr("Frame size mismatch");
+    if (left.data_size != right.data_size) return JoinBatch::tr("File size mismatch");
+    if (left.channels != 1) return JoinBatch::tr("Left channel file is not mono");
+    if (right.channels != 1) return JoinBatch::tr("Right channel file is not mono");
+    if (left.samplerate != right.samplerate) return JoinBatch::tr("Sample rate mismatch");
+    return {};
+}
+
 BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, OverwritePrompt& prompt,
                           const BatchClock& clock) {
     BatchOutcome outcome;
-    host.appendLog(batch_log::openingLine(QStringLiteral("Join Audio Files - "), clock()));
+    host.appendLog(batch_log::openingLine(JoinBatch::tr("Join Audio Files - "), clock()));
     host.appendLog(batch_log::ruler());
     host.pumpEvents();
 
@@ -129,10 +207,15 @@ BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, Overwrite
             if (answer == OverwriteAnswer::YesToAll) yesToAll = true;
             if (answer == OverwriteAnswer::No) doIt = false;
         }
-        QString result = QStringLiteral("Skipped");
+        std::optional<PairResult> pair;
         // The pair's library calls run off the GUI thread, which goes on handling events.
-        if (doIt) runWhileHandlingEvents([&] { result = joinOnePair(leftPath, rightPath, names); });
-        if (result == QStringLiteral("OK")) {
+        if (doIt) runWhileHandlingEvents([&] { pair = joinOnePair(leftPath, rightPath, names); });
+        QString result = JoinBatch::tr("Skipped");
+        if (pair && pair->joined)
+            result = JoinBatch::tr("OK");
+        else if (pair)
+            result = pair->mismatch.isEmpty() ? JoinBatch::tr("Failed") : pair->mismatch;
+        if (pair && pair->joined) {
             if (options.destination == JoinDestination::LeftFolder)
                 recordNewFolder(outcome.newFolders, names.leftFolder);
             if (options.destination == JoinDestination::RightFolder)
@@ -140,14 +223,14 @@ BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, Overwrite
         }
 
         const bool hasBackup = !names.backupPath.isEmpty();
-        const QString backupLine = QStringLiteral("(Backup: ") + names.backupPath + u')' + kEndOfLine;
-        host.appendLog(QStringLiteral("File ") + QString::number(i) + kEndOfLine);
-        host.appendLog(QStringLiteral("Left: ") + leftPath + kEndOfLine);
+        const QString backupLine = JoinBatch::tr("(Backup: %1)").arg(names.backupPath) + kEndOfLine;
+        host.appendLog(JoinBatch::tr("File %1").arg(i) + kEndOfLine);
+        host.appendLog(JoinBatch::tr("Left: ") + leftPath + kEndOfLine);
         if (hasBackup && options.destination == JoinDestination::LeftFolder) host.appendLog(backupLine);
-        host.appendLog(QStringLiteral("Right: ") + rightPath + kEndOfLine);
+        host.appendLog(JoinBatch::tr("Right: ") + rightPath + kEndOfLine);
         if (hasBackup && options.destination == JoinDestination::RightFolder) host.appendLog(backupLine);
-        host.appendLog(QStringLiteral("Joining as: ") + names.outputPath + kEndOfLine);
-        host.appendLog(QStringLiteral("Result: ") + result + kEndOfLine);
+        host.appendLog(JoinBatch::tr("Joining as: ") + names.outputPath + kEndOfLine);
+        host.appendLog(JoinBatch::tr("Result: ") + result + kEndOfLine);
         host.pumpEvents();
         host.setProgressValue(i);
     }

@@ -1,5 +1,8 @@
 #include "batch/overwrite_dialog.h"
 
+#include "common/application_icon.h"
+#include "common/shared_state.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,8 +20,8 @@ void setLastOverwriteAnswer(OverwriteAnswer answer) { storedAnswer = answer; }
 
 OverwriteDialog::OverwriteDialog(const QString& message, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Overwrite"));
-    setWindowTitle(QStringLiteral("Vantrel"));
-    setWindowIcon(parent ? parent->window()->windowIcon() : QApplication::windowIcon());
+    setWindowTitle(vantrel::ApplicationTitle);
+    setWindowIcon(applicationIcon());
     setModal(true);
 
     Frame1 = new QFrame(this);
@@ -30,10 +33,10 @@ OverwriteDialog::OverwriteDialog(const QString& message, QWidget* parent) : QDia
     MessageLabel->setWordWrap(true);
     MessageLabel->setMinimumWidth(360);
 
-    const char* captions[] = {"&Yes", "Yes to &All", "&No", "&Cancel"};
+    const QString captions[] = {tr("&Yes"), tr("Yes to &All"), tr("&No"), tr("&Cancel")};
     auto* buttons = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), Frame1);
+        auto* button = new QPushButton(captions[i], Frame1);
         // No default button: Enter presses whichever button has the focus.
         button->setDefault(false);
         const auto answer = static_cast<OverwriteAnswer>(i);

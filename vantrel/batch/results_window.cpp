@@ -1,9 +1,10 @@
 #include "batch/results_window.h"
 
-#include "batch/batch_run.h"
-#include "batch/batch_snapshot_from_window.h"
 #include "batch/overwrite_dialog.h"
+#include "common/application_icon.h"
+#include "common/batch_paths.h"
 #include "common/prompter.h"
+#include "common/screen_fit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,9 +24,10 @@
 
 ResultsWindow::ResultsWindow(Setup setup, QWidget* parent) : QDialog(parent), setup_(std::move(setup)) {
     setObjectName(QStringLiteral("Results"));
-    setWindowTitle(QStringLiteral("Results"));
+    setWindowTitle(tr("Results"));
+    setWindowIcon(applicationIcon());
     setModal(true);
-    resize(760, 520);
+    resizeWithinScreen(*this, {760, 520});
 
     ResultsBox = new QPlainTextEdit(this);
     ResultsBox->setReadOnly(true);
@@ -36,16 +38,16 @@ ResultsWindow::ResultsWindow(Setup setup, QWidget* parent) : QDialog(parent), se
     ProgBar = new QProgressBar(StatusFrame);
     ProgBar->setRange(0, 0);
     ProgBar->setValue(0);
-    CancelButton = new QPushButton(QStringLiteral("C&ancel"), StatusFrame);
+    CancelButton = new QPushButton(tr("C&ancel"), StatusFrame);
     auto* statusRow = new QHBoxLayout(StatusFrame);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->addWidget(ProgBar, 1);
     statusRow->addWidget(CancelButton);
 
     ButtonFrame = new QFrame(this);
-    ExploreButton = new QPushButton(QStringLiteral("E&xplore Destination Folder(s)"), ButtonFrame);
-    CopyButton = new QPushButton(QStringLiteral("Cop&y to Clipboard"), ButtonFrame);
-    CloseButton = new QPushButton(QStringLiteral("&Close"), ButtonFrame);
+    ExploreButton = new QPushButton(tr("E&xplore Destination Folder(s)"), ButtonFrame);
+    CopyButton = new QPushButton(tr("Cop&y to Clipboard"), ButtonFrame);
+    CloseButton = new QPushButton(tr("&Close"), ButtonFrame);
     for (QPushButton* b : {CancelButton, ExploreButton, CopyButton, CloseButton}) b->setAutoDefault(false);
     auto* buttonRow = new QHBoxLayout(ButtonFrame);
     buttonRow->setContentsMargins(0, 0, 0, 0);
@@ -54,6 +56,12 @@ ResultsWindow::ResultsWindow(Setup setup, QWidget* parent) : QDialog(parent), se
     buttonRow->addWidget(CopyButton);
     buttonRow->addStretch(1);
     buttonRow->addWidget(CloseButton);
+
+    const std::pair<QObject*, const char*> names[] = {{ResultsBox, "ResultsBox"},   {StatusFrame, "StatusFrame"},
+                                                      {ProgBar, "ProgBar"},         {CancelButton, "CancelButton"},
+                                                      {ButtonFrame, "ButtonFrame"}, {ExploreButton, "ExploreButton"},
+                                                      {CopyButton, "CopyButton"},   {CloseButton, "CloseButton"}};
+    for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 
     // The two frames take the same place, the strip below the log; one of them shows at a time.
     bottomStrip_ = new QStackedLayout;
@@ -152,44 +160,48 @@ void ResultsWindow::CopyButton_Click() {
         copied = clipboard->text() == text;
     }
     if (copied)
-        prompter().message(this, QStringLiteral("Text Copied to Clipboard."), QStringLiteral("Copy"),
-                           MessageIcon::Information);
+        prompter().message(this, tr("Text Copied to Clipboard."), tr("Copy"), MessageIcon::Information);
     else
-        prompter().message(this, QStringLiteral("Cannot copy the text to the Clipboard."),
-                           QStringLiteral("Clipboard Error"), MessageIcon::Critical);
+        prompter().message(this, tr("Cannot copy the text to the Clipboard."), tr("Clipboard Error"),
+                           MessageIcon::Critical);
 }
 
 void ResultsWindow::ExploreButton_Click() {
     if (setup_.snapshot.kind == BatchKind::None) return;
-    if (!setup_.exploreTarget.isEmpty()) newFolders_ = QStringList{setup_.exploreTarget};
+    if (const QString target = exploreTargetFolder(setup_.snapshot); !target.isEmpty()) newFolders_ = {target};
     const qsizetype count = newFolders_.size();
     if (count == 0) return;
     if (count > 1 &&
-        !prompter().askYesNo(this,
-                             QStringLiteral("Are you sure you wish to open ") + QString::number(count) +
-                                 QStringLiteral(" separate folder locations in File Manager?"),
-                             QStringLiteral("Open in File Manager...Multiple Locations"), MessageIcon::Question))
+        !prompter().askYesNo(
+            this, tr("Are you sure you wish to open %1 separate folder locations in File Manager?").arg(count),
+            tr("Open in File Manager...Multiple Locations"), MessageIcon::Question))
         return;
     for (const QString& folder : newFolders_) {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
             while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
             prompter().message(this,
-                               QStringLiteral("Error Running  'File Manager with ") + folder +
-                                   QStringLiteral(" as the target folder'.  Check that the program name and "
-                                                  "commands are correct."),
-                               QStringLiteral("Explore Error"), MessageIcon::Critical);
+                               tr("Error Running  'File Manager with %1 as the target folder'.  Check that the "
+                                  "program name and commands are correct.")
+                                   .arg(folder),
+                               tr("Explore Error"), MessageIcon::Critical);
             break;
         }
     }
     QCoreApplication::processEvents();
 }
 
-void showResultsWindow(MainWindow& owner) {
+QString exploreTargetFolder(const BatchSnapshot& job) {
+    if (job.kind == BatchKind::Split && job.split.toTargetFolder)
+        return batch_paths::withSeparator(job.split.targetFolder);
+    if (job.kind == BatchKind::Join && job.join.destination == JoinDestination::TargetFolder)
+        return batch_paths::withSeparator(job.join.targetFolder);
+    return {};
+}
+
+void showResultsWindow(const BatchSnapshot& job, QWidget* parent, std::function<void()> afterBatch) {
     ResultsWindow::Setup setup;
-    setup.snapshot = batchSnapshotFromWindow(owner);
-    const BatchKind kind = setup.snapshot.kind;
-    setup.exploreTarget = exploreTargetFolder(owner, kind);
-    setup.afterBatch = [&owner, kind] { refreshFileListAfterBatch(owner, kind); };
-    ResultsWindow window(std::move(setup), windowWidget(owner));
+    setup.snapshot = job;
+    setup.afterBatch = std::move(afterBatch);
+    ResultsWindow window(std::move(setup), parent);
     window.exec();
 }

@@ -1,8 +1,9 @@
-// The results window: runs the Split or Join batch of the main window and shows its log.
+// The results window: runs a Split or Join batch and shows its log, progress and Cancel, then Explore,
+// Copy and Close.
 #pragma once
 
-#include "batch/batch_clock.h"
 #include "batch/batch_host.h"
+#include "batch/batch_run.h"
 #include "batch/batch_snapshot.h"
 #include "batch/overwrite_prompt.h"
 
@@ -11,25 +12,26 @@
 #include <functional>
 #include <memory>
 
-class MainWindow;
 class QFrame;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedLayout;
 
-// Runs the batch of the main window's current tab in a modal results window.
-void showResultsWindow(MainWindow& owner);
+// Runs `job` in a modal results window over `parent`; `afterBatch` runs once the batch has ended
+// (the tab lists its files again).
+void showResultsWindow(const BatchSnapshot& job, QWidget* parent, std::function<void()> afterBatch);
+
+// The folder Explore opens instead of the recorded ones when the job sends every output to one
+// folder ("This Folder..."), with a trailing separator; empty otherwise.
+QString exploreTargetFolder(const BatchSnapshot& job);
 
 class ResultsWindow : public QDialog, public BatchHost {
     Q_OBJECT
 public:
     struct Setup {
         BatchSnapshot snapshot;
-        // Explore opens this folder instead of the recorded ones when it is not empty ("This
-        // Folder..." chosen on the tab).
-        QString exploreTarget;
-        // Runs once the batch has ended (the tab's file list is listed again).
+        // Runs once the batch has ended.
         std::function<void()> afterBatch;
         // The prompt for existing outputs; the modal OverwriteDialog when empty.
         std::shared_ptr<OverwritePrompt> overwritePrompt;
@@ -43,15 +45,6 @@ public:
     const QStringList& newFolders() const { return newFolders_; }
     bool batchRunning() const { return running_; }
     bool batchFinished() const { return finished_; }
-
-    QPlainTextEdit* ResultsBox = nullptr;
-    QFrame* StatusFrame = nullptr;
-    QProgressBar* ProgBar = nullptr;
-    QPushButton* CancelButton = nullptr;
-    QFrame* ButtonFrame = nullptr;
-    QPushButton* ExploreButton = nullptr;
-    QPushButton* CopyButton = nullptr;
-    QPushButton* CloseButton = nullptr;
 
     void CancelButton_Click();
     void CopyButton_Click();
@@ -71,6 +64,15 @@ protected:
 
 private:
     void runBatchOnce();
+
+    QPlainTextEdit* ResultsBox = nullptr;
+    QFrame* StatusFrame = nullptr;
+    QProgressBar* ProgBar = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QFrame* ButtonFrame = nullptr;
+    QPushButton* ExploreButton = nullptr;
+    QPushButton* CopyButton = nullptr;
+    QPushButton* CloseButton = nullptr;
 
     Setup setup_;
     QStackedLayout* bottomStrip_ = nullptr;

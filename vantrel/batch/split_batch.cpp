@@ -1,25 +1,30 @@
-// The Split batch: every checked row becomes a left and a right mono file.
-#include "batch/batch_log_text.h"
-#include "batch/batch_paths.h"
-#include "batch/batch_run.h"
-#include "common/file_identity.h"
-#include "batch/split_names.h"
-#include "batch/sound_shape.h"
+#include "batch/split_batch.h"
+
 #include "batch/staged_file.h"
-#include "batch/talvorn_context.h"
-#include "batch/talvorn_probe.h"
+#include "common/batch_paths.h"
+#include "common/file_identity.h"
 #include "common/library_binding.h"
+#include "common/sound_shape.h"
+#include "common/talvorn_context.h"
+#include "common/talvorn_probe.h"
 #include "common/worker_call.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 using batch_log::kEndOfLine;
 
 namespace {
 
+struct SplitBatch {
+    Q_DECLARE_TR_FUNCTIONS(SplitBatch)
+};
+
 QString overwriteQuestion(const QString& source) {
-    return QStringLiteral("One (or both) of the specified target channel files for ") + source +
-           QStringLiteral(" already exists.\r\n\r\nDo you wish to overwrite the existing file(s)?");
+    return SplitBatch::tr(
+               "One (or both) of the specified target channel files for %1 already exists.\r\n\r\n"
+               "Do you wish to overwrite the existing file(s)?")
+        .arg(source);
 }
 
 // The broadcast record of a WAV source, when it has one.
@@ -75,10 +80,23 @@ bool splitOneSource(const QString& source, const SplitNames& names, const std::o
 
 }  // namespace
 
+SplitNames splitOutputNames(const SplitRow& row, const SplitOptions& options) {
+    using namespace batch_paths;
+    const QString folder = withSeparator(options.toTargetFolder ? options.targetFolder : row.folder);
+    const QString prefix = folder + baseName(row.path) + options.separator;
+    const QString ext = extension(row.path);
+    const QString tail = ext.isEmpty() ? QString() : u'.' + ext;
+    const QChar leftLetter = options.upperCase ? u'L' : u'l';
+    const QChar rightLetter = options.upperCase ? u'R' : u'r';
+    return {prefix + leftLetter + tail, prefix + rightLetter + tail};
+}
+
+SplitNames applySwap(const SplitNames& names, bool swap) { return swap ? SplitNames{names.right, names.left} : names; }
+
 BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, OverwritePrompt& prompt,
                            const BatchClock& clock) {
     BatchOutcome outcome;
-    host.appendLog(batch_log::openingLine(QStringLiteral("Split Audio Files - "), clock()));
+    host.appendLog(batch_log::openingLine(SplitBatch::tr("Split Audio Files - "), clock()));
     host.appendLog(batch_log::ruler());
     host.pumpEvents();
 
@@ -102,7 +120,7 @@ BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, Overwri
                 if (answer == OverwriteAnswer::YesToAll) yesToAll = true;
                 if (answer == OverwriteAnswer::No) doIt = false;
             }
-            QString result = QStringLiteral("Skipped");
+            QString result = SplitBatch::tr("Skipped");
             if (doIt) {
                 bool ok = false;
                 // The row's library calls run off the GUI thread, which goes on handling events.
@@ -112,7 +130,7 @@ BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, Overwri
                         bext = sourceBroadcastRecord(row.path);
                     ok = splitOneSource(row.path, applySwap(names, options.swap), bext);
                 });
-                result = ok ? QStringLiteral("OK") : QStringLiteral("Failed");
+                result = ok ? SplitBatch::tr("OK") : SplitBatch::tr("Failed");
                 if (ok) recordNewFolder(outcome.newFolders, batch_paths::withSeparator(row.folder));
             }
             ++handled;
@@ -123,6 +141,6 @@ BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, Overwri
         host.setProgressValue(i);
     }
     host.appendLog(batch_log::ruler());
-    host.appendLog(QStringLiteral("Files processed: ") + QString::number(handled) + kEndOfLine);
+    host.appendLog(SplitBatch::tr("Files processed: ") + QString::number(handled) + kEndOfLine);
     return outcome;
 }

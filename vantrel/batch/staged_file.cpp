@@ -1,6 +1,6 @@
 #include "batch/staged_file.h"
 
-#include "batch/batch_paths.h"
+#include "common/batch_paths.h"
 
 #include <unistd.h>
 

@@ -30,8 +30,11 @@ std::filesystem::path programFolder() {
 
 [[noreturn]] void installationFault(const QString& what) {
     auto report = [what] {
-        prompter().message(nullptr, what + "\n\nThe installation is incomplete; the program will now end.", "Error",
-                           MessageIcon::Critical);
+        prompter().message(nullptr,
+                           what + QStringLiteral("\n\n") +
+                               QCoreApplication::translate("LibraryBinding",
+                                                           "The installation is incomplete; the program will now end."),
+                           QCoreApplication::translate("LibraryBinding", "Error"), MessageIcon::Critical);
         std::exit(EXIT_FAILURE);
     };
     // A first call can come from a worker thread; the message and the exit belong to the GUI thread,
@@ -62,16 +65,18 @@ void* resolve(const char* library, const char* symbol) {
             if (::access(installed.c_str(), F_OK) == 0) {
                 handle = dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL);
                 if (!handle)
-                    installationFault(QString("Cannot load the library %1 (%2).")
+                    installationFault(QCoreApplication::translate("LibraryBinding", "Cannot load the library %1 (%2).")
                                           .arg(QString::fromStdString(installed), QString::fromLocal8Bit(dlerror())));
             }
         }
         if (!handle)
-            installationFault(
-                QString("Cannot load the library %1 (%2).").arg(QString::fromStdString(beside), besideError));
+            installationFault(QCoreApplication::translate("LibraryBinding", "Cannot load the library %1 (%2).")
+                                  .arg(QString::fromStdString(beside), besideError));
     }
     void* address = dlsym(handle, symbol);
-    if (!address) installationFault(QString("The library %1 has no entry point %2.").arg(library, symbol));
+    if (!address)
+        installationFault(QCoreApplication::translate("LibraryBinding", "The library %1 has no entry point %2.")
+                              .arg(QString::fromLatin1(library), QString::fromLatin1(symbol)));
     return address;
 }
 

@@ -1,7 +1,7 @@
 #include "main_window/add_files.h"
 
-#include "batch/batch_paths.h"
-#include "batch/talvorn_probe.h"
+#include "common/batch_paths.h"
+#include "common/talvorn_probe.h"
 #include "common/number_text.h"
 #include "common/prompter.h"
 #include "main_window/file_list_box.h"
@@ -10,6 +10,7 @@
 #include "main_window/selected_files_view.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMimeData>
 #include <QUrl>
@@ -18,12 +19,21 @@
 
 namespace {
 
-const QString SplitAddRejected = QStringLiteral(
-    " file(s) were not added to the Selected Files list as they are not 2-channel audio files and therefore cannot be split.");
-const QString SplitDropRejected = QStringLiteral(
-    " file(s) were not added to the Selected Files list as they are not 2-channel WAV or AIF audio files and therefore cannot be split.");
-const QString JoinRejected = QStringLiteral(
-    " file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
+struct AddFiles {
+    Q_DECLARE_TR_FUNCTIONS(AddFiles)
+};
+
+// The rejection messages, each with the count in front.
+const char* const SplitAddRejected = QT_TRANSLATE_NOOP(
+    "AddFiles",
+    "%1 file(s) were not added to the Selected Files list as they are not 2-channel audio files and therefore cannot "
+    "be split.");
+const char* const SplitDropRejected = QT_TRANSLATE_NOOP(
+    "AddFiles",
+    "%1 file(s) were not added to the Selected Files list as they are not 2-channel WAV or AIF audio files and "
+    "therefore cannot be split.");
+const char* const JoinRejected = QT_TRANSLATE_NOOP(
+    "AddFiles", "%1 file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
 
 // The length of a regular file; nullopt for a folder or an unreadable entry.
 std::optional<long long> regularFileSize(const QString& path) {
@@ -38,15 +48,14 @@ std::optional<long long> regularFileSize(const QString& path) {
 
 bool accepted(const ProbeRecord& probe, int wanted) { return probe.opened && probe.channels == wanted; }
 
-void reportRejected(QWidget* parent, long long count, const QString& text) {
+void reportRejected(QWidget* parent, long long count, const char* text) {
     if (count > 0)
-        prompter().message(parent, QString::number(count) + text, QStringLiteral("File Incompatibility"),
+        prompter().message(parent, AddFiles::tr(text).arg(count), AddFiles::tr("File Incompatibility"),
                            MessageIcon::Information);
 }
 
 void noFilesSelected(QWidget* parent) {
-    prompter().message(parent, QStringLiteral("No files selected."), QStringLiteral("File Error"),
-                       MessageIcon::Critical);
+    prompter().message(parent, AddFiles::tr("No files selected."), AddFiles::tr("File Error"), MessageIcon::Critical);
 }
 
 // Appends a Split row unless its key is already listed; the view places it by its sort at once.

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-AtmosPage::AtmosPage(QWidget* parent) : QGroupBox(QStringLiteral("Atmos"), parent) {
+AtmosPage::AtmosPage(QWidget* parent) : QGroupBox(tr("Atmos"), parent) {
     build();
     connectHandlers();
 }
@@ -43,7 +43,7 @@ void AtmosPage::build() {
                                           .refreshFilesAfterOpen = false});
         FileListBox* files = browser->files();
         files->setSelectionMode(QAbstractItemView::SingleSelection);
-        filesLabel = new QLabel(QStringLiteral("WAV Files"), frame);
+        filesLabel = new QLabel(tr("WAV Files"), frame);
         chosen = new QLineEdit(frame);
         chosen->setReadOnly(true);
         chosenLabel = new QLabel(chosenCaption, frame);
@@ -55,29 +55,28 @@ void AtmosPage::build() {
         column->addWidget(chosen, 4, 0, 1, 2);
         return column;
     };
-    QGridLayout* adm = side(QStringLiteral("BWF-ADM Wave File"), QStringLiteral("BWFADM"), admFrame_, admBrowser_,
-                            admFilesLabel_, admChosen_, admChosenLabel_, QStringLiteral("Selected BWF-ADM Wave File"));
-    tetherCheck_ = new QCheckBox(QStringLiteral("Tether Standard WAV Folder"), admFrame_);
-    useForOutput_[0] = new QCheckBox(QStringLiteral("Use as Output Folder"), admFrame_);
+    QGridLayout* adm = side(tr("BWF-ADM Wave File"), QStringLiteral("BWFADM"), admFrame_, admBrowser_, admFilesLabel_,
+                            admChosen_, admChosenLabel_, tr("Selected BWF-ADM Wave File"));
+    tetherCheck_ = new QCheckBox(tr("Tether Standard WAV Folder"), admFrame_);
+    useForOutput_[0] = new QCheckBox(tr("Use as Output Folder"), admFrame_);
     adm->addWidget(tetherCheck_, 5, 0);
     adm->addWidget(useForOutput_[0], 5, 1);
     QGridLayout* standard =
-        side(QStringLiteral("Standard WAV File"), QStringLiteral("Standard"), standardFrame_, standardBrowser_,
-             standardFilesLabel_, standardChosen_, standardChosenLabel_, QStringLiteral("Selected Standard Wave File"));
-    useForOutput_[1] = new QCheckBox(QStringLiteral("Use as Output Folder"), standardFrame_);
+        side(tr("Standard WAV File"), QStringLiteral("Standard"), standardFrame_, standardBrowser_, standardFilesLabel_,
+             standardChosen_, standardChosenLabel_, tr("Selected Standard Wave File"));
+    useForOutput_[1] = new QCheckBox(tr("Use as Output Folder"), standardFrame_);
     standard->addWidget(useForOutput_[1], 5, 1);
     grid->addWidget(admFrame_, 0, 0);
     grid->addWidget(standardFrame_, 0, 1);
 
-    outputFrame_ = new QGroupBox(QStringLiteral("Send Output to..."), this);
+    outputFrame_ = new QGroupBox(tr("Send Output to..."), this);
     auto* outputGrid = new QGridLayout(outputFrame_);
-    outputFolderLabel_ = new QLabel(QStringLiteral("Folder"), outputFrame_);
+    outputFolderLabel_ = new QLabel(tr("Folder"), outputFrame_);
     outputFolder_ = new QLineEdit(outputFrame_);
     outputFolder_->setReadOnly(true);
-    outputFolder_->setToolTip(QStringLiteral("Enter a valid folder name"));
-    outputFolderButton_ =
-        folderButton(outputFrame_, QStringLiteral("Browse for a specific output folder, or create a new one"));
-    outputFileLabel_ = new QLabel(QStringLiteral("File Name"), outputFrame_);
+    outputFolder_->setToolTip(tr("Enter a valid folder name"));
+    outputFolderButton_ = folderButton(outputFrame_, tr("Browse for a specific output folder, or create a new one"));
+    outputFileLabel_ = new QLabel(tr("File Name"), outputFrame_);
     outputFile_ = new QLineEdit(outputFrame_);
     outputSuffix_ = new QLabel(QStringLiteral(".wav"), outputFrame_);
     outputGrid->addWidget(outputFolderLabel_, 0, 0);
@@ -126,6 +125,10 @@ void AtmosPage::connectHandlers() {
     selectAllOnFocus(outputFile_);
     filterTypedCharacters(outputFile_, isAllowedOutputNameKey);
     connect(outputFolderButton_, &QPushButton::clicked, this, &AtmosPage::OutputFolderButton_Click);
+}
+
+AtmosJob AtmosPage::job() const {
+    return {admChosen_->text(), standardChosen_->text(), outputFolder_->text(), outputFile_->text()};
 }
 
 void AtmosPage::applyStates() {

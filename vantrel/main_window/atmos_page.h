@@ -3,6 +3,8 @@
 // controls' object names.
 #pragma once
 
+#include "common/page_jobs.h"
+
 #include <QGroupBox>
 #include <array>
 
@@ -45,6 +47,9 @@ public:
     QLineEdit* OutputFileText() const { return outputFile_; }
     QLabel* Label12() const { return outputFileLabel_; }
     QLabel* OutputSuffixLabel() const { return outputSuffix_; }
+
+    // The tab's job: the two chosen files, the output folder and the name as the boxes show them.
+    AtmosJob job() const;
 
     // Applies the enable and visibility states that follow from the check boxes (after the
     // settings load).

@@ -1,7 +1,7 @@
 // The Atmos page's handlers.
 #include "main_window/atmos_page.h"
 
-#include "batch/batch_paths.h"
+#include "common/batch_paths.h"
 #include "common/path_text.h"
 #include "main_window/drive_list_box.h"
 #include "main_window/file_browser.h"
@@ -83,7 +83,7 @@ void AtmosPage::UseForOutputCheck_Click(int index) {
 
 void AtmosPage::OutputFolderButton_Click() {
     const QString remembered = outputFolder_->text();
-    const QString chosen = BrowseForFolder(QStringLiteral("Please select an output folder."),
+    const QString chosen = BrowseForFolder(tr("Please select an output folder."),
                                            remembered.isEmpty() ? QDir::currentPath() : remembered, true);
     outputFolder_->setText(chosen.isEmpty() ? remembered : chosen);
 }

@@ -1,7 +1,8 @@
-// Execute: the selected tab's checks and question, then the batch results window (Split, Join) or
-// the Atmos job through the muxer.
+// Execute: the selected tab's job checked and confirmed, then the batch results window (Split, Join)
+// or the Atmos job through the muxer.
 #include "main_window/main_window.h"
 
+#include "batch/results_window.h"
 #include "common/library_binding.h"
 #include "common/prompter.h"
 #include "common/worker_call.h"
@@ -9,18 +10,16 @@
 #include "main_window/execute_checks.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 
 namespace {
 
 bool folderExists(const QString& path) { return QFileInfo(path).isDir(); }
 
-QWidget* focusWidgetFor(MainWindow& w, FocusTarget target) {
+QWidget* focusWidgetFor(const MainWindow& w, FocusTarget target) {
     switch (target) {
         case FocusTarget::SplitTargetFolderName:
             return w.splitPage()->SplitTargetFolderName();
@@ -31,9 +30,9 @@ QWidget* focusWidgetFor(MainWindow& w, FocusTarget target) {
         case FocusTarget::StandardFileList:
             return w.atmosPage()->StandardFileList();
         case FocusTarget::OutputFolderButton:
+            // The folder button is hidden while a source folder serves as output folder.
+            if (w.atmosPage()->OutputFolderButton()->isHidden()) return w.atmosPage()->OutputFolderText();
             return w.atmosPage()->OutputFolderButton();
-        case FocusTarget::OutputFolderText:
-            return w.atmosPage()->OutputFolderText();
         case FocusTarget::OutputFileText:
             return w.atmosPage()->OutputFileText();
         case FocusTarget::None:
@@ -51,61 +50,53 @@ void refuse(MainWindow& w, const ExecuteRefusal& refusal) {
     }
 }
 
-void executeSplit(MainWindow& w) {
-    SplitExecuteState state;
-    state.toThisFolder = w.splitPage()->SplitOutputDestOption()[1]->isChecked();
-    state.targetFolder = w.splitPage()->SplitTargetFolderName()->text();
-    state.checkedRows = w.splitPage()->SelectedFiles()->checkedCount();
-    if (const auto refusal = checkSplitExecute(state, folderExists)) {
-        refuse(w, *refusal);
+}  // namespace
+
+void MainWindow::executeSplit() {
+    BatchSnapshot job;
+    job.kind = BatchKind::Split;
+    job.split = split_->options();
+    if (const auto refusal = checkSplitExecute(job.split, folderExists)) {
+        refuse(*this, *refusal);
         return;
     }
-    if (!prompter().askYesNo(&w, splitConfirmationText(state.checkedRows), QStringLiteral("Split"),
+    if (!prompter().askYesNo(this, splitConfirmationText(checkedRowCount(job.split)), tr("Split"),
                              MessageIcon::Question))
         return;
-    if (w.showResults) w.showResults(w);
+    if (showResults_) showResults_(job);
 }
 
-void executeJoin(MainWindow& w) {
-    JoinExecuteState state;
-    state.toThisFolder = w.joinPage()->JoinOutputDestOption()[2]->isChecked();
-    state.targetFolder = w.joinPage()->JoinTargetFolderName()->text();
-    state.leftRows = w.joinPage()->JoinChannelFiles()[0]->rowCount();
-    state.rightRows = w.joinPage()->JoinChannelFiles()[1]->rowCount();
-    if (const auto refusal = checkJoinExecute(state, folderExists)) {
-        refuse(w, *refusal);
+void MainWindow::executeJoin() {
+    BatchSnapshot job;
+    job.kind = BatchKind::Join;
+    job.join = join_->options();
+    if (const auto refusal = checkJoinExecute(job.join, folderExists)) {
+        refuse(*this, *refusal);
         return;
     }
-    if (!prompter().askYesNo(&w, joinConfirmationText(std::min(state.leftRows, state.rightRows)),
-                             QStringLiteral("Join"), MessageIcon::Question))
+    if (!prompter().askYesNo(this, joinConfirmationText(pairCount(job.join)), tr("Join"), MessageIcon::Question))
         return;
-    if (w.showResults) w.showResults(w);
+    if (showResults_) showResults_(job);
 }
 
-void executeAtmos(MainWindow& w) {
-    AtmosExecuteState state;
-    state.bwfAdmFile = w.atmosPage()->BWFADMSelectedFileText()->text();
-    state.standardFile = w.atmosPage()->StandardSelectedFileText()->text();
-    state.outputFolder = w.atmosPage()->OutputFolderText()->text();
-    state.outputName = w.atmosPage()->OutputFileText()->text();
-    state.folderButtonVisible = !w.atmosPage()->OutputFolderButton()->isHidden();
-    if (const auto refusal = checkAtmosExecute(state)) {
-        refuse(w, *refusal);
+void MainWindow::executeAtmos() {
+    const AtmosJob job = atmos_->job();
+    if (const auto refusal = checkAtmosExecute(job)) {
+        refuse(*this, *refusal);
         return;
     }
-    const QString output = atmosOutputPath(state.outputFolder, state.outputName);
+    const QString output = atmosOutputPath(job.outputFolder, job.outputName);
     if (QFileInfo::exists(output) &&
         !prompter().askYesNo(
-            &w,
-            QStringLiteral("The target file ") + output +
-                QStringLiteral(" already exists.\nAre you sure you wish to Overwrite the existing file?"),
-            QStringLiteral("Warning!"), MessageIcon::Question))
+            this,
+            tr("The target file %1 already exists.\nAre you sure you wish to Overwrite the existing file?").arg(output),
+            tr("Warning!"), MessageIcon::Question))
         return;
     int result = -1;
     {
         BusyCursorGuard busy;
-        const QByteArray adm = state.bwfAdmFile.toUtf8();
-        const QByteArray wav = state.standardFile.toUtf8();
+        const QByteArray adm = job.bwfAdmFile.toUtf8();
+        const QByteArray wav = job.standardFile.toUtf8();
         const QByteArray out = output.toUtf8();
         constexpr int kMuteNone = 0;
         // The muxer runs off the GUI thread: the windows repaint meanwhile, but take no input.
@@ -114,24 +105,22 @@ void executeAtmos(MainWindow& w) {
             QEventLoop::ExcludeUserInputEvents);
     }
     const MuxReport report = muxReport(result, output);
-    prompter().message(&w, report.text, report.title,
+    prompter().message(this, report.text, report.title,
                        report.success ? MessageIcon::Information : MessageIcon::Critical);
-    w.atmosPage()->BWFADMFileList()->refresh();
-    w.atmosPage()->StandardFileList()->refresh();
+    atmos_->BWFADMFileList()->refresh();
+    atmos_->StandardFileList()->refresh();
 }
-
-}  // namespace
 
 void MainWindow::ExecuteButton_Click() {
     switch (MainTab->currentIndex() + 1) {
         case 1:
-            executeSplit(*this);
+            executeSplit();
             break;
         case 2:
-            executeJoin(*this);
+            executeJoin();
             break;
         case 3:
-            executeAtmos(*this);
+            executeAtmos();
             break;
         default:
             break;

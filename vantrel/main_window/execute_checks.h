@@ -1,6 +1,8 @@
-// The checks that Execute makes on each tab before anything runs, as plain functions over a snapshot
-// of the controls, so that their order and texts can be tested without a window.
+// The checks that Execute makes on each tab's job before anything runs, as plain functions over the
+// page's value, so that their order and texts can be tested without a window.
 #pragma once
+
+#include "common/page_jobs.h"
 
 #include <QString>
 
@@ -15,7 +17,6 @@ enum class FocusTarget {
     BWFADMFileList,
     StandardFileList,
     OutputFolderButton,
-    OutputFolderText,
     OutputFileText,
 };
 
@@ -27,31 +28,16 @@ struct ExecuteRefusal {
 
 using FolderExists = std::function<bool(const QString& path)>;
 
-struct SplitExecuteState {
-    bool toThisFolder = false;  // "This Folder..." chosen
-    QString targetFolder;       // as typed
-    int checkedRows = 0;
-};
+std::optional<ExecuteRefusal> checkSplitExecute(const SplitOptions& job, const FolderExists& folderExists);
+std::optional<ExecuteRefusal> checkJoinExecute(const JoinOptions& job, const FolderExists& folderExists);
+// Also refuses a name that a paste made unsafe and an output path that names one of the inputs. An
+// empty output folder moves the focus to the folder button (the window takes the folder box when
+// the button is hidden).
+std::optional<ExecuteRefusal> checkAtmosExecute(const AtmosJob& job);
 
-struct JoinExecuteState {
-    bool toThisFolder = false;
-    QString targetFolder;
-    int leftRows = 0;
-    int rightRows = 0;
-};
-
-struct AtmosExecuteState {
-    QString bwfAdmFile;    // text of the selected BWF-ADM file box
-    QString standardFile;  // text of the selected standard WAV file box
-    QString outputFolder;
-    QString outputName;  // as typed, untrimmed
-    bool folderButtonVisible = true;
-};
-
-std::optional<ExecuteRefusal> checkSplitExecute(const SplitExecuteState& state, const FolderExists& folderExists);
-std::optional<ExecuteRefusal> checkJoinExecute(const JoinExecuteState& state, const FolderExists& folderExists);
-// Also refuses a name that a paste made unsafe and an output path that names one of the inputs.
-std::optional<ExecuteRefusal> checkAtmosExecute(const AtmosExecuteState& state);
+// The rows with a check mark, and the complete pairs.
+int checkedRowCount(const SplitOptions& job);
+int pairCount(const JoinOptions& job);
 
 QString splitConfirmationText(int checkedRows);
 QString joinConfirmationText(int pairs);

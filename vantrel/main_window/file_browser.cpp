@@ -10,11 +10,6 @@
 #include <QApplication>
 #include <QComboBox>
 
-namespace {
-const QStringList FileTypeItems = {QStringLiteral("Wave Files (*.wav)"), QStringLiteral("AIF/AIFF Files (*.aif)"),
-                                   QStringLiteral("Wave and AIF/AIFF (*.wav; *.aif)")};
-}  // namespace
-
 FileBrowser::FileBrowser(QWidget* parent, const Setup& setup)
     : QObject(parent), refreshFilesAfterOpen_(setup.refreshFilesAfterOpen) {
     drives_ = new DriveListBox(parent);
@@ -26,7 +21,9 @@ FileBrowser::FileBrowser(QWidget* parent, const Setup& setup)
     if (!setup.types.isEmpty()) {
         types_ = new QComboBox(parent);
         types_->setObjectName(setup.types);
-        types_->addItems(FileTypeItems);
+        // In the order of the file patterns.
+        types_->addItems(
+            {tr("Wave Files (*.wav)"), tr("AIF/AIFF Files (*.aif)"), tr("Wave and AIF/AIFF (*.wav; *.aif)")});
         connect(types_, &QComboBox::currentIndexChanged, this, &FileBrowser::typeChosen);
     }
 

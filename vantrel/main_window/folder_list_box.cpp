@@ -1,6 +1,6 @@
 #include "main_window/folder_list_box.h"
 
-#include "batch/batch_paths.h"
+#include "common/batch_paths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,10 +5,15 @@
 #include "main_window/folder_list_box.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSignalBlocker>
 
 namespace {
+
+struct FolderNavigation {
+    Q_DECLARE_TR_FUNCTIONS(FolderNavigation)
+};
 
 // Puts the drive list on the volume of `folder` without running its change handler.
 void showDriveOf(DriveListBox& drives, const QString& folder) {
@@ -22,7 +27,7 @@ void changeDrive(QWidget* parent, DriveListBox& drives, FolderListBox& folders) 
     const QString remembered = folders.path();
     const QString drive = drives.drive();
     if (folders.setPath(drive)) return;
-    prompter().message(parent, QStringLiteral("Cannot Access Drive ") + drive, QStringLiteral("Error"),
+    prompter().message(parent, FolderNavigation::tr("Cannot Access Drive %1").arg(drive), FolderNavigation::tr("Error"),
                        MessageIcon::Critical);
     if (!remembered.isEmpty() && folders.setPath(remembered)) {
         showDriveOf(drives, remembered);

@@ -27,7 +27,7 @@ bool carriesOwnDrag(const QMimeData* data) {
 
 JoinListWidget::JoinListWidget(int index, QWidget* parent) : QTreeWidget(parent), index_(index) {
     setColumnCount(1);
-    setHeaderLabels({index == 0 ? QStringLiteral("Left Channel Files") : QStringLiteral("Right Channel Files")});
+    setHeaderLabels({index == 0 ? tr("Left Channel Files") : tr("Right Channel Files")});
     headerItem()->setData(0, RowKeyRole, QStringLiteral("FileName"));
     // Columns keep the widths the settings give them.
     header()->setStretchLastSection(false);

@@ -1,5 +1,6 @@
 #include "main_window/join_page.h"
 
+#include "common/batch_paths.h"
 #include "main_window/add_files.h"
 #include "main_window/drive_list_box.h"
 #include "main_window/file_browser.h"
@@ -21,7 +22,7 @@
 #include <QVBoxLayout>
 #include <cstddef>
 
-JoinPage::JoinPage(QWidget* parent) : QGroupBox(QStringLiteral("Join"), parent) {
+JoinPage::JoinPage(QWidget* parent) : QGroupBox(tr("Join"), parent) {
     build();
     connectHandlers();
 }
@@ -40,16 +41,16 @@ void JoinPage::build() {
                                       .types = QStringLiteral("JoinFileTypesBox"),
                                       .dragFiles = true});
     auto* browser = new QVBoxLayout;
-    browser->addWidget(labelled(QStringLiteral("Drive"), JoinDriveBox(), this));
-    browser->addWidget(labelled(QStringLiteral("Folder"), JoinDirBox(), this), 1);
-    browser->addWidget(labelled(QStringLiteral("Available Files"), JoinFileBox(), this), 1);
+    browser->addWidget(labelled(tr("Drive"), JoinDriveBox(), this));
+    browser->addWidget(labelled(tr("Folder"), JoinDirBox(), this), 1);
+    browser->addWidget(labelled(tr("Available Files"), JoinFileBox(), this), 1);
     browser->addWidget(selectFrame(this, selectButtons_.data()));
-    browser->addWidget(labelled(QStringLiteral("File Type"), JoinFileTypesBox(), this));
+    browser->addWidget(labelled(tr("File Type"), JoinFileTypesBox(), this));
     grid->addWidget(browserColumn(browser, this, twipsToPixelsX(*this, BrowserWidth)), 0, 0, 2, 1);
 
-    addButtons_[0] = captionedButton(QStringLiteral("Add &Left"), this);
-    addButtons_[1] = captionedButton(QStringLiteral("Add &Right"), this);
-    matchButton_ = captionedButton(QStringLiteral("&Match L/R"), this);
+    addButtons_[0] = captionedButton(tr("Add &Left"), this);
+    addButtons_[1] = captionedButton(tr("Add &Right"), this);
+    matchButton_ = captionedButton(tr("&Match L/R"), this);
     auto* middle = new QVBoxLayout;
     middle->addStretch();
     middle->addWidget(addButtons_[0]);
@@ -60,8 +61,8 @@ void JoinPage::build() {
 
     // Each list over its own Remove, Up and Down; Swap between the two groups.
     auto* lists = new QGridLayout;
-    const std::array<QString, 2> removeCaption = {QStringLiteral("Re&move"), QStringLiteral("Remo&ve")};
-    const std::array<QString, 2> upCaption = {QStringLiteral("&Up"), QStringLiteral("U&p")};
+    const std::array<QString, 2> removeCaption = {tr("Re&move"), tr("Remo&ve")};
+    const std::array<QString, 2> upCaption = {tr("&Up"), tr("U&p")};
     std::array<QHBoxLayout*, 2> listButtons{new QHBoxLayout, new QHBoxLayout};
     // One side at a time, the list then its buttons: the order they are made in is the Tab order.
     for (std::size_t i = 0; i < lists_.size(); ++i) {
@@ -73,9 +74,9 @@ void JoinPage::build() {
         scrollTimers_[i] = new QTimer(this);
         scrollTimers_[i]->setInterval(200);
     }
-    downButtons_[0] = captionedButton(QStringLiteral("&Down"), this);
-    downButtons_[1] = captionedButton(QStringLiteral("Do&wn"), this);
-    swapButton_ = captionedButton(QStringLiteral("<< S&wap >>"), this);
+    downButtons_[0] = captionedButton(tr("&Down"), this);
+    downButtons_[1] = captionedButton(tr("Do&wn"), this);
+    swapButton_ = captionedButton(tr("<< S&wap >>"), this);
     for (std::size_t i = 0; i < lists_.size(); ++i) {
         for (QPushButton* b : {removeButtons_[i], upButtons_[i], downButtons_[i]}) listButtons[i]->addWidget(b);
         const int column = 2 * lists_[i]->index();
@@ -87,29 +88,29 @@ void JoinPage::build() {
     lists->setRowStretch(0, 1);
     grid->addLayout(lists, 0, 2);
 
-    auto* output = new QGroupBox(QStringLiteral("Output Settings"), this);
+    auto* output = new QGroupBox(tr("Output Settings"), this);
     auto* outputRow = new QHBoxLayout(output);
-    auto* timecode = new QGroupBox(QStringLiteral("Keep Timecode Information from..."), output);
+    auto* timecode = new QGroupBox(tr("Keep Timecode Information from..."), output);
     // The two option frames stack, their options in a row, so the three frames fit the window's
     // starting width with their whole titles.
     auto* timecodeColumn = new QHBoxLayout(timecode);
-    timecodeOptions_[0] = new QRadioButton(QStringLiteral("Left Channel"), timecode);
-    timecodeOptions_[1] = new QRadioButton(QStringLiteral("Right Channel"), timecode);
+    timecodeOptions_[0] = new QRadioButton(tr("Left Channel"), timecode);
+    timecodeOptions_[1] = new QRadioButton(tr("Right Channel"), timecode);
     for (auto* option : timecodeOptions_) timecodeColumn->addWidget(option);
-    auto* naming = new QGroupBox(QStringLiteral("Use the name from the following as the Output File Name..."), output);
+    auto* naming = new QGroupBox(tr("Use the name from the following as the Output File Name..."), output);
     auto* namingColumn = new QHBoxLayout(naming);
-    nameOptions_[0] = new QRadioButton(QStringLiteral("Left Channel"), naming);
-    nameOptions_[1] = new QRadioButton(QStringLiteral("Right Channel"), naming);
-    nameOptions_[2] = new QRadioButton(QStringLiteral("Both (Left+Right)"), naming);
+    nameOptions_[0] = new QRadioButton(tr("Left Channel"), naming);
+    nameOptions_[1] = new QRadioButton(tr("Right Channel"), naming);
+    nameOptions_[2] = new QRadioButton(tr("Both (Left+Right)"), naming);
     for (auto* option : nameOptions_) namingColumn->addWidget(option);
-    auto* destination = new QGroupBox(QStringLiteral("Send Output to..."), output);
+    auto* destination = new QGroupBox(tr("Send Output to..."), output);
     auto* destinationGrid = new QGridLayout(destination);
-    destinationOptions_[0] = new QRadioButton(QStringLiteral("Original Left Channel Source Folder(s)"), destination);
-    destinationOptions_[1] = new QRadioButton(QStringLiteral("Original Right Channel Source Folder(s)"), destination);
-    destinationOptions_[2] = new QRadioButton(QStringLiteral("This Folder..."), destination);
+    destinationOptions_[0] = new QRadioButton(tr("Original Left Channel Source Folder(s)"), destination);
+    destinationOptions_[1] = new QRadioButton(tr("Original Right Channel Source Folder(s)"), destination);
+    destinationOptions_[2] = new QRadioButton(tr("This Folder..."), destination);
     targetFolderName_ = new QLineEdit(destination);
-    targetFolderName_->setToolTip(QStringLiteral("Enter a valid folder name"));
-    targetFolderButton_ = folderButton(destination, QStringLiteral("Browse for a specific target folder"));
+    targetFolderName_->setToolTip(tr("Enter a valid folder name"));
+    targetFolderButton_ = folderButton(destination, tr("Browse for a specific target folder"));
     for (int row = 0; auto* option : destinationOptions_) destinationGrid->addWidget(option, row++, 0, 1, 2);
     destinationGrid->addWidget(targetFolderName_, 3, 0);
     destinationGrid->addWidget(targetFolderButton_, 3, 1);
@@ -180,6 +181,38 @@ void JoinPage::connectHandlers() {
     }
     selectAllOnFocus(targetFolderName_);
     connect(targetFolderButton_, &QPushButton::clicked, this, &JoinPage::JoinTargetFolderButton_Click);
+}
+
+namespace {
+// The index of the chosen option of a group; the first when none is chosen.
+template <std::size_t N>
+int chosenIndex(const std::array<QRadioButton*, N>& group) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (group[i]->isChecked()) return static_cast<int>(i);
+    return 0;
+}
+}  // namespace
+
+JoinOptions JoinPage::options() const {
+    JoinOptions o;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<QString>& keys = side == 0 ? o.leftPaths : o.rightPaths;
+        const JoinListWidget* list = lists_[static_cast<std::size_t>(side)];
+        for (int row = 0; row < list->rowCount(); ++row) keys.push_back(list->keyAt(row));
+    }
+    o.destination = static_cast<JoinDestination>(chosenIndex(destinationOptions_));
+    o.targetFolder = targetFolderName_->text();
+    o.name = static_cast<JoinNameOption>(chosenIndex(nameOptions_));
+    return o;
+}
+
+void JoinPage::setPairs(const QStringList& leftPaths, const QStringList& rightPaths) {
+    for (int side = 0; side < 2; ++side) {
+        JoinListWidget* list = lists_[static_cast<std::size_t>(side)];
+        list->clearRows();
+        for (const QString& path : side == 0 ? leftPaths : rightPaths)
+            list->appendRow(path, batch_paths::fileName(path));
+    }
 }
 
 void JoinPage::applyStates() {

@@ -2,7 +2,10 @@
 // output options. The page owns its controls; the accessors carry the controls' object names.
 #pragma once
 
+#include "common/page_jobs.h"
+
 #include <QGroupBox>
+#include <QStringList>
 #include <array>
 
 class DriveListBox;
@@ -43,6 +46,12 @@ public:
     QPushButton* JoinTargetFolderButton() const { return targetFolderButton_; }
     // The 200 ms auto-scroll of the two lists.
     const std::array<QTimer*, 2>& ScrollTimer() const { return scrollTimers_; }
+
+    // The tab's job: the keys of both lists in their order and the output options.
+    JoinOptions options() const;
+    // Replaces both lists with these files (key = full path, text = file name); row k of each is
+    // pair k.
+    void setPairs(const QStringList& leftPaths, const QStringList& rightPaths);
 
     // Applies the enable states that follow from the options (after the settings load).
     void applyStates();

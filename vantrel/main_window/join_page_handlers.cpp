@@ -47,12 +47,11 @@ void JoinPage::JoinRemoveButton_Click(int index) {
     if (!list) return;
     const QList<int> selected = list->selectedRows();
     if (selected.isEmpty()) {
-        prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"),
-                           MessageIcon::Critical);
+        prompter().message(window(), tr("No files selected."), tr("File Error"), MessageIcon::Critical);
         return;
     }
-    if (!prompter().askYesNo(window(), QStringLiteral("Remove %1 file(s) from the Files list?").arg(selected.size()),
-                             QStringLiteral("Remove"), MessageIcon::Question))
+    if (!prompter().askYesNo(window(), tr("Remove %1 file(s) from the Files list?").arg(selected.size()), tr("Remove"),
+                             MessageIcon::Question))
         return;
     for (int row = list->rowCount() - 1; row >= 0; --row)
         if (list->topLevelItem(row)->isSelected()) list->removeRow(row);
@@ -63,7 +62,7 @@ namespace {
 void moveSelectedRow(QWidget* owner, JoinListWidget* list, int step) {
     const int row = list->selectedRow();
     if (row < 0) {
-        prompter().messageOkCancel(owner, QStringLiteral("No File Selected."), QStringLiteral("File Error"),
+        prompter().messageOkCancel(owner, JoinPage::tr("No File Selected."), JoinPage::tr("File Error"),
                                    MessageIcon::Critical);
     } else {
         const int target = row + step;
@@ -92,19 +91,18 @@ void JoinPage::SwapButton_Click() {
     JoinListWidget* left = lists_[0];
     JoinListWidget* right = lists_[1];
     if (left->rowCount() == 0 && right->rowCount() == 0) {
-        prompter().message(window(), QStringLiteral("No files are available for swapping."),
-                           QStringLiteral("Swap Error"), MessageIcon::Critical);
+        prompter().message(window(), tr("No files are available for swapping."), tr("Swap Error"),
+                           MessageIcon::Critical);
         return;
     }
     if (left->rowCount() != right->rowCount()) {
-        prompter().message(
-            window(), QStringLiteral("Cannot swap files.  The number of Left and Right channel files do not match."),
-            QStringLiteral("Swap Error"), MessageIcon::Critical);
+        prompter().message(window(), tr("Cannot swap files.  The number of Left and Right channel files do not match."),
+                           tr("Swap Error"), MessageIcon::Critical);
         return;
     }
     if (!prompter().askYesNo(window(),
-                             QStringLiteral("You are about to swap the listed Left and Right Channel files.\n"
-                                            "Are you sure you wish to proceed?"),
+                             tr("You are about to swap the listed Left and Right Channel files.\n"
+                                "Are you sure you wish to proceed?"),
                              vantrel::ApplicationTitle, MessageIcon::None))
         return;
     const std::vector<JoinRow> wasLeft = rowsOf(*left);
@@ -121,10 +119,10 @@ void JoinPage::MatchButton_Click() {
     const int index = std::max(0, JoinFileTypesBox()->currentIndex());
     if (index == 2) {
         prompter().message(window(),
-                           QStringLiteral("Only Wave (.wav) OR AIF/AIFF files can be 'matched' at any one time in this "
-                                          "version of ") +
-                               vantrel::ApplicationTitle,
-                           QStringLiteral("File Type Error"), MessageIcon::Information);
+                           tr("Only Wave (.wav) OR AIF/AIFF files can be 'matched' at any one time in this "
+                              "version of %1")
+                               .arg(vantrel::ApplicationTitle),
+                           tr("File Type Error"), MessageIcon::Information);
         return;
     }
     emit matchRequested();
@@ -138,7 +136,7 @@ void JoinPage::JoinOutputDestOption_Click(int index) {
 
 void JoinPage::JoinTargetFolderButton_Click() {
     const QString chosen =
-        BrowseForFolder(QStringLiteral("Please select a folder for all audio files."), targetFolderName_->text(), true);
+        BrowseForFolder(tr("Please select a folder for all audio files."), targetFolderName_->text(), true);
     if (!chosen.isEmpty()) targetFolderName_->setText(chosen);
 }
 

@@ -1,5 +1,6 @@
 // The main window: the shell around the tab pages. It composes the Split, Join and Atmos pages (each
-// owns its controls), the tab strip, Execute and Exit, the menus and the settings store.
+// owns its controls and gives its job as a plain value), the tab strip, Execute and Exit, the menus
+// and the settings store. Its controls carry their object names; tests find them by those.
 #pragma once
 
 #include "main_window/atmos_page.h"
@@ -14,13 +15,19 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
 class QGroupBox;
+class QLayout;
 class QMenu;
 class QPushButton;
+class PageScrollArea;
 class QTabWidget;
+struct BatchSnapshot;
+struct MatchSource;
+struct MatchedPairs;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -28,34 +35,25 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // ---- Shell ----
-    QFrame* MainFrame = nullptr;
-    QTabWidget* MainTab = nullptr;            // tabs "Split", "Join", "Atmos" (Qt index 0 to 2)
-    std::array<QGroupBox*, 3> ActionFrame{};  // one page per tab, laid over the tab strip's page area
-    QPushButton* ExecuteButton = nullptr;
-    QPushButton* ExitButton = nullptr;
-    QMenu* mnuFileMain = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuWindowMain = nullptr;
-    QAction* mnuWindowCentre = nullptr;
-    QMenu* mnuHelpMain = nullptr;
-    QAction* mnuHelpAbout = nullptr;
-
-    // ---- The tab pages (ActionFrame holds the same three) ----
+    // ---- The tab pages ----
     SplitPage* splitPage() const { return split_; }
     JoinPage* joinPage() const { return join_; }
     AtmosPage* atmosPage() const { return atmos_; }
 
-    // ---- Start-up state (filled by LoadSettings, used by Form_Load) ----
-    int ActiveTab = 1;  // 1 Split, 2 Join, 3 Atmos
-    QString LastSplitSourceFolder;
-    QString LastJoinSourceFolder;
-    QString LastBWFADMPath;
-    QString LastStandardPath;
-    QString LastBWFADMOutputFolder;
+    // ---- The modal windows the shell opens; tests replace them to count the calls ----
+    // Help > About and the end of start-up (owner null).
+    using AboutHook = std::function<void(QWidget* owner)>;
+    // Execute on the Split or Join tab, after the question: runs the job in the results window.
+    using ResultsHook = std::function<void(const BatchSnapshot& job)>;
+    // Match L/R: the pairs the user accepted, or nothing.
+    using MatchHook = std::function<std::optional<MatchedPairs>(const MatchSource& source)>;
+    void setAboutHook(AboutHook hook) { showAbout_ = std::move(hook); }
+    void setResultsHook(ResultsHook hook) { showResults_ = std::move(hook); }
+    void setMatchHook(MatchHook hook) { showMatch_ = std::move(hook); }
 
-    // Shows the About box; tests replace it to count the calls.
-    std::function<void(QWidget* parent)> showAbout;
+    // The tab index the settings store holds (1 Split, 2 Join, 3 Atmos): restored by the settings
+    // load, written again at exit; the window itself always opens on Split.
+    int activeTab() const { return activeTab_; }
 
     // ---- Shell operations ----
     // Start-up after the single-instance test: settings, lists, first tab, show, About box.
@@ -84,23 +82,55 @@ public:
     // settings load (Qt raises no change signal for a value that does not change).
     void applyTabStates();
 
-    // Execute: checks the selected tab, confirms, then runs the batch or the Atmos job.
+    // Execute: checks the selected tab's job, confirms, then runs the batch or the Atmos job.
     void ExecuteButton_Click();
-    // The batch results window and the Match dialog; tests replace them to count the calls.
-    std::function<void(MainWindow& owner)> showResults;
-    std::function<void(MainWindow& owner)> showMatch;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildShell();
     void buildMenus();
     void connectShell();
+    void MatchButton_Click();
+    void executeSplit();
+    void executeJoin();
+    void executeAtmos();
+    // The starting size, or less where the screen is smaller; the pages scroll where their least
+    // size does not fit the screen.
+    void fitToScreen(bool resizeToStart);
+
+    // ---- Shell ----
+    QFrame* MainFrame = nullptr;
+    PageScrollArea* pageArea_ = nullptr;      // holds MainFrame; scrolls only on a screen too small for it
+    QTabWidget* MainTab = nullptr;            // tabs "Split", "Join", "Atmos" (Qt index 0 to 2)
+    std::array<QGroupBox*, 3> ActionFrame{};  // one page per tab, laid over the tab strip's page area
+    QPushButton* ExecuteButton = nullptr;
+    QPushButton* ExitButton = nullptr;
+    QLayout* buttonRow_ = nullptr;  // Execute and Exit
+    QMenu* mnuFileMain = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuWindowMain = nullptr;
+    QAction* mnuWindowCentre = nullptr;
+    QMenu* mnuHelpMain = nullptr;
+    QAction* mnuHelpAbout = nullptr;
 
     SplitPage* split_ = nullptr;
     JoinPage* join_ = nullptr;
     AtmosPage* atmos_ = nullptr;
+
+    AboutHook showAbout_;
+    ResultsHook showResults_;
+    MatchHook showMatch_;
+
+    // ---- Start-up state (filled by LoadSettings, used by Form_Load) ----
+    int activeTab_ = 1;
+    QString LastSplitSourceFolder;
+    QString LastJoinSourceFolder;
+    QString LastBWFADMPath;
+    QString LastStandardPath;
+    QString LastBWFADMOutputFolder;
 
     bool unloaded_ = false;
     // Pixel values restored from the store with the twips they came from, so an unchanged value

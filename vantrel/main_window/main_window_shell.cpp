@@ -37,7 +37,8 @@ void MainWindow::Form_Load() {
     {
         BusyPointer busy;
         QApplication::processEvents();
-        resize(twipsToPixelsX(16000), twipsToPixelsY(10500));
+        // 16000 x 10500 twips, or the screen's room when that is less.
+        fitToScreen(true);
         LoadSettings();
         // A monitor removed since the last run must not leave the window where nobody sees it.
         keepTitleBarReachable(*this);
@@ -70,7 +71,7 @@ void MainWindow::Form_Load() {
     }
     show();
     QApplication::processEvents();
-    if (showAbout) showAbout(nullptr);
+    if (showAbout_) showAbout_(nullptr);
 }
 
 void MainWindow::Form_Unload() {
@@ -80,7 +81,7 @@ void MainWindow::Form_Unload() {
 }
 
 void MainWindow::SetCaptionAndTabs() {
-    setWindowTitle(QStringLiteral("%1 - Version %2.%3%4")
+    setWindowTitle(tr("%1 - Version %2.%3%4")
                        .arg(vantrel::ApplicationTitle)
                        .arg(VANTREL_VERSION_MAJOR)
                        .arg(VANTREL_VERSION_MINOR)
@@ -97,13 +98,13 @@ void MainWindow::ShowSelectedTab() {
     }
     switch (selected) {
         case 1:
-            ExecuteButton->setText(QStringLiteral("Create &Split Files"));
+            ExecuteButton->setText(tr("Create &Split Files"));
             break;
         case 2:
-            ExecuteButton->setText(QStringLiteral("Create &Joined Files"));
+            ExecuteButton->setText(tr("Create &Joined Files"));
             break;
         case 3:
-            ExecuteButton->setText(QStringLiteral("Create &BWF ADM File"));
+            ExecuteButton->setText(tr("Create &BWF ADM File"));
             break;
         default:
             break;
@@ -117,7 +118,7 @@ void MainWindow::ExitButton_Click() { mnuFileExit_Click(); }
 void MainWindow::mnuFileExit_Click() { close(); }
 
 void MainWindow::mnuHelpAbout_Click() {
-    if (showAbout) showAbout(this);
+    if (showAbout_) showAbout_(this);
 }
 
 void MainWindow::mnuWindowCentre_Click() {

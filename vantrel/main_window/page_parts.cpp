@@ -1,11 +1,18 @@
 #include "main_window/page_parts.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+struct PageParts {
+    Q_DECLARE_TR_FUNCTIONS(PageParts)
+};
+}  // namespace
 
 QPushButton* captionedButton(const QString& caption, QWidget* parent, const QString& tip) {
     auto* b = new QPushButton(caption, parent);
@@ -30,10 +37,10 @@ QWidget* labelled(const QString& label, QWidget* control, QWidget* parent) {
 }
 
 QGroupBox* selectFrame(QWidget* parent, QPushButton** out) {
-    auto* frame = new QGroupBox(QStringLiteral("Select"), parent);
+    auto* frame = new QGroupBox(PageParts::tr("Select"), parent);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(6, 6, 6, 6);
-    const QStringList captions = {QStringLiteral("&All"), QStringLiteral("&None"), QStringLiteral("In&vert")};
+    const QStringList captions = {PageParts::tr("&All"), PageParts::tr("&None"), PageParts::tr("In&vert")};
     for (int i = 0; i < 3; ++i) {
         out[i] = captionedButton(captions[i], frame);
         row->addWidget(out[i]);

@@ -33,7 +33,7 @@ qint64 bytesOf(const QTreeWidgetItem* item) {
 
 SelectedFilesView::SelectedFilesView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(3);
-    setHeaderLabels({QStringLiteral("Folder"), QStringLiteral("File"), QStringLiteral("Size")});
+    setHeaderLabels({tr("Folder"), tr("File"), tr("Size")});
     headerItem()->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
     setRootIsDecorated(false);
     setUniformRowHeights(true);

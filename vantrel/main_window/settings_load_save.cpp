@@ -69,13 +69,13 @@ void MainWindow::LoadSettings() {
     restoredLeft_ = {twipsToPixelsX(left), left};
     move(restoredLeft_.pixels, restoredTop_.pixels);
 
-    ActiveTab = static_cast<int>(readInteger(store, Settings, QStringLiteral("ActiveTab"), 1, 1, 3));
+    activeTab_ = static_cast<int>(readInteger(store, Settings, QStringLiteral("ActiveTab"), 1, 1, 3));
     atmos_->UseForOutputCheck()[0]->setChecked(
         readInteger(store, Settings, QStringLiteral("UseForOutputCheck0"), 0, 0, 1) == 1);
     atmos_->UseForOutputCheck()[1]->setChecked(
         readInteger(store, Settings, QStringLiteral("UseForOutputCheck1"), 0, 0, 1) == 1);
     atmos_->TetherCheck()->setChecked(readInteger(store, Settings, QStringLiteral("TetherCheck"), 0, 0, 1) == 1);
-    MainTab->setCurrentIndex(ActiveTab - 1);
+    MainTab->setCurrentIndex(activeTab_ - 1);
 
     split_->SplitFileTypesBox()->setCurrentIndex(
         static_cast<int>(readInteger(store, Settings, QStringLiteral("SplitFileSpec"), 0, 0, 2)));
@@ -139,8 +139,8 @@ void MainWindow::SaveSettings() {
     const QPoint position = pos();
     store.write(Window, QStringLiteral("Top"), twips(restoredTop_, position.y(), pixelsToTwipsY(position.y())));
     store.write(Window, QStringLiteral("Left"), twips(restoredLeft_, position.x(), pixelsToTwipsX(position.x())));
-    ActiveTab = MainTab->currentIndex() + 1;
-    store.write(Settings, QStringLiteral("ActiveTab"), QString::number(ActiveTab));
+    activeTab_ = MainTab->currentIndex() + 1;
+    store.write(Settings, QStringLiteral("ActiveTab"), QString::number(activeTab_));
     store.write(Settings, QStringLiteral("SplitFileSpec"),
                 QString::number(split_->SplitFileTypesBox()->currentIndex()));
     store.write(Settings, QStringLiteral("JoinFileSpec"), QString::number(join_->JoinFileTypesBox()->currentIndex()));

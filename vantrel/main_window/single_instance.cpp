@@ -2,6 +2,7 @@
 
 #include "common/shared_state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -25,6 +26,8 @@ QString SingleInstance::lockFilePath() {
 }
 
 QString SingleInstance::alreadyRunningMessage() {
-    return vantrel::ApplicationTitle +
-           QStringLiteral(" is Already Active.  Cannot Run More than One Instance of the Program Simultaneously.");
+    return QCoreApplication::translate(
+               "SingleInstance",
+               "%1 is Already Active.  Cannot Run More than One Instance of the Program Simultaneously.")
+        .arg(vantrel::ApplicationTitle);
 }

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 #include <cstddef>
 
-SplitPage::SplitPage(QWidget* parent) : QGroupBox(QStringLiteral("Split"), parent) {
+SplitPage::SplitPage(QWidget* parent) : QGroupBox(tr("Split"), parent) {
     build();
     connectHandlers();
 }
@@ -42,16 +42,15 @@ void SplitPage::build() {
                                       .types = QStringLiteral("SplitFileTypesBox"),
                                       .dragFiles = true});
     auto* browser = new QVBoxLayout;
-    browser->addWidget(labelled(QStringLiteral("Drive"), SplitDriveBox(), this));
-    browser->addWidget(labelled(QStringLiteral("Folder"), SplitDirBox(), this), 1);
-    browser->addWidget(labelled(QStringLiteral("Available Files"), SplitFileBox(), this), 1);
+    browser->addWidget(labelled(tr("Drive"), SplitDriveBox(), this));
+    browser->addWidget(labelled(tr("Folder"), SplitDirBox(), this), 1);
+    browser->addWidget(labelled(tr("Available Files"), SplitFileBox(), this), 1);
     browser->addWidget(selectFrame(this, selectButtons_.data()));
-    browser->addWidget(labelled(QStringLiteral("File Type"), SplitFileTypesBox(), this));
+    browser->addWidget(labelled(tr("File Type"), SplitFileTypesBox(), this));
     grid->addWidget(browserColumn(browser, this, twipsToPixelsX(*this, BrowserWidth)), 0, 0, 2, 1);
 
-    addButton_ = captionedButton(QStringLiteral("&Add ->"), this, QStringLiteral("Add to Selected Files List"));
-    removeButton_ =
-        captionedButton(QStringLiteral("<- &Remove"), this, QStringLiteral("Remove from Select Files List"));
+    addButton_ = captionedButton(tr("&Add ->"), this, tr("Add to Selected Files List"));
+    removeButton_ = captionedButton(tr("<- &Remove"), this, tr("Remove from Select Files List"));
     auto* middle = new QVBoxLayout;
     middle->addStretch();
     middle->addWidget(addButton_);
@@ -67,27 +66,25 @@ void SplitPage::build() {
     selectedFiles_->setColumnWidth(2, twipsToPixelsX(*this, 1440));
     QPushButton* marks[3];
     auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(labelled(QStringLiteral("Selected Files"), selectedFiles_, this), 1);
+    listColumn->addWidget(labelled(tr("Selected Files"), selectedFiles_, this), 1);
     listColumn->addWidget(selectFrame(this, marks));
     for (std::size_t i = 0; i < 3; ++i) selectButtons_[3 + i] = marks[i];
     grid->addLayout(listColumn, 0, 2);
 
-    auto* output = new QGroupBox(QStringLiteral("Output Settings"), this);
+    auto* output = new QGroupBox(tr("Output Settings"), this);
     auto* outputRow = new QHBoxLayout(output);
-    auto* naming =
-        new QGroupBox(QStringLiteral("Add the following sequence to each file name (before file ext'n)"), output);
+    auto* naming = new QGroupBox(tr("Add the following sequence to each file name (before file ext'n)"), output);
     auto* namingGrid = new QGridLayout(naming);
-    swapCheck_ = new QCheckBox(QStringLiteral("Swap Left and Right Channels"), naming);
-    auto* letterFrame = new QGroupBox(QStringLiteral("L/R (Left/Right) Channel ID Format"), naming);
+    swapCheck_ = new QCheckBox(tr("Swap Left and Right Channels"), naming);
+    auto* letterFrame = new QGroupBox(tr("L/R (Left/Right) Channel ID Format"), naming);
     auto* letterColumn = new QVBoxLayout(letterFrame);
-    letterOptions_[0] = new QRadioButton(QStringLiteral("Lower Case"), letterFrame);
-    letterOptions_[1] = new QRadioButton(QStringLiteral("Upper Case"), letterFrame);
+    letterOptions_[0] = new QRadioButton(tr("Lower Case"), letterFrame);
+    letterOptions_[1] = new QRadioButton(tr("Upper Case"), letterFrame);
     for (auto* option : letterOptions_) letterColumn->addWidget(option);
-    auto* separatorFrame = new QGroupBox(QStringLiteral("Separator"), naming);
+    auto* separatorFrame = new QGroupBox(tr("Separator"), naming);
     auto* separatorColumn = new QVBoxLayout(separatorFrame);
     separatorList_ = new WholeListBox(separatorFrame);
-    separatorList_->addItems(
-        {QStringLiteral(". (Dot)"), QStringLiteral("_ (Underscore)"), QStringLiteral("- (Hyphen)")});
+    separatorList_->addItems({tr(". (Dot)"), tr("_ (Underscore)"), tr("- (Hyphen)")});
     separatorColumn->addWidget(separatorList_);
     separatorColumn->addStretch(1);
     example_ = new QLabel(naming);
@@ -97,13 +94,13 @@ void SplitPage::build() {
     namingGrid->addWidget(example_, 2, 0, 1, 2);
     outputRow->addWidget(naming, 3);
 
-    auto* destination = new QGroupBox(QStringLiteral("Send Output to..."), output);
+    auto* destination = new QGroupBox(tr("Send Output to..."), output);
     auto* destinationGrid = new QGridLayout(destination);
-    destinationOptions_[0] = new QRadioButton(QStringLiteral("Original Source Folder(s)"), destination);
-    destinationOptions_[1] = new QRadioButton(QStringLiteral("This Folder..."), destination);
+    destinationOptions_[0] = new QRadioButton(tr("Original Source Folder(s)"), destination);
+    destinationOptions_[1] = new QRadioButton(tr("This Folder..."), destination);
     targetFolderName_ = new QLineEdit(destination);
-    targetFolderName_->setToolTip(QStringLiteral("Enter a valid folder name"));
-    targetFolderButton_ = folderButton(destination, QStringLiteral("Browse for a specific target folder"));
+    targetFolderName_->setToolTip(tr("Enter a valid folder name"));
+    targetFolderButton_ = folderButton(destination, tr("Browse for a specific target folder"));
     destinationGrid->addWidget(destinationOptions_[0], 0, 0, 1, 2);
     destinationGrid->addWidget(destinationOptions_[1], 1, 0, 1, 2);
     destinationGrid->addWidget(targetFolderName_, 2, 0);
@@ -161,6 +158,20 @@ void SplitPage::connectHandlers() {
     }
     selectAllOnFocus(targetFolderName_);
     connect(targetFolderButton_, &QPushButton::clicked, this, &SplitPage::SplitTargetFolderButton_Click);
+}
+
+SplitOptions SplitPage::options() const {
+    SplitOptions o;
+    for (int i = 0; i < selectedFiles_->rowCount(); ++i)
+        o.rows.push_back({selectedFiles_->topLevelItem(i)->text(SelectedFilesView::FolderColumn),
+                          selectedFiles_->keyAt(i), selectedFiles_->isChecked(i)});
+    o.toTargetFolder = destinationOptions_[1]->isChecked();
+    o.targetFolder = targetFolderName_->text();
+    const QListWidgetItem* separator = separatorList_->currentItem();
+    if (separator && !separator->text().isEmpty()) o.separator = separator->text().at(0);
+    o.upperCase = letterOptions_[1]->isChecked();
+    o.swap = swapCheck_->isChecked();
+    return o;
 }
 
 void SplitPage::applyStates() {

@@ -3,6 +3,8 @@
 // controls' object names.
 #pragma once
 
+#include "common/page_jobs.h"
+
 #include <QGroupBox>
 #include <array>
 
@@ -41,6 +43,10 @@ public:
     const std::array<QRadioButton*, 2>& SplitOutputDestOption() const { return destinationOptions_; }
     QLineEdit* SplitTargetFolderName() const { return targetFolderName_; }
     QPushButton* SplitTargetFolderButton() const { return targetFolderButton_; }
+
+    // The tab's job: every row of the Selected Files list, checked or not, and the naming and
+    // folder options.
+    SplitOptions options() const;
 
     // Applies the enable states that follow from the options (after the settings load, since Qt
     // raises no change signal for a value that does not change).

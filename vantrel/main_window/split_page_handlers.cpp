@@ -75,19 +75,18 @@ void SplitPage::SelectedFiles_ItemCheck(int row) {
 void SplitPage::SplitRemoveButton_Click() {
     const int marked = selectedFiles_->checkedCount();
     if (marked == 0) {
-        prompter().message(window(), QStringLiteral("No files selected."), QStringLiteral("File Error"),
-                           MessageIcon::Critical);
+        prompter().message(window(), tr("No files selected."), tr("File Error"), MessageIcon::Critical);
         return;
     }
-    if (!prompter().askYesNo(window(), QStringLiteral("Remove %1 file(s) from the Selected Files list?").arg(marked),
-                             QStringLiteral("Remove"), MessageIcon::Question))
+    if (!prompter().askYesNo(window(), tr("Remove %1 file(s) from the Selected Files list?").arg(marked), tr("Remove"),
+                             MessageIcon::Question))
         return;
     selectedFiles_->removeChecked();
 }
 
 void SplitPage::SplitTargetFolderButton_Click() {
     const QString chosen =
-        BrowseForFolder(QStringLiteral("Please select a folder for all audio files."), targetFolderName_->text(), true);
+        BrowseForFolder(tr("Please select a folder for all audio files."), targetFolderName_->text(), true);
     if (!chosen.isEmpty()) targetFolderName_->setText(chosen);
 }
 

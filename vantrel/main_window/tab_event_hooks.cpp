@@ -105,7 +105,7 @@ void acceptFolderDrops(QListWidget* folders, std::function<void(const QString& f
     });
 }
 
-void filterTypedCharacters(QLineEdit* box, std::function<bool(QChar)> accept) {
+void filterTypedCharacters(QLineEdit* box, std::function<bool(char32_t)> accept) {
     hookEvents(box, [accept = std::move(accept)](QEvent* event) {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -115,7 +115,8 @@ void filterTypedCharacters(QLineEdit* box, std::function<bool(QChar)> accept) {
         if (text.isEmpty()) return false;
         // Control-key shortcuts (paste, undo, select all) type control characters: refused too.
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return true;
-        for (QChar c : text)
+        // Whole code points: a letter beyond the first plane comes as two halves.
+        for (char32_t c : text.toUcs4())
             if (!accept(c)) return true;
         return false;
     });

@@ -23,8 +23,9 @@ void makeFileListDragSource(QListWidget* files);
 // path when it is a folder; a dropped file, or data without files, changes nothing.
 void acceptFolderDrops(QListWidget* folders, std::function<void(const QString& folder)> open);
 
-// Typed characters that `accept` refuses are discarded; editing and focus keys pass.
-void filterTypedCharacters(QLineEdit* box, std::function<bool(QChar)> accept);
+// A key whose typed text holds a code point that `accept` refuses is discarded; editing and focus
+// keys pass.
+void filterTypedCharacters(QLineEdit* box, std::function<bool(char32_t)> accept);
 
 // The whole text is selected whenever the box gains the focus.
 void selectAllOnFocus(QLineEdit* box);

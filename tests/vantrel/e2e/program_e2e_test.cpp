@@ -5,6 +5,7 @@
 // Where to click is learnt from a MainWindow built in this process on the same screen: same code,
 // same fonts and size, so the same layout.
 #include "batch_harness.h"
+#include "controls.h"
 #include "main_window/main_window.h"
 #include "x11_driver.h"
 
@@ -95,18 +96,18 @@ private slots:
 
         // The replica: where the program's controls will be.
         MainWindow replica;
-        replica.showAbout = [](QWidget*) {};
+        replica.setAboutHook([](QWidget*) {});
         QDir::setCurrent(work);
         replica.Form_Load();
         QVERIFY(QTest::qWaitForWindowExposed(&replica));
-        QTabBar* tabs = replica.MainTab->tabBar();
+        QTabBar* tabs = control<QTabWidget>(replica, "MainTab")->tabBar();
         layout.splitTab = tabs->mapTo(&replica, tabs->tabRect(0).center());
         layout.joinTab = tabs->mapTo(&replica, tabs->tabRect(1).center());
         layout.selectAllFiles = centreOf(replica.splitPage()->SplitSelectButton()[0], &replica);
         layout.add = centreOf(replica.splitPage()->SplitAddButton(), &replica);
         layout.checkAll = centreOf(replica.splitPage()->SplitSelectButton()[3], &replica);
-        layout.execute = centreOf(replica.ExecuteButton, &replica);
-        replica.MainTab->setCurrentIndex(1);
+        layout.execute = centreOf(control<QPushButton>(replica, "ExecuteButton"), &replica);
+        control<QTabWidget>(replica, "MainTab")->setCurrentIndex(1);
         QTest::qWait(50);
         layout.match = centreOf(replica.joinPage()->MatchButton(), &replica);
         replica.hide();

@@ -2,8 +2,8 @@
 // with libsndfile.
 #pragma once
 
-#include "batch/batch_clock.h"
 #include "batch/batch_host.h"
+#include "batch/batch_run.h"
 #include "batch/overwrite_prompt.h"
 #include "common/library_binding.h"
 

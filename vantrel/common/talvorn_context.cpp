@@ -1,4 +1,4 @@
-#include "batch/talvorn_context.h"
+#include "common/talvorn_context.h"
 
 #include "common/library_binding.h"
 

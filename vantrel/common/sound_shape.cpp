@@ -1,4 +1,4 @@
-#include "batch/sound_shape.h"
+#include "common/sound_shape.h"
 
 #include <sndfile.h>
 

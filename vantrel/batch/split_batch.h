@@ -1,8 +1,12 @@
-// The two output paths of one Split row.
+// The Split batch: every checked row of the Split list becomes a left and a right mono file.
 #pragma once
 
-#include "batch/batch_snapshot.h"
+#include "batch/batch_run.h"
 
+BatchOutcome runSplitBatch(const SplitOptions& options, BatchHost& host, OverwritePrompt& prompt,
+                           const BatchClock& clock);
+
+// The two output paths of one row.
 struct SplitNames {
     QString left;   // receives the left channel
     QString right;  // receives the right channel

@@ -1,4 +1,4 @@
-#include "batch/batch_paths.h"
+#include "common/batch_paths.h"
 
 namespace batch_paths {
 

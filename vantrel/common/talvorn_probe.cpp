@@ -1,7 +1,7 @@
-#include "batch/talvorn_probe.h"
+#include "common/talvorn_probe.h"
 
-#include "batch/sound_shape.h"
-#include "batch/talvorn_context.h"
+#include "common/sound_shape.h"
+#include "common/talvorn_context.h"
 #include "common/library_binding.h"
 
 #include <QFileInfo>
