@@ -158,6 +158,40 @@ TEST_F(OutputSetTest, RefusesBeforeWritingWhatAnOpenWouldRefuseOrWhatNamesOneFil
     EXPECT_EQ(get(dir / "a.wav"), "a");
 }
 
+// One rule for every caller: existing files by device and inode, a file that does not exist yet by
+// its path once links are followed.
+TEST_F(OutputSetTest, SameFileByDeviceAndInodeOrForANewFileByItsPath) {
+    put(dir / "a.wav", "a");
+    put(dir / "other.wav", "o");
+    std::filesystem::create_hard_link(dir / "a.wav", dir / "hard.wav");
+    std::filesystem::create_symlink(dir / "a.wav", dir / "soft.wav");
+    std::filesystem::create_symlink("new.wav", dir / "to-new.wav");
+    std::filesystem::create_directory(dir / "sub");
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {dir / "a.wav", dir / "hard.wav", true},
+        {dir / "a.wav", dir / "soft.wav", true},
+        {dir / "a.wav", dir / "./a.wav", true},
+        {dir / "a.wav", dir / "sub/../a.wav", true},
+        {dir / "a.wav", dir / "other.wav", false},
+        {dir / "a.wav", dir / "new.wav", false},
+        {dir / "new.wav", dir / "./new.wav", true},
+        {dir / "new.wav", dir / "to-new.wav", true},
+        {dir / "new.wav", dir / "sub/../new.wav", true},
+        {dir / "new.wav", dir / "new2.wav", false},
+        {dir / "new.wav", dir / "sub/new.wav", false},
+        {"", dir / "a.wav", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(output_commit::same_file(c.a, c.b), c.same) << c.a << " and " << c.b;
+        EXPECT_EQ(output_commit::same_file(c.b, c.a), c.same) << c.b << " and " << c.a;
+    }
+}
+
 TEST_F(OutputSetTest, ASymlinkedTargetIsWrittenThroughAndTheLinkStays) {
     std::filesystem::create_directory(dir / "real");
     put(dir / "real/take.wav", "old");
