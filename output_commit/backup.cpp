@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +90,8 @@ bool make_copy(const Folder& folder, const std::string& name, const std::string&
             if (::fchown(to, status.st_uid, status.st_gid) != 0)
                 (void)!::fchown(to, static_cast<uid_t>(-1), status.st_gid);
             ::fchmod(to, status.st_mode & 07777);
+            const struct timespec times[2] = {status.st_atim, status.st_mtim};
+            ::futimens(to, times);
             if (calls::data_sync(to) != 0) error = errno;
         }
         if (calls::close_fd(to) != 0 && error == 0) error = errno;

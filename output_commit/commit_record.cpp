@@ -28,9 +28,15 @@ void put_field(std::string& out, std::string_view key, std::string_view value) {
     out += '\n';
 }
 
-void put_id(std::string& out, std::string_view key, const std::optional<FileId>& id) {
+void put_id(std::string& out, std::string_view key, const std::optional<FileId>& id, const FileStamp* stamp = nullptr) {
     out += key;
-    out += id ? ' ' + std::to_string(id->dev) + ' ' + std::to_string(id->ino) : std::string(" none");
+    if (!id) {
+        out += " none\n";
+        return;
+    }
+    for (std::uint64_t n : {id->dev, id->ino}) out += ' ' + std::to_string(n);
+    if (stamp)
+        for (std::uint64_t n : {stamp->size, stamp->seconds, stamp->nanoseconds}) out += ' ' + std::to_string(n);
     out += '\n';
 }
 
@@ -61,14 +67,20 @@ public:
         rest_.remove_prefix(static_cast<std::size_t>(length));
         return literal("\n");
     }
-    bool id(std::string_view key, FileId& id) {
-        return literal(key) && literal(" ") && number(id.dev) && literal(" ") && number(id.ino) && literal("\n");
+    // " <dev> <ino>", then " <size> <s> <ns>" when a stamp is asked for.
+    bool numbers(FileId& id, FileStamp* stamp) {
+        if (!literal(" ") || !number(id.dev) || !literal(" ") || !number(id.ino)) return false;
+        if (stamp && !(literal(" ") && number(stamp->size) && literal(" ") && number(stamp->seconds) && literal(" ") &&
+                       number(stamp->nanoseconds)))
+            return false;
+        return literal("\n");
     }
-    bool optional_id(std::string_view key, std::optional<FileId>& id) {
+    bool id(std::string_view key, FileId& id, FileStamp* stamp = nullptr) { return literal(key) && numbers(id, stamp); }
+    bool optional_id(std::string_view key, std::optional<FileId>& id, FileStamp* stamp = nullptr) {
         if (!literal(key)) return false;
         if (literal(" none\n")) return true;
         FileId found;
-        if (!literal(" ") || !number(found.dev) || !literal(" ") || !number(found.ino) || !literal("\n")) return false;
+        if (!numbers(found, stamp)) return false;
         id = found;
         return true;
     }
@@ -103,8 +115,8 @@ std::string encode_record(const CommitRecord& record) {
             out += "backup none\n";
         else
             put_field(out, "backup", m.backup);
-        put_id(out, "new", m.new_file);
-        put_id(out, "old", m.old_file);
+        put_id(out, "new", m.new_file, &m.new_stamp);
+        put_id(out, "old", m.old_file, &m.old_stamp);
         put_id(out, "kept", m.backup_file);
     }
     char end[32];
@@ -125,8 +137,9 @@ std::optional<CommitRecord> decode_record(std::string_view bytes) {
             !in.field("target", m.target, kNameMax) || !in.field("temporary", m.temporary, kNameMax))
             return std::nullopt;
         if (!in.literal("backup none\n") && !in.field("backup", m.backup, kNameMax)) return std::nullopt;
-        if (!in.id("new", m.new_file)) return std::nullopt;
-        if (!in.optional_id("old", m.old_file) || !in.optional_id("kept", m.backup_file)) return std::nullopt;
+        if (!in.id("new", m.new_file, &m.new_stamp)) return std::nullopt;
+        if (!in.optional_id("old", m.old_file, &m.old_stamp) || !in.optional_id("kept", m.backup_file))
+            return std::nullopt;
         if (!plausible(m)) return std::nullopt;
         for (const auto& earlier : record.members)
             if (earlier.folder_id == m.folder_id && earlier.target == m.target) return std::nullopt;

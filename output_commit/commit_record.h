@@ -10,9 +10,11 @@
 //   target <length>:<name>                  names in that folder
 //   temporary <length>:<name>
 //   backup <length>:<name> | backup none
-//   new <dev> <ino>                          the temporary's file, which the commit puts in place
-//   old <dev> <ino> | old none               the target's file before the commit
-//   kept <dev> <ino> | kept none             the backup's file (the old one, or its copy)
+//   new <dev> <ino> <size> <s> <ns>          the temporary's file, which the commit puts in place,
+//                                            with its size and modification time
+//   old <dev> <ino> <size> <s> <ns> | old none   the target's file before the commit
+//   kept <dev> <ino> | kept none             the backup's file (the old one, or its copy, which
+//                                            has the old one's size and modification time)
 //   end <16 hex digits>                      FNV-1a 64 of every byte before "end"
 // Each line ends in '\n'; numbers are decimal without leading zeros. Decoding is strict (one
 // spelling per record, so encode(decode(x)) == x) and refuses anything else: a torn write, a
@@ -36,7 +38,9 @@ struct RecordMember {
     std::string temporary;
     std::string backup;  // empty when the target had no file to keep
     FileId new_file;
+    FileStamp new_stamp;
     std::optional<FileId> old_file;
+    FileStamp old_stamp;  // when there is an old file
     std::optional<FileId> backup_file;
     friend bool operator==(const RecordMember&, const RecordMember&) = default;
 };

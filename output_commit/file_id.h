@@ -16,4 +16,15 @@ struct FileId {
 
 FileId id_of(const struct stat& status);
 
+// What tells a file from a later one that was given the same inode number: its size and the time
+// its data last changed (which a rename or a hard link leaves alone).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::uint64_t seconds = 0;  // as the bits of a signed time
+    std::uint64_t nanoseconds = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp stamp_of(const struct stat& status);
+
 }  // namespace output_commit

@@ -108,7 +108,12 @@ int OutputSet::add(const std::string& target, const char* suffix) {
     member.folder = folder_for(std::move(opened));
     Folder& folder = *folders_[member.folder];
 
-    lock_and_recover({{member.folder, member.name}});
+    // What interrupted jobs left beside this target, and beside the earlier ones in its folder (a
+    // record found now may name them too).
+    std::vector<std::pair<std::size_t, std::string>> beside{{member.folder, member.name}};
+    for (const Member& earlier : members_)
+        if (earlier.folder == member.folder) beside.emplace_back(earlier.folder, earlier.name);
+    lock_and_recover(beside);
     unlock_all();
 
     // Room first: once the temporary file exists, nothing may fail before it is recorded.
@@ -206,7 +211,10 @@ bool OutputSet::sync_temporary(Member& member) {
     const int error = errno;
     if (reopen) ::close(fd);
     errno = error;
-    if (synced) member.new_file = id_of(*now);
+    if (synced) {
+        member.new_file = id_of(*now);
+        member.new_stamp = stamp_of(*now);
+    }
     return synced;
 }
 
@@ -238,7 +246,7 @@ bool OutputSet::write_records() {
     for (const Member& m : members_) {
         const Folder& folder = *folders_[m.folder];
         record.members.push_back(RecordMember{folder.path(), folder.id(), m.name, m.temporary_name, m.backup_name,
-                                              m.new_file, m.old_file, m.backup_file});
+                                              m.new_file, m.new_stamp, m.old_file, m.old_stamp, m.backup_file});
     }
     const std::string bytes = encode_record(record);
     const std::string tag = random_tag();
@@ -376,7 +384,10 @@ bool OutputSet::commit() {
             discard();
             return false;
         }
-        if (now) m.old_file = id_of(*now);
+        if (now) {
+            m.old_file = id_of(*now);
+            m.old_stamp = stamp_of(*now);
+        }
     }
     // One rename replaces one target atomically; several need backups and a record to be undone.
     if (members_.size() > 1 && (!make_backups() || !write_records())) return false;

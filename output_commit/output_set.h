@@ -88,8 +88,10 @@ private:
         int fd = -1;                 // the writer's, until taken
         int own_fd = -1;             // the layer's own, opened before any write, for the sync
         int signal_slot = -1;
-        FileId new_file;                 // the temporary's file, once synced
+        FileId new_file;  // the temporary's file, once synced
+        FileStamp new_stamp;
         std::optional<FileId> old_file;  // the target's file before the commit
+        FileStamp old_stamp;
         std::optional<FileId> backup_file;
         bool replaced = false;
     };

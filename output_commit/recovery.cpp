@@ -94,9 +94,13 @@ Outcome recover_set(Folder& here, const std::string& record_name, const std::str
             struct stat status {};
             if (::lstat((m.folder + "/" + m.target).c_str(), &status) == 0) now = status;
         }
-        const auto is = [&](const std::optional<FileId>& id) { return now && id && id_of(*now) == *id; };
-        const bool is_new = is(m.new_file);
-        const bool is_old = m.old_file ? is(m.old_file) || is(m.backup_file) : !now;
+        // The same inode and, since a removed file's inode number may be given to the next file made,
+        // the same size and modification time.
+        const auto is = [&](const std::optional<FileId>& id, const FileStamp& stamp) {
+            return now && id && id_of(*now) == *id && stamp_of(*now) == stamp;
+        };
+        const bool is_new = is(m.new_file, m.new_stamp);
+        const bool is_old = m.old_file ? is(m.old_file, m.old_stamp) || is(m.backup_file, m.old_stamp) : !now;
         state[i] = is_new ? State::new_file : is_old ? State::old_file : State::changed;
         all_new = all_new && is_new;
     }
@@ -137,15 +141,17 @@ bool recover_beside(Folder& folder, const std::vector<std::string>& names, const
                            [&](const std::string& name) { return is_hidden_name_of(entry, name, kind); });
     };
     std::vector<std::string> named_backups;  // backups that a record left here still names
+    bool unknown_record = false;             // one that may name any backup here: they all stay
     for (const std::string& entry : entries) {
         const auto tag = record_tag(entry);
-        if (!tag || folder.in_use(entry)) continue;
+        if (!tag || folder.in_use(entry)) continue;  // a running job holds its backups too
         const auto bytes = read_record(folder, entry);
-        if (!bytes) continue;  // not the caller's
-        const auto record = decode_record(*bytes);
+        const auto record = bytes ? decode_record(*bytes) : std::nullopt;
         if (!record) {
-            if (is_this_version(*bytes) && of_a_named_target(entry, HiddenKind::record))
+            if (bytes && is_this_version(*bytes) && of_a_named_target(entry, HiddenKind::record))
                 calls::unlink_at(folder.fd(), entry);
+            else
+                unknown_record = true;  // another user's, another version's, or not a record
             continue;
         }
         const RecordMember* first_here = nullptr;
@@ -167,7 +173,8 @@ bool recover_beside(Folder& folder, const std::vector<std::string>& names, const
         if (entry.empty() || entry[0] != '.' || folder.in_use(entry)) continue;
         const bool left_over_temporary = of_a_named_target(entry, HiddenKind::temporary);
         bool left_over_backup = false;
-        if (!left_over_temporary && !contains(named_backups, entry) && of_a_named_target(entry, HiddenKind::backup)) {
+        if (!left_over_temporary && !unknown_record && !contains(named_backups, entry) &&
+            of_a_named_target(entry, HiddenKind::backup)) {
             for (const std::string& name : names)
                 if (is_hidden_name_of(entry, name, HiddenKind::backup) && folder.entry(name)) left_over_backup = true;
         }
