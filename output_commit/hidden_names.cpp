@@ -61,6 +61,7 @@ std::string hidden_name(std::string_view target_name, std::string_view tag, std:
 }
 
 bool is_hidden_name_of(std::string_view entry, std::string_view target_name, HiddenKind kind) {
+    if (!is_plain_name(entry)) return false;
     if (kind != HiddenKind::temporary) {
         const std::string_view suffix = kind == HiddenKind::backup ? kBackup : kRecord;
         if (entry.size() <= suffix.size() || !entry.ends_with(suffix)) return false;
