@@ -134,7 +134,13 @@ Outcome recover_set(Folder& here, const std::string& record_name, const std::str
 
 }  // namespace
 
-bool recover_beside(Folder& folder, const std::vector<std::string>& names, const OtherFolder& other_folder) {
+namespace {
+
+// Nested sets: the program's temporaries are the library's targets, whose own temporaries are
+// named after them.
+constexpr int kNestedSets = 2;
+
+bool tidy(Folder& folder, const std::vector<std::string>& names, const OtherFolder& other_folder, int depth) {
     const std::vector<std::string> entries = folder.names();
     const auto of_a_named_target = [&](const std::string& entry, HiddenKind kind) {
         return std::any_of(names.begin(), names.end(),
@@ -169,18 +175,33 @@ bool recover_beside(Folder& folder, const std::vector<std::string>& names, const
         for (const RecordMember& m : record->members)
             if (m.folder_id == folder.id() && !m.backup.empty()) named_backups.push_back(m.backup);
     }
+    std::vector<std::string> left_over_temporaries;
     for (const std::string& entry : entries) {
-        if (entry.empty() || entry[0] != '.' || folder.in_use(entry)) continue;
-        const bool left_over_temporary = of_a_named_target(entry, HiddenKind::temporary);
-        bool left_over_backup = false;
-        if (!left_over_temporary && !unknown_record && !contains(named_backups, entry) &&
-            of_a_named_target(entry, HiddenKind::backup)) {
+        if (entry.empty() || entry[0] != '.') continue;
+        const bool temporary = of_a_named_target(entry, HiddenKind::temporary);
+        bool backup = false;
+        if (!temporary && !unknown_record && !contains(named_backups, entry))
             for (const std::string& name : names)
-                if (is_hidden_name_of(entry, name, HiddenKind::backup) && folder.entry(name)) left_over_backup = true;
-        }
-        if (left_over_temporary || left_over_backup) calls::unlink_at(folder.fd(), entry);
+                if (is_hidden_name_of(entry, name, HiddenKind::backup) && folder.entry(name)) backup = true;
+        if ((!temporary && !backup) || folder.in_use(entry)) continue;
+        if (temporary)
+            left_over_temporaries.push_back(entry);
+        else
+            calls::unlink_at(folder.fd(), entry);
     }
+    // A left-over temporary may have been the target of a set nested in its job: what that set left
+    // beside it goes first.
+    if (depth < kNestedSets && !left_over_temporaries.empty() &&
+        !tidy(folder, left_over_temporaries, other_folder, depth + 1))
+        return false;
+    for (const std::string& entry : left_over_temporaries) calls::unlink_at(folder.fd(), entry);
     return true;
+}
+
+}  // namespace
+
+bool recover_beside(Folder& folder, const std::vector<std::string>& names, const OtherFolder& other_folder) {
+    return tidy(folder, names, other_folder, 0);
 }
 
 }  // namespace output_commit

@@ -8,10 +8,12 @@
 // set's temporaries and backups then go, and last its record copies (one in each folder the set
 // touched; a folder without the same copy is not changed). Running again after a crash during
 // recovery finishes it.
-// Then temporaries of the named targets that no running job holds go, and backups of the named
-// targets that no record names, once their target exists (a backup is made before its set's
-// record and removed before it, so one without a record was never needed). A torn record of a
-// named target (a crash while it was written, before any rename) goes too.
+// Then temporaries of the named targets that no running job holds go (with what a set nested in
+// their job, whose targets they were, left beside them), and backups of the named targets that no
+// record names, once their target exists (a backup is made before its set's record and removed
+// before it, so one without a record was never needed). A torn record of a named target (a crash
+// while it was written, before any rename) goes too. A record this job cannot read keeps every
+// backup in its folder.
 #pragma once
 
 #include <functional>

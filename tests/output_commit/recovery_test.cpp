@@ -69,14 +69,15 @@ void next_job_naming(const std::vector<std::string>& targets) {
 // (hard links, or copies as where links are refused) and the record, one copy in each folder.
 struct StoppedSet {
     std::string folder[2];
+    std::string names[2] = {"L.wav", "R.wav"};
     bool existed[2] = {true, true};
     bool copies = false;
     int renamed = 0;
     std::string tag = "00000000aa";
     CommitRecord record;
 
-    std::string target(int k) const { return folder[k] + (k == 0 ? "/L.wav" : "/R.wav"); }
-    std::string name(int k) const { return k == 0 ? "L.wav" : "R.wav"; }
+    std::string target(int k) const { return folder[k] + "/" + names[k]; }
+    std::string name(int k) const { return names[k]; }
     std::string temporary(int k) const { return "." + name(k) + ".000000000" + std::to_string(k + 1) + ".part"; }
     std::string backup(int k) const { return "." + name(k) + ".000000000" + std::to_string(k + 3) + ".keep"; }
     std::string record_path(int k) const { return folder[k] + "/." + name(k) + "." + tag + ".commit"; }
@@ -129,11 +130,11 @@ struct StoppedSet {
     }
 
     std::vector<std::string> plain_entries(int k) const {
-        std::vector<std::string> names;
+        std::vector<std::string> found;
         for (int j = 0; j < 2; ++j)
-            if (folder[j] == folder[k] && fs::exists(target(j))) names.push_back(name(j));
-        std::sort(names.begin(), names.end());
-        return names;
+            if (folder[j] == folder[k] && fs::exists(target(j))) found.push_back(name(j));
+        std::sort(found.begin(), found.end());
+        return found;
     }
 };
 
@@ -277,6 +278,20 @@ TEST_F(RecoveryTest, ARecordNamingAnyOtherFileIsRefused) {
     next_job_naming({set.target(0)});
     EXPECT_EQ(get(dir / "precious.wav"), "precious");
     EXPECT_EQ(get(set.target(0)), "new L.wav");
+}
+
+// The program's temporaries are the library's targets: a job killed inside the library's commit
+// leaves the library's set half done beside the program's temporaries. The next job naming the
+// program's targets removes all of it.
+TEST_F(RecoveryTest, WhatASetNestedInAGoneJobLeftGoesWithItsTemporaries) {
+    put(dir / "L.wav", "old L");
+    set.names[0] = ".L.wav.1111111111.part.wav";
+    set.names[1] = ".R.wav.2222222222.part.wav";
+    set.renamed = 1;
+    set.make();
+    next_job_naming({dir / "L.wav", dir / "R.wav"});
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"L.wav"});
+    EXPECT_EQ(get(dir / "L.wav"), "old L");
 }
 
 // Left-over files beside a named target go; anything of another shape, of another target, or held
