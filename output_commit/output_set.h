@@ -19,7 +19,8 @@
 //
 // Every job that names a target, at add() and again in commit(), first makes whole any set an
 // interrupted job left there, and removes hidden files of that target's names that no running job
-// holds. Nothing else is ever removed.
+// holds (a job holds a lock on each of its hidden files' names, folder.h). Nothing else is ever
+// removed. Where the file system has no locks, sets go on without them and nothing is removed.
 //
 // Before anything is made, add() refuses what an open for writing would refuse or what would lose
 // data: a folder, a device or pipe, a symbolic-link loop, a target the caller may not write (a
