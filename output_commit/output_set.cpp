@@ -250,10 +250,13 @@ bool OutputSet::write_records() {
     }
     const std::string bytes = encode_record(record);
     const std::string tag = random_tag();
-    std::vector<std::size_t> written;
-    for (const Member& m : members_) {
-        if (std::find(written.begin(), written.end(), m.folder) != written.end()) continue;
-        written.push_back(m.folder);
+    // A failure here is told as the failure of the first output in that folder.
+    std::vector<std::pair<std::size_t, int>> written;  // folder, first member there
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        const Member& m = members_[i];
+        const auto first = static_cast<int>(i);
+        if (std::any_of(written.begin(), written.end(), [&](const auto& w) { return w.first == m.folder; })) continue;
+        written.emplace_back(m.folder, first);
         Folder& folder = *folders_[m.folder];
         // Each folder's copy is named after its first member, which is how recovery finds it.
         const std::string name = hidden_name(m.name, tag, "commit");
@@ -262,7 +265,7 @@ bool OutputSet::write_records() {
         if (fd < 0) {
             const int error = errno;
             folder.release(name);
-            return abandon(-1, error), false;
+            return abandon(first, error), false;
         }
         records_.emplace_back(m.folder, name);
         bool done = write_all(fd, bytes) && calls::data_sync(fd) == 0;
@@ -271,11 +274,11 @@ bool OutputSet::write_records() {
             done = false;
             error = errno;
         }
-        if (!done) return abandon(-1, error), false;
+        if (!done) return abandon(first, error), false;
     }
     // The backups' and records' names must stand before the first rename.
-    for (std::size_t k : written)
-        if (!folders_[k]->sync()) return abandon(-1, errno), false;
+    for (const auto& [k, first] : written)
+        if (!folders_[k]->sync()) return abandon(first, errno), false;
     return true;
 }
 
