@@ -27,6 +27,7 @@ Writer::Writer(const std::string& path, const PcmFormat& format, WriterOptions o
     check_format();
     fd_ = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd_.valid()) fail("cannot create");
+    writeback_ = output_commit::Writeback(fd_.get());
     write_header();
 }
 
@@ -34,6 +35,7 @@ Writer::Writer(FileDescriptor fd, const std::string& name, const PcmFormat& form
     : path_(name), format_(format), options_(options), fd_(std::move(fd)) {
     check_format();
     if (!fd_.valid()) throw Bw64Error("cannot create \"" + name + "\": no file to write");
+    writeback_ = output_commit::Writeback(fd_.get());
     write_header();
 }
 
@@ -62,6 +64,7 @@ uint64_t Writer::write_pcm(const uint8_t* from, uint64_t frames) {
     const uint64_t bytes = frames * format_.block_align();
     write_all(from, bytes);
     data_bytes_ += bytes;
+    writeback_.written_to(file_bytes_);
     return frames;
 }
 

@@ -12,6 +12,7 @@
 #include "bw64/chunk_header.h"
 #include "bw64/file_descriptor.h"
 #include "bw64/format_chunk.h"
+#include "writeback.h"
 
 namespace bw64 {
 
@@ -65,6 +66,7 @@ private:
     PcmFormat format_;
     WriterOptions options_;
     FileDescriptor fd_;
+    output_commit::Writeback writeback_;  // the samples go to disk while later ones are made
     uint64_t file_bytes_ = 0;
     uint64_t data_bytes_ = 0;
     std::vector<PendingChunk> pending_;

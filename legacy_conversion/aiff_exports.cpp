@@ -10,6 +10,7 @@
 #include "output_files.h"
 
 namespace vantrel::legacy {
+using output_commit::same_file;
 namespace {
 
 struct OpenedAiff {
@@ -35,7 +36,7 @@ bool ArePaths(std::initializer_list<const char*> paths) {
 
 // No output may be the input, and two outputs may not be one file.
 bool DistinctFiles(const char* in, const char* left, const char* right) {
-    return !IsSameFile(in, left) && !IsSameFile(in, right) && !IsSameFile(left, right);
+    return !same_file(in, left) && !same_file(in, right) && !same_file(left, right);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ bool DistinctFiles(const char* in, const char* left, const char* right) {
 using namespace vantrel::legacy;
 
 int32_t ConvertAIFF2WAVE(const char* inPath, const char* outPath) {
-    if (!ArePaths({inPath, outPath}) || IsSameFile(inPath, outPath)) return 0;
+    if (!ArePaths({inPath, outPath}) || same_file(inPath, outPath)) return 0;
     auto in = OpenAiff(inPath);
     if (!in || !AiffWaveFits(in->source, in->source.common.channels, kBextMinimumSize)) return 0;
     BextPtr bext = StampBextChunk(kAiff2WavStamp);

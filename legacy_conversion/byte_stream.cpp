@@ -52,7 +52,9 @@ std::unique_ptr<FileStream> FileStream::OpenForReading(const std::string& path) 
 
 std::unique_ptr<FileStream> FileStream::AdoptForWriting(int fd) {
     if (fd < 0) return nullptr;
-    return std::unique_ptr<FileStream>(new FileStream(fd, 0));
+    std::unique_ptr<FileStream> stream(new FileStream(fd, 0));
+    stream->writeback_ = output_commit::Writeback(fd);
+    return stream;
 }
 
 FileStream::~FileStream() {
@@ -95,6 +97,7 @@ bool FileStream::Write(const void* src, size_t n) {
     }
     position_ += n;
     length_ = std::max(length_, position_);
+    writeback_.written_to(position_);
     return true;
 }
 
@@ -114,6 +117,7 @@ bool FileStream::Close() {
     if (fd_ < 0) return Fail();
     const int fd = fd_;
     fd_ = -1;
+    writeback_ = {};
     if (::close(fd) != 0) return Fail();
     return !Failed();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "writeback.h"
+
 namespace vantrel::legacy {
 
 class ByteStream {
@@ -71,6 +73,7 @@ public:
 private:
     FileStream(int fd, uint64_t length) : fd_(fd), length_(length) {}
     int fd_ = -1;
+    output_commit::Writeback writeback_;  // of a file written: its bytes go to disk while more come
     uint64_t position_ = 0;
     uint64_t length_ = 0;
 };

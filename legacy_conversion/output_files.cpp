@@ -4,8 +4,6 @@
 
 namespace vantrel::legacy {
 
-bool IsSameFile(const std::string& a, const std::string& b) { return output_commit::same_file(a, b); }
-
 bool OutputFiles::Add(const std::string& target) {
     const int index = set_.add(target);
     if (index < 0) return false;

@@ -13,10 +13,6 @@
 
 namespace vantrel::legacy {
 
-// True when the two paths name one file (links followed), also for files that do not exist yet.
-// An output that is an input must be refused before writing.
-bool IsSameFile(const std::string& a, const std::string& b);
-
 // The container the outputs hold, which decides how their headers are read back.
 enum class OutputForm { Riff, Aiff };
 

@@ -6,6 +6,7 @@
 #include "triple_dat.h"
 
 using namespace vantrel::legacy;
+using output_commit::same_file;
 
 namespace {
 
@@ -27,7 +28,7 @@ int32_t ConvertTDMtoWave(const char* inPath, const char* outPath, int32_t tdmSam
     const uint64_t frames = TdmFrames(in->Length(), stereo);
     // Refused before anything is created: the input itself, a rate of 0 or below, or more audio
     // than the 32-bit WAV sizes can describe.
-    if (outPath == nullptr || *outPath == '\0' || IsSameFile(inPath, outPath)) return CannotSave();
+    if (outPath == nullptr || *outPath == '\0' || same_file(inPath, outPath)) return CannotSave();
     if (tdmSampleRate <= 0 || !TdmWaveFits(frames, static_cast<uint32_t>(tdmSampleRate), stereo)) return 0;
 
     OutputFiles outs(OutputForm::Riff);

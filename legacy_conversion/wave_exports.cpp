@@ -11,6 +11,7 @@
 #include "wave_to_bwf.h"
 
 using namespace vantrel::legacy;
+using output_commit::same_file;
 
 namespace {
 
@@ -20,7 +21,7 @@ bool Given(const char* path) { return path != nullptr && path[0] != '\0'; }
 
 extern "C" int32_t SplitWave(const char* inPath, const char* outLeftPath, const char* outRightPath) {
     if (!Given(inPath) || !Given(outLeftPath) || !Given(outRightPath)) return 0;
-    if (IsSameFile(inPath, outLeftPath) || IsSameFile(inPath, outRightPath) || IsSameFile(outLeftPath, outRightPath))
+    if (same_file(inPath, outLeftPath) || same_file(inPath, outRightPath) || same_file(outLeftPath, outRightPath))
         return 0;
     auto in = FileStream::OpenForReading(inPath);
     if (!in) return 0;
@@ -35,7 +36,7 @@ extern "C" int32_t SplitWave(const char* inPath, const char* outLeftPath, const 
 }
 
 extern "C" int32_t ConvertWAV2BWF(const char* inPath, const char* outPath) {
-    if (!Given(inPath) || !Given(outPath) || IsSameFile(inPath, outPath)) return 0;
+    if (!Given(inPath) || !Given(outPath) || same_file(inPath, outPath)) return 0;
     auto in = FileStream::OpenForReading(inPath);
     if (!in) return 0;
     const WaveScan scan = ScanWave(*in);
@@ -96,7 +97,7 @@ extern "C" int32_t CombineWave(const char* outPath, int32_t preferRightBext, con
     if (!AcceptCombineInput(right, kRightSide)) return 0;
     if (CheckCombine(left, right, preferRightBext) != CombineRefusal::None) return 0;
 
-    if (!Given(outPath) || IsSameFile(outPath, inLeftPath) || IsSameFile(outPath, inRightPath)) {
+    if (!Given(outPath) || same_file(outPath, inLeftPath) || same_file(outPath, inRightPath)) {
         ShowMessage("", kCannotSave);
         return 0;
     }

@@ -1,128 +1,63 @@
 #include "output_set.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
-#include <system_error>
 
-#include "fault_injection.h"
+#include "backup.h"
+#include "commit_record.h"
+#include "folder.h"
+#include "hidden_names.h"
+#include "recovery.h"
+#include "signal_cleanup.h"
+#include "system_calls.h"
 
 namespace output_commit {
-namespace testing {
-namespace {
-struct Fault {
-    std::atomic<int> countdown{0};
-    std::atomic<int> err{0};
-};
-Fault faults[4];
-}  // namespace
-
-void fail_call(Call call, int nth, int err) {
-    auto& fault = faults[static_cast<int>(call)];
-    fault.err = err;
-    fault.countdown = nth;
-}
-
-void clear_faults() {
-    for (auto& fault : faults) fault.countdown = 0;
-}
-
-// True (with errno set) when the test asked this call to fail.
-bool injected(Call call) {
-    auto& fault = faults[static_cast<int>(call)];
-    if (fault.countdown <= 0) return false;
-    if (--fault.countdown != 0) return false;
-    errno = fault.err;
-    return true;
-}
-}  // namespace testing
 
 namespace {
 
-using testing::Call;
-using testing::injected;
-
-constexpr std::size_t kNameMax = 255;  // bytes in one file name on the usual Linux file systems
-constexpr int kMaxLinkHops = 40;       // as the kernel's own limit (ELOOP)
-
-int create_exclusive(const std::string& path) {
-    if (injected(Call::create)) return -1;
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-int link_file(const std::string& from, const std::string& to) {
-    return injected(Call::link) ? -1 : ::link(from.c_str(), to.c_str());
-}
-int rename_file(const std::string& from, const std::string& to) {
-    return injected(Call::rename) ? -1 : ::rename(from.c_str(), to.c_str());
-}
-int close_fd(int fd) {
-    if (injected(Call::close)) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return -1;
-    }
-    return ::close(fd);
-}
+// Rounds of taking the folder locks again when recovery needs one that another job holds.
+constexpr int kLockRounds = 8;
 
 std::string text_of(int error) { return std::strerror(error); }
 
-// Cuts a name to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string cut_utf8(std::string name, std::size_t limit) {
-    if (name.size() <= limit) return name;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    name.resize(end);
-    return name;
+// What add() says of an entry that is not a regular file.
+std::string refusal_of(const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? text_of(EISDIR) : "Not a regular file";
 }
 
-// A path that names the same file however it was spelled, for files that do not exist yet.
-std::string comparable(const std::string& path) {
-    std::error_code ec;
-    auto normal = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    return ec ? std::filesystem::path(path).lexically_normal().string() : normal.string();
+// Whether the process may rename over another user's file in a sticky folder (CAP_FOWNER).
+bool may_override_sticky() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+    return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
 }
 
 }  // namespace
 
-std::string follow_links(const std::string& path) {
-    std::filesystem::path current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
-        std::error_code ec;
-        auto next = std::filesystem::read_symlink(current, ec);
-        if (ec) break;
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    return current.string();
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    return comparable(follow_links(a)) == comparable(follow_links(b));
-}
-
-std::string hidden_name_beside(const std::string& target, const char* suffix) {
-    static std::atomic<unsigned> counter{0};
-    static thread_local std::mt19937 generator{std::random_device{}()};
-    char tail[48];
-    std::snprintf(tail, sizeof tail, ".%08x%02x.%s", static_cast<unsigned>(generator()), counter++ & 0xffu, suffix);
-    std::filesystem::path path(target);
-    std::string name = cut_utf8(path.filename().string(), kNameMax - 1 - std::strlen(tail));
-    return (path.parent_path() / ("." + name + tail)).string();
-}
-
+OutputSet::OutputSet() = default;
 OutputSet::~OutputSet() { discard(); }
 
 bool OutputSet::fail(int member, std::string text) {
@@ -131,36 +66,75 @@ bool OutputSet::fail(int member, std::string text) {
     return false;
 }
 
+std::size_t OutputSet::folder_for(std::unique_ptr<Folder> folder) {
+    for (std::size_t k = 0; k < folders_.size(); ++k)
+        if (folders_[k]->id() == folder->id()) return k;
+    folders_.push_back(std::move(folder));
+    return folders_.size() - 1;
+}
+
 int OutputSet::add(const std::string& target, const char* suffix) {
     const int index = static_cast<int>(members_.size());
     if (target.empty()) return fail(index, text_of(ENOENT)), -1;
     Member member;
     member.target = target;
     member.final_path = follow_links(target);
-    if (std::filesystem::path(member.final_path).filename().empty()) return fail(index, text_of(EISDIR)), -1;
+    const std::filesystem::path final_path(member.final_path);
+    member.name = final_path.filename().string();
+    if (member.name.empty()) return fail(index, text_of(EISDIR)), -1;
 
     struct stat existing {};
-    if (::stat(member.final_path.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) return fail(index, text_of(EISDIR)), -1;
-        if (!S_ISREG(existing.st_mode)) return fail(index, "Not a regular file"), -1;
+    const bool exists = ::lstat(member.final_path.c_str(), &existing) == 0;
+    if (exists) {
+        // Still a link once followed: a loop, or more links than an open would follow.
+        if (S_ISLNK(existing.st_mode)) return fail(index, text_of(ELOOP)), -1;
+        if (!S_ISREG(existing.st_mode)) return fail(index, refusal_of(existing)), -1;
         // What an open for writing would answer: a rename would replace even a file we may not write.
         if (::faccessat(AT_FDCWD, member.final_path.c_str(), W_OK, AT_EACCESS) != 0)
             return fail(index, text_of(errno)), -1;
-        member.existed = true;
+    } else if (errno != ENOENT) {
+        return fail(index, text_of(errno)), -1;
     }
     for (const auto& earlier : members_)
         if (same_file(earlier.final_path, member.final_path))
             return fail(index, "The same file is named as two outputs"), -1;
 
+    auto opened = Folder::open(final_path.has_parent_path() ? final_path.parent_path().string() : ".");
+    if (!opened) return fail(index, text_of(errno)), -1;
+    const struct stat& folder_status = opened->status();
+    if (exists && (folder_status.st_mode & S_ISVTX) && folder_status.st_uid != ::geteuid() &&
+        existing.st_uid != ::geteuid() && !may_override_sticky())
+        return fail(index, text_of(EPERM)), -1;
+    member.folder = folder_for(std::move(opened));
+    Folder& folder = *folders_[member.folder];
+
+    // What interrupted jobs left beside this target, and beside the earlier ones in its folder (a
+    // record found now may name them too).
+    std::vector<std::pair<std::size_t, std::string>> beside{{member.folder, member.name}};
+    for (const Member& earlier : members_)
+        if (earlier.folder == member.folder) beside.emplace_back(earlier.folder, earlier.name);
+    lock_and_recover(beside);
+    unlock_all();
+
     // Room first: once the temporary file exists, nothing may fail before it is recorded.
     members_.reserve(members_.size() + 1);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        member.temporary = hidden_name_beside(member.final_path, suffix);
-        member.fd = create_exclusive(member.temporary);
-        if (member.fd >= 0) break;
-        if (errno != EEXIST) return fail(index, text_of(errno)), -1;
+    for (int attempt = 0; attempt < 16 && member.fd < 0; ++attempt) {
+        const std::string name = hidden_name(member.name, random_tag(), suffix);
+        folder.hold(name);  // before it exists, so that no other job takes it for a left-over
+        member.fd = calls::create_at(folder.fd(), name, O_WRONLY, 0666);
+        if (member.fd >= 0) {
+            member.temporary_name = name;
+            break;
+        }
+        const int error = errno;
+        folder.release(name);
+        if (error != EEXIST) return fail(index, text_of(error)), -1;
     }
     if (member.fd < 0) return fail(index, text_of(EEXIST)), -1;
+    member.temporary = (final_path.parent_path() / member.temporary_name).string();
+    member.own_fd = ::openat(folder.fd(), member.temporary_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (member.own_fd < 0) member.own_fd = ::fcntl(member.fd, F_DUPFD_CLOEXEC, 0);
+    member.signal_slot = signal_cleanup::enrol(folder.fd(), member.temporary_name);
     members_.push_back(std::move(member));
     return index;
 }
@@ -171,28 +145,199 @@ int OutputSet::take_fd(std::size_t i) {
     return fd;
 }
 
-void OutputSet::discard() {
-    for (auto& member : members_) {
-        if (member.fd >= 0) ::close(member.fd);
-        member.fd = -1;
-        if (!committed_ && !member.temporary.empty()) ::unlink(member.temporary.c_str());
-        if (!member.keep.empty()) ::unlink(member.keep.c_str());
-        member.keep.clear();
+bool OutputSet::lock_and_recover(const std::vector<std::pair<std::size_t, std::string>>& targets) {
+    std::vector<std::size_t> wanted;
+    for (const auto& [folder, name] : targets)
+        if (std::find(wanted.begin(), wanted.end(), folder) == wanted.end()) wanted.push_back(folder);
+    const std::vector<std::size_t> tidied = wanted;
+    for (int round = 0; round < kLockRounds; ++round) {
+        // Waiting only in one order (device, inode), and never while holding a lock taken out of it.
+        std::vector<std::size_t> order = wanted;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return folders_[a]->id() < folders_[b]->id(); });
+        for (std::size_t k : order) folders_[k]->lock(true);
+
+        std::optional<std::size_t> needed;
+        const bool last_round = round + 1 == kLockRounds;
+        const OtherFolder other_folder = [&](const std::string& path, FileId id, bool& busy) -> Folder* {
+            std::size_t k = 0;
+            while (k < folders_.size() && !(folders_[k]->id() == id)) ++k;
+            if (k == folders_.size()) {
+                auto opened = Folder::open(path);
+                if (!opened || !(opened->id() == id)) return nullptr;
+                folders_.push_back(std::move(opened));
+            }
+            Folder& folder = *folders_[k];
+            if (folder.locked() || folder.lock(false) != Folder::Lock::busy) return &folder;
+            // On the last round a set that needs it is left for a later job.
+            if (!last_round) {
+                busy = true;
+                needed = k;
+            }
+            return nullptr;
+        };
+        bool done = true;
+        for (std::size_t k : tidied) {
+            std::vector<std::string> names;
+            for (const auto& [folder, name] : targets)
+                if (folder == k) names.push_back(name);
+            if (!recover_beside(*folders_[k], names, other_folder)) {
+                done = false;
+                break;
+            }
+        }
+        if (done) return true;
+        unlock_all();
+        if (needed) wanted.push_back(*needed);
     }
-    if (!committed_) members_.clear();
+    return false;
 }
 
-void OutputSet::roll_back(std::size_t replaced_count) {
-    for (std::size_t j = replaced_count; j-- > 0;) {
-        auto& member = members_[j];
-        if (!member.replaced) continue;
-        if (!member.keep.empty()) {
-            if (::rename(member.keep.c_str(), member.final_path.c_str()) == 0) member.keep.clear();
-        } else if (!member.existed) {
-            ::unlink(member.final_path.c_str());
-        }
-        member.replaced = false;
+void OutputSet::unlock_all() {
+    for (auto& folder : folders_) folder->unlock();
+}
+
+bool OutputSet::sync_temporary(Member& member) {
+    const Folder& folder = *folders_[member.folder];
+    const auto now = folder.entry(member.temporary_name);
+    if (!now) return false;
+    int fd = member.own_fd;
+    struct stat own {};
+    const bool reopen = fd < 0 || ::fstat(fd, &own) != 0 || !(id_of(own) == id_of(*now));
+    // Another writer may have put a new file under the temporary name (a set of its own renamed in).
+    if (reopen) fd = ::openat(folder.fd(), member.temporary_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool synced = calls::data_sync(fd) == 0;
+    const int error = errno;
+    if (reopen) ::close(fd);
+    errno = error;
+    if (synced) {
+        member.new_file = id_of(*now);
+        member.new_stamp = stamp_of(*now);
     }
+    return synced;
+}
+
+bool OutputSet::make_backups() {
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        Member& member = members_[i];
+        if (!member.old_file) continue;
+        Folder& folder = *folders_[member.folder];
+        for (int attempt = 0; attempt < 16 && member.backup_name.empty(); ++attempt) {
+            const std::string name = hidden_name(member.name, random_tag(), "keep");
+            folder.hold(name);
+            if (make_backup(folder, member.name, name)) {
+                member.backup_name = name;
+                break;
+            }
+            const int error = errno;
+            folder.release(name);
+            if (error != EEXIST) return abandon(static_cast<int>(i), error), false;
+        }
+        const auto kept = member.backup_name.empty() ? std::nullopt : folder.entry(member.backup_name);
+        if (!kept) return abandon(static_cast<int>(i), member.backup_name.empty() ? EEXIST : errno), false;
+        member.backup_file = id_of(*kept);
+    }
+    return true;
+}
+
+bool OutputSet::write_records() {
+    CommitRecord record;
+    for (const Member& m : members_) {
+        const Folder& folder = *folders_[m.folder];
+        record.members.push_back(RecordMember{folder.path(), folder.id(), m.name, m.temporary_name, m.backup_name,
+                                              m.new_file, m.new_stamp, m.old_file, m.old_stamp, m.backup_file});
+    }
+    const std::string bytes = encode_record(record);
+    const std::string tag = random_tag();
+    // A failure here is told as the failure of the first output in that folder.
+    std::vector<std::pair<std::size_t, int>> written;  // folder, first member there
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        const Member& m = members_[i];
+        const auto first = static_cast<int>(i);
+        if (std::any_of(written.begin(), written.end(), [&](const auto& w) { return w.first == m.folder; })) continue;
+        written.emplace_back(m.folder, first);
+        Folder& folder = *folders_[m.folder];
+        // Each folder's copy is named after its first member, which is how recovery finds it.
+        const std::string name = hidden_name(m.name, tag, "commit");
+        folder.hold(name);
+        const int fd = calls::create_at(folder.fd(), name, O_WRONLY, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            folder.release(name);
+            return abandon(first, error), false;
+        }
+        records_.emplace_back(m.folder, name);
+        bool done = write_all(fd, bytes) && calls::data_sync(fd) == 0;
+        int error = errno;
+        if (calls::close_fd(fd) != 0 && done) {
+            done = false;
+            error = errno;
+        }
+        if (!done) return abandon(first, error), false;
+    }
+    // The backups' and records' names must stand before the first rename.
+    for (const auto& [k, first] : written)
+        if (!folders_[k]->sync()) return abandon(first, errno), false;
+    return true;
+}
+
+void OutputSet::remove_backups_and_records() {
+    for (Member& m : members_) {
+        if (m.backup_name.empty()) continue;
+        Folder& folder = *folders_[m.folder];
+        ::unlinkat(folder.fd(), m.backup_name.c_str(), 0);
+        folder.release(m.backup_name);
+        m.backup_name.clear();
+    }
+    for (const auto& [k, name] : records_) {
+        ::unlinkat(folders_[k]->fd(), name.c_str(), 0);
+        folders_[k]->release(name);
+    }
+    records_.clear();
+}
+
+void OutputSet::abandon(int member, int error) {
+    remove_backups_and_records();
+    unlock_all();
+    fail(member, text_of(error));
+    discard();
+}
+
+bool OutputSet::undo(std::size_t replaced_count, int member, int error) {
+    std::string kept_path;
+    bool whole = true;
+    for (std::size_t j = replaced_count; j-- > 0;) {
+        Member& m = members_[j];
+        if (!m.replaced) continue;
+        Folder& folder = *folders_[m.folder];
+        if (!m.backup_name.empty()) {
+            if (calls::rename_at(folder.fd(), m.backup_name, m.name) == 0) {
+                folder.release(m.backup_name);
+                m.backup_name.clear();
+                m.replaced = false;
+            } else {
+                whole = false;
+                if (kept_path.empty()) kept_path = folder.path_of(m.backup_name);
+            }
+        } else if (!m.old_file && (calls::unlink_at(folder.fd(), m.name) == 0 || errno == ENOENT)) {
+            m.replaced = false;
+        } else {
+            whole = false;
+        }
+    }
+    for (const Member& m : members_) folders_[m.folder]->sync();
+    std::string text = text_of(error);
+    if (!kept_path.empty()) text += "; the old file is kept as \"" + kept_path + "\"";
+    // Where a target could not be put back, its backup and the record stay for the next job.
+    if (whole)
+        remove_backups_and_records();
+    else
+        keep_for_recovery_ = true;
+    unlock_all();
+    fail(member, std::move(text));
+    discard();
+    return false;
 }
 
 bool OutputSet::commit() {
@@ -200,9 +345,9 @@ bool OutputSet::commit() {
     for (std::size_t i = 0; i < members_.size(); ++i) {
         auto& member = members_[i];
         if (member.fd < 0) continue;
-        int fd = member.fd;
+        const int fd = member.fd;
         member.fd = -1;
-        if (close_fd(fd) != 0) {
+        if (calls::close_fd(fd) != 0) {
             fail(static_cast<int>(i), text_of(errno));
             discard();
             return false;
@@ -213,48 +358,79 @@ bool OutputSet::commit() {
     for (auto& member : members_) {
         struct stat existing {};
         if (::stat(member.final_path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) continue;
-        if (::chown(member.temporary.c_str(), existing.st_uid, existing.st_gid) != 0)
-            (void)!::chown(member.temporary.c_str(), static_cast<uid_t>(-1), existing.st_gid);
-        ::chmod(member.temporary.c_str(), existing.st_mode & 07777);
+        const int folder = folders_[member.folder]->fd();
+        const char* temporary = member.temporary_name.c_str();
+        if (::fchownat(folder, temporary, existing.st_uid, existing.st_gid, AT_SYMLINK_NOFOLLOW) != 0)
+            (void)!::fchownat(folder, temporary, static_cast<uid_t>(-1), existing.st_gid, AT_SYMLINK_NOFOLLOW);
+        ::fchmodat(folder, temporary, existing.st_mode & 07777, 0);
     }
 
-    const bool several = members_.size() > 1;
+    // The new files' data is on disk before any name changes.
     for (std::size_t i = 0; i < members_.size(); ++i) {
-        auto& member = members_[i];
-        bool moved_away = false;
-        struct stat existing {};
-        member.existed = ::lstat(member.final_path.c_str(), &existing) == 0;
-        if (several && member.existed) {
-            // Keep the file being replaced until the whole set stands. Where the file system has no
-            // hard links it is moved aside instead, and moved back if its own rename fails.
-            for (int attempt = 0; attempt < 16 && member.keep.empty(); ++attempt) {
-                auto keep = hidden_name_beside(member.final_path, "keep");
-                if (link_file(member.final_path, keep) == 0) {
-                    member.keep = keep;
-                } else if (errno != EEXIST) {
-                    if (rename_file(member.final_path, keep) != 0) {
-                        fail(static_cast<int>(i), text_of(errno));
-                        roll_back(i);
-                        discard();
-                        return false;
-                    }
-                    member.keep = keep;
-                    moved_away = true;
-                }
-            }
-        }
-        if (rename_file(member.temporary, member.final_path) != 0) {
+        if (!sync_temporary(members_[i])) {
             fail(static_cast<int>(i), text_of(errno));
-            if (moved_away && ::rename(member.keep.c_str(), member.final_path.c_str()) == 0) member.keep.clear();
-            roll_back(i);
             discard();
             return false;
         }
-        member.replaced = true;
     }
+
+    std::vector<std::pair<std::size_t, std::string>> targets;
+    for (const Member& m : members_) targets.emplace_back(m.folder, m.name);
+    lock_and_recover(targets);
+
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        Member& m = members_[i];
+        const auto now = folders_[m.folder]->entry(m.name);
+        if (now && !S_ISREG(now->st_mode)) {
+            unlock_all();
+            fail(static_cast<int>(i), refusal_of(*now));
+            discard();
+            return false;
+        }
+        if (now) {
+            m.old_file = id_of(*now);
+            m.old_stamp = stamp_of(*now);
+        }
+    }
+    // One rename replaces one target atomically; several need backups and a record to be undone.
+    if (members_.size() > 1 && (!make_backups() || !write_records())) return false;
+
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        Member& m = members_[i];
+        Folder& folder = *folders_[m.folder];
+        if (calls::rename_at(folder.fd(), m.temporary_name, m.name) != 0) return undo(i, static_cast<int>(i), errno);
+        m.replaced = true;
+        signal_cleanup::withdraw(m.signal_slot);
+        m.signal_slot = -1;
+        folder.release(m.temporary_name);
+    }
+    // The new names must stand before the backups go. A folder that cannot be synced after the
+    // renames does not undo them: the data is synced and every name is in place (as SQLite treats
+    // a failed sync of a folder).
+    for (const Member& m : members_) folders_[m.folder]->sync();
+    remove_backups_and_records();
+    unlock_all();
     committed_ = true;
-    discard();  // only the kept links remain to be removed
+    discard();  // closes the layer's descriptors and folders
     return true;
+}
+
+void OutputSet::discard() {
+    for (auto& member : members_) {
+        if (member.fd >= 0) ::close(member.fd);
+        if (member.own_fd >= 0) ::close(member.own_fd);
+        member.fd = member.own_fd = -1;
+        if (!committed_ && !member.replaced && !member.temporary_name.empty())
+            ::unlinkat(folders_[member.folder]->fd(), member.temporary_name.c_str(), 0);
+        signal_cleanup::withdraw(member.signal_slot);
+        member.signal_slot = -1;
+    }
+    if (!keep_for_recovery_) remove_backups_and_records();
+    unlock_all();
+    folders_.clear();  // lets go of every name still held, so the next job finds what stays
+    records_.clear();
+    keep_for_recovery_ = false;
+    if (!committed_) members_.clear();
 }
 
 }  // namespace output_commit

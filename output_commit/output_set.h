@@ -1,27 +1,51 @@
-// The outputs of one job, written beside their targets and put in place together or not at all.
+// The outputs of one job, written beside their targets and put in place together or not at all,
+// whole across a crash or a power cut at any instant.
 //
-// Every output is written under a short hidden temporary name in its target's folder (so the final
-// rename stays on one file system). Nothing at a target changes until commit(), which is called
-// only once every output was written, closed and read back. When a later rename of a set fails,
-// the targets already replaced are put back from hard links kept until the whole set stands.
-// A set that is destroyed without a successful commit removes every temporary file it made.
+// Every output is written under a hidden temporary name in its target's folder,
+// ".NAME.<random>.part", so the final rename stays on one file system. Nothing at a target changes
+// until commit(), called once every output was written, closed and read back. commit() then:
+//  1. syncs each temporary's data (writers start the write-back early, writeback.h);
+//  2. locks each target folder, in a fixed order, so that one set at a time is committed there,
+//     and puts right what an interrupted job left beside these targets (recovery.h);
+//  3. for a set of several outputs, keeps each file it replaces as ".NAME.<random>.keep" (a hard
+//     link, or a synced copy where links are refused: the old file never leaves its name), then
+//     writes and syncs a record of the set in each of its folders (commit_record.h);
+//  4. renames the temporaries in, syncs the folders, removes the backups, then the records.
+// At every instant each target holds its old file or its whole new one. When a rename fails, the
+// targets already replaced get their old files back; when that fails too, the backup and the
+// record stay (the next job naming a target puts the set back) and error() says where the old file
+// is. A set destroyed without a successful commit removes every temporary file it made, and so
+// does SIGINT, SIGTERM or SIGHUP (signal_cleanup.h).
 //
-// Before anything is written, add() refuses what a plain open for writing would refuse or what
-// would lose data: a folder, a target the caller may not write (a read-only or foreign file), a
-// device or pipe, and a second output naming the same file as an earlier one. A symbolic link is
-// followed: the file it names is replaced and the link stays. A replaced file keeps its mode, and
-// its owner and group where the process may set them.
+// Every job that names a target, at add() and again in commit(), first makes whole any set an
+// interrupted job left there, and removes hidden files of that target's names that no running job
+// holds (a job holds a lock on each of its hidden files' names, folder.h). Nothing else is ever
+// removed. Where the file system has no locks, sets go on without them and nothing is removed.
+//
+// Before anything is made, add() refuses what an open for writing would refuse or what would lose
+// data: a folder, a device or pipe, a symbolic-link loop, a target the caller may not write (a
+// read-only or foreign file), a file in a sticky folder that neither it nor the folder is the
+// caller's (the rename would be refused), and a second output naming the same file as an earlier
+// one. A symbolic link is followed: the file it names is replaced and the link stays. A replaced
+// file keeps its mode, and its owner and group where the process may set them.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "file_id.h"
 
 namespace output_commit {
 
+class Folder;
+
 class OutputSet {
 public:
-    OutputSet() = default;
+    OutputSet();
     ~OutputSet();
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
@@ -58,26 +82,51 @@ private:
         std::string target;
         std::string final_path;
         std::string temporary;
-        std::string keep;  // hard link to the replaced file while the set is committed
-        int fd = -1;
+        std::size_t folder = 0;      // in folders_
+        std::string name;            // the final file's name in its folder
+        std::string temporary_name;  // and the temporary's
+        std::string backup_name;     // the replaced file's backup while the set is committed
+        int fd = -1;                 // the writer's, until taken
+        int own_fd = -1;             // the layer's own, opened before any write, for the sync
+        int signal_slot = -1;
+        FileId new_file;  // the temporary's file, once synced
+        FileStamp new_stamp;
+        std::optional<FileId> old_file;  // the target's file before the commit
+        FileStamp old_stamp;
+        std::optional<FileId> backup_file;
         bool replaced = false;
-        bool existed = false;
     };
+
     bool fail(int member, std::string text);
-    void roll_back(std::size_t replaced_count);
+    std::size_t folder_for(std::unique_ptr<Folder> folder);
+    // Locks the targets' folders and recovers beside the targets named; the locks stay held.
+    bool lock_and_recover(const std::vector<std::pair<std::size_t, std::string>>& targets);
+    void unlock_all();
+    bool sync_temporary(Member& member);
+    bool make_backups();
+    bool write_records();
+    void remove_backups_and_records();
+    bool undo(std::size_t replaced_count, int member, int error);
+    void abandon(int member, int error);
 
     std::vector<Member> members_;
+    std::vector<std::unique_ptr<Folder>> folders_;
+    std::vector<std::pair<std::size_t, std::string>> records_;  // record copies written, by folder
     std::string error_;
     int error_member_ = -1;
     bool committed_ = false;
+    bool keep_for_recovery_ = false;  // an undo failed: backups and records stay
 };
 
 // The file a path names once its symbolic links are followed (the path itself when it is no link).
-// A link to a file that does not exist yet gives the path the link points to.
+// A link to a file that does not exist yet gives the path the link points to; a loop, or more links
+// than the kernel follows, gives a path that is still a link.
 std::string follow_links(const std::string& path);
 
-// True when both paths name one file: the same path after links are followed, or the same device
-// and inode.
+// True when both paths name one file. Where both exist: the same device and inode (hard links and
+// every spelling included). Where either does not exist yet: the same absolute path once symbolic
+// links are followed and "." and ".." resolved, so two spellings of one new file are one file. An
+// empty path names no file.
 bool same_file(const std::string& a, const std::string& b);
 
 // A recognisable hidden name beside target that fits the file-name limit:

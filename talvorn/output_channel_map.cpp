@@ -1,6 +1,6 @@
 #include "output_channel_map.h"
 
-#include "same_file.h"
+#include "output_set.h"
 
 namespace dsp {
 
@@ -56,7 +56,7 @@ bool wants_copied_channel_map(const dsp_context& context, int index) {
 bool outputs_clear_of_inputs(dsp_context& context, output_role role) {
     for (const output_record& output : context.outputs) {
         for (const input_file& input : context.inputs) {
-            if (!same_file(output.path, input.path)) continue;
+            if (!output_commit::same_file(output.path, input.path)) continue;
             context.append_error(std::string(operation_prefix(role)) + "Output file \"" + output.path +
                                  "\" is the same file as input file \"" + input.path +
                                  "\"; writing it would destroy the input.\n");

@@ -159,10 +159,12 @@ void SNDFILE_ref::open_fd(int fd) {
     if (!sndfile) open_error_ = sf_strerror(nullptr);
     lossless_bits_ = lossless_bits(info.format);
     handed_ = sample_digest(lossless_bits_);
+    if (sndfile) writeback_ = output_commit::Writeback(fd);
 }
 
 bool SNDFILE_ref::close() {
     if (!sndfile) return true;
+    writeback_ = {};
     bool ok = true;
     int result = sf_close(sndfile);
     const int close_errno = errno;
@@ -344,7 +346,10 @@ sf_count_t SNDFILE_ref::read_raw(void* buffer, sf_count_t bytes) {
 
 sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done, sf_count_t& total) {
     if (done < asked) write_fell_short_ = true;
-    if (done > 0) total += done;
+    if (done > 0) {
+        total += done;
+        writeback_.written();
+    }
     return done;
 }
 

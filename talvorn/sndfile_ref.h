@@ -20,6 +20,7 @@
 
 #include "audio_format.h"
 #include "lossless_check.h"
+#include "writeback.h"
 
 namespace output_commit {
 class OutputSet;
@@ -124,6 +125,7 @@ private:
     bool finish_own_set();  // check and commit a file opened on its own
 
     std::unique_ptr<renamed_source> renamed_;  // outlives sndfile, which reads through it
+    output_commit::Writeback writeback_;       // of a file written through its descriptor
 
     std::string path_;
     std::string written_path_;                           // where a written file's bytes go until its set is committed

@@ -144,17 +144,3 @@ TEST(OutputFiles, AFifoAtTheTargetIsNeverReplaced) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
 }
-
-TEST(SameFile, ByDeviceAndInode) {
-    fixture::TempDir dir;
-    const std::string a = dir / "a.wav";
-    fixture::write_file(a, {1});
-    ASSERT_EQ(::link(a.c_str(), (dir / "hard.wav").c_str()), 0);
-    ASSERT_EQ(::symlink(a.c_str(), (dir / "soft.wav").c_str()), 0);
-    EXPECT_TRUE(IsSameFile(a, dir / "hard.wav"));
-    EXPECT_TRUE(IsSameFile(a, dir / "soft.wav"));
-    EXPECT_TRUE(IsSameFile(a, dir / "./a.wav"));
-    EXPECT_FALSE(IsSameFile(a, dir / "other.wav"));
-    EXPECT_TRUE(IsSameFile(dir / "new.wav", dir / "./new.wav"));
-    EXPECT_FALSE(IsSameFile(dir / "new.wav", dir / "new2.wav"));
-}

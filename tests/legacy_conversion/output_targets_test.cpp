@@ -150,8 +150,8 @@ TEST_P(OutputTargets, ReplacedFilesKeepModeOwnerAndLinks) {
 }
 
 // A commit that fails partway puts every target back as it was: an earlier output already renamed
-// into place is undone. Where a replaced file cannot be kept by a hard link it is moved aside, so
-// a failed link fails the commit only together with that move.
+// into place is undone. A replaced file is kept by a hard link (or a copy where links are refused),
+// so a link that fails with an I/O error fails the commit before anything is renamed.
 TEST_P(OutputTargets, AFailedCommitLeavesEveryTargetAsItWas) {
     using output_commit::testing::Call;
     const ExportCase& job = GetParam();
@@ -163,9 +163,9 @@ TEST_P(OutputTargets, AFailedCommitLeavesEveryTargetAsItWas) {
     std::vector<Fault> faults = {{"first rename", 0, 1}};
     if (job.outputs.size() > 1)
         faults.insert(faults.end(), {{"second rename", 0, 2},
-                                     {"first keep link and its move aside", 1, 1},
-                                     {"second keep link and its move aside", 2, 2},
-                                     {"second rename after a move aside", 2, 3}});
+                                     {"first keep link", 1, 1},
+                                     {"second keep link", 2, 2},
+                                     {"second keep link, then the third rename", 2, 3}});
     for (const Fault fault : faults) {
         SCOPED_TRACE(fault.name);
         SharedFolder dir;

@@ -181,7 +181,9 @@ private slots:
         QVERIFY(sameFile(a, a));
         QVERIFY(sameFile(a, dir.path() + "/./a.wav"));
         QVERIFY(!sameFile(a, dir.filePath("b.wav")));
-        QVERIFY(!sameFile(dir.filePath("b.wav"), dir.filePath("b.wav")));
+        // A file that does not exist yet is one file however its path is spelled.
+        QVERIFY(sameFile(dir.filePath("b.wav"), dir.path() + "/./b.wav"));
+        QVERIFY(!sameFile(dir.filePath("b.wav"), dir.filePath("c.wav")));
         QVERIFY(!sameFile(QString(), a));
     }
 

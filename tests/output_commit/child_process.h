@@ -1,0 +1,91 @@
+// Runs the commit layer's child program (commit_child.cpp) for tests: to the end, or held while it
+// keeps temporary files, to be killed or let go.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace commit_test {
+
+// Runs the child to its end; its exit status, or -1 when it did not exit.
+inline int run_child(const std::vector<std::string>& args) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execv(COMMIT_CHILD, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A child that holds its temporary files until it is killed or its input ends.
+class HeldChild {
+public:
+    explicit HeldChild(const std::vector<std::string>& args) {
+        int input[2], output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(input[0], 0);
+            ::dup2(output[1], 1);
+            std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};
+            for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(COMMIT_CHILD, argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(output[1]);
+        stdin_ = input[1];
+        std::string said;
+        char c;
+        while (said.find('\n') == std::string::npos && ::read(output[0], &c, 1) == 1) said += c;
+        ::close(output[0]);
+        ready_ = said == "ready\n";
+    }
+    ~HeldChild() {
+        if (stdin_ >= 0) ::close(stdin_);
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    HeldChild(const HeldChild&) = delete;
+    HeldChild& operator=(const HeldChild&) = delete;
+
+    bool ready() const { return ready_; }
+    pid_t pid() const { return pid_; }
+    // Ends its input: it removes its temporary files and exits.
+    int let_go() {
+        ::close(stdin_);
+        stdin_ = -1;
+        return wait();
+    }
+    // The wait status.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        waited_ = true;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    bool ready_ = false;
+    bool waited_ = false;
+};
+
+}  // namespace commit_test

@@ -1,0 +1,427 @@
+// What an interrupted set leaves is put right by the next job naming one of its targets: the set
+// ends all old or all new and its hidden files go, whatever the moment it stopped (a kill at each
+// step of a real commit, under strace); files a running job holds, files of other shapes and
+// records that are not the caller's are left alone; sets committed side by side never mix.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "child_process.h"
+#include "commit_record.h"
+#include "fault_injection.h"
+#include "folder.h"
+#include "output_set.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using output_commit::CommitRecord;
+using output_commit::FileId;
+using output_commit::OutputSet;
+using output_commit::RecordMember;
+
+void put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "(missing)";
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+FileId id_at(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return output_commit::id_of(status);
+}
+
+output_commit::FileStamp stamp_at(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return output_commit::stamp_of(status);
+}
+
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (!e.is_directory()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs a job that names the targets and writes nothing, so that only its recovery acts.
+void next_job_naming(const std::vector<std::string>& targets) {
+    OutputSet set;
+    for (const auto& target : targets) ASSERT_GE(set.add(target), 0) << set.error();
+}
+
+// The files a set of two outputs, L.wav and R.wav, leaves when it stops after `renamed` of its
+// renames, made by hand: the targets' old files, the new ones under temporary names, backups
+// (hard links, or copies as where links are refused) and the record, one copy in each folder.
+struct StoppedSet {
+    std::string folder[2];
+    std::string names[2] = {"L.wav", "R.wav"};
+    bool existed[2] = {true, true};
+    bool copies = false;
+    int renamed = 0;
+    std::string tag = "00000000aa";
+    CommitRecord record;
+
+    std::string target(int k) const { return folder[k] + "/" + names[k]; }
+    std::string name(int k) const { return names[k]; }
+    std::string temporary(int k) const { return "." + name(k) + ".000000000" + std::to_string(k + 1) + ".part"; }
+    std::string backup(int k) const { return "." + name(k) + ".000000000" + std::to_string(k + 3) + ".keep"; }
+    std::string record_path(int k) const { return folder[k] + "/." + name(k) + "." + tag + ".commit"; }
+    std::string old_text(int k) const { return "old " + name(k); }
+    std::string new_text(int k) const { return "new " + name(k); }
+
+    void make() {
+        record.members.clear();
+        for (int k = 0; k < 2; ++k) {
+            RecordMember m;
+            m.folder = folder[k];
+            m.folder_id = id_at(folder[k]);
+            m.target = name(k);
+            m.temporary = temporary(k);
+            put(folder[k] + "/" + m.temporary, new_text(k));
+            m.new_file = id_at(folder[k] + "/" + m.temporary);
+            m.new_stamp = stamp_at(folder[k] + "/" + m.temporary);
+            if (existed[k]) {
+                put(target(k), old_text(k));
+                m.old_file = id_at(target(k));
+                m.old_stamp = stamp_at(target(k));
+                m.backup = backup(k);
+                const std::string kept = folder[k] + "/" + m.backup;
+                if (copies) {
+                    put(kept, old_text(k));
+                    fs::last_write_time(kept, fs::last_write_time(target(k)));
+                } else {
+                    fs::create_hard_link(target(k), kept);
+                }
+                m.backup_file = id_at(kept);
+            }
+            record.members.push_back(m);
+        }
+        const std::string bytes = output_commit::encode_record(record);
+        put(record_path(0), bytes);
+        if (folder[1] != folder[0]) put(record_path(1), bytes);
+        for (int k = 0; k < renamed; ++k) fs::rename(folder[k] + "/" + temporary(k), target(k));
+    }
+
+    // "old", "new", or what is wrong.
+    std::string state() const {
+        std::string found[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string text = get(target(k));
+            found[k] = text == new_text(k)                                        ? "new"
+                       : (existed[k] ? text == old_text(k) : text == "(missing)") ? "old"
+                                                                                  : "target " + name(k) + ": " + text;
+        }
+        return found[0] == found[1] ? found[0] : found[0] + " and " + found[1];
+    }
+
+    std::vector<std::string> plain_entries(int k) const {
+        std::vector<std::string> found;
+        for (int j = 0; j < 2; ++j)
+            if (folder[j] == folder[k] && fs::exists(target(j))) found.push_back(name(j));
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+struct StopCase {
+    const char* name;
+    bool right_existed;
+    bool copies;
+    int renamed;
+    bool name_left;  // the next job names L.wav, else R.wav
+    const char* whole;
+};
+
+const StopCase stop_cases[] = {
+    {"NothingRenamed", true, false, 0, true, "old"},
+    {"OneRenamed", true, false, 1, true, "old"},
+    {"OneRenamedFoundThroughTheOther", true, false, 1, false, "old"},
+    {"OneRenamedWithCopies", true, true, 1, true, "old"},
+    {"BothRenamed", true, false, 2, true, "new"},
+    {"BothRenamedFoundThroughTheOther", true, false, 2, false, "new"},
+    {"BothRenamedWithCopies", true, true, 2, false, "new"},
+    {"OneRenamedBesideANewTarget", false, false, 1, false, "old"},
+    {"BothRenamedBesideANewTarget", false, false, 2, true, "new"},
+};
+
+class StoppedSetTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedSetTest, EndsWholeWithNoHiddenFileLeft) {
+    const StopCase& c = GetParam();
+    for (bool two_folders : {false, true}) {
+        SCOPED_TRACE(two_folders ? "targets in two folders" : "targets in one folder");
+        fixture::TempDir dir;
+        fs::create_directory(dir / "sub");
+        StoppedSet set;
+        set.folder[0] = dir.path().string();
+        set.folder[1] = two_folders ? dir / "sub" : dir.path().string();
+        set.existed[1] = c.right_existed;
+        set.copies = c.copies;
+        set.renamed = c.renamed;
+        set.make();
+        next_job_naming({set.target(c.name_left ? 0 : 1)});
+        EXPECT_EQ(set.state(), c.whole);
+        EXPECT_EQ(entries(set.folder[0]), set.plain_entries(0));
+        EXPECT_EQ(entries(set.folder[1]), set.plain_entries(1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StoppedSetTest, ::testing::ValuesIn(stop_cases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct RecoveryTest : ::testing::Test {
+    fixture::TempDir dir;
+    StoppedSet set;
+    void SetUp() override { set.folder[0] = set.folder[1] = dir.path().string(); }
+    void TearDown() override { output_commit::testing::clear_faults(); }
+};
+
+// Someone replaced L.wav after the crash: it is neither the set's old nor its new file, so it stays;
+// R.wav gets its old file back.
+TEST_F(RecoveryTest, ATargetChangedSinceIsLeftAsItIs) {
+    set.renamed = 2;
+    set.make();
+    fs::remove(set.target(0));
+    put(set.target(0), "someone else's");
+    next_job_naming({set.target(1)});
+    EXPECT_EQ(get(set.target(0)), "someone else's");
+    EXPECT_EQ(get(set.target(1)), "old R.wav");
+    EXPECT_FALSE(fs::exists(set.record_path(0)));
+}
+
+// A recovery that fails halfway keeps the record, and the job after it finishes the work.
+TEST_F(RecoveryTest, ARecoveryThatFailsIsFinishedByTheNextJob) {
+    set.renamed = 1;
+    set.make();
+    output_commit::testing::fail_call(output_commit::testing::Call::rename, 1, EIO);
+    next_job_naming({set.target(0)});
+    EXPECT_TRUE(fs::exists(set.record_path(0)));
+    EXPECT_EQ(set.state(), "new and old");
+    output_commit::testing::clear_faults();
+    next_job_naming({set.target(1)});
+    EXPECT_EQ(set.state(), "old");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+// A record the job cannot trust steers nothing: another user's, another version's, or one that
+// names a member in a folder which holds no copy of it.
+TEST_F(RecoveryTest, ARecordOfAnotherUserIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the record to another user";
+    set.renamed = 1;
+    set.make();
+    ASSERT_EQ(::chown(set.record_path(0).c_str(), 65534, 65534), 0);
+    const auto before = entries(dir.path());
+    next_job_naming({set.target(0)});
+    EXPECT_EQ(set.state(), "new and old");
+    EXPECT_EQ(entries(dir.path()), before);
+}
+
+TEST_F(RecoveryTest, AnotherVersionsRecordStays) {
+    set.renamed = 1;
+    set.make();
+    std::string bytes = get(set.record_path(0));
+    bytes.replace(bytes.find("set 1"), 5, "set 2");
+    put(set.record_path(0), bytes);
+    next_job_naming({set.target(0)});
+    EXPECT_TRUE(fs::exists(set.record_path(0)));
+    EXPECT_EQ(get(set.target(0)), "new L.wav");
+}
+
+TEST_F(RecoveryTest, ATornRecordGoesWithTheLeftOvers) {
+    set.make();
+    const std::string bytes = get(set.record_path(0));
+    put(set.record_path(0), bytes.substr(0, bytes.size() / 2));
+    next_job_naming({set.target(0), set.target(1)});
+    EXPECT_EQ(set.state(), "old");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+// R.wav, elsewhere, holds its new file and L.wav its old one, but the folder holds no copy of the
+// record: L.wav's files are tidied, and nothing elsewhere changes.
+TEST_F(RecoveryTest, AMemberInAFolderWithoutACopyIsNotTouched) {
+    fs::create_directory(dir / "elsewhere");
+    set.folder[1] = dir / "elsewhere";
+    set.make();
+    fs::rename(set.folder[1] + "/" + set.temporary(1), set.target(1));
+    fs::remove(set.record_path(1));
+    next_job_naming({set.target(0)});
+    EXPECT_EQ(get(set.target(0)), "old L.wav");
+    EXPECT_EQ(get(set.target(1)), "new R.wav");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"L.wav"});
+    EXPECT_EQ(entries(dir / "elsewhere"), (std::vector<std::string>{set.backup(1), "R.wav"}));
+}
+
+// A record found beside a target may name only files of our shapes in folders that hold the same
+// record: one that names another file as a backup or temporary is refused whole.
+TEST_F(RecoveryTest, ARecordNamingAnyOtherFileIsRefused) {
+    set.renamed = 1;
+    set.make();
+    put(dir / "precious.wav", "precious");
+    CommitRecord forged = set.record;
+    forged.members[1].temporary = "precious.wav";
+    put(set.record_path(0), output_commit::encode_record(forged));
+    next_job_naming({set.target(0)});
+    EXPECT_EQ(get(dir / "precious.wav"), "precious");
+    EXPECT_EQ(get(set.target(0)), "new L.wav");
+}
+
+// The program's temporaries are the library's targets: a job killed inside the library's commit
+// leaves the library's set half done beside the program's temporaries. The next job naming the
+// program's targets removes all of it.
+TEST_F(RecoveryTest, WhatASetNestedInAGoneJobLeftGoesWithItsTemporaries) {
+    put(dir / "L.wav", "old L");
+    set.names[0] = ".L.wav.1111111111.part.wav";
+    set.names[1] = ".R.wav.2222222222.part.wav";
+    set.renamed = 1;
+    set.make();
+    next_job_naming({dir / "L.wav", dir / "R.wav"});
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"L.wav"});
+    EXPECT_EQ(get(dir / "L.wav"), "old L");
+}
+
+// Left-over files beside a named target go; anything of another shape, of another target, or held
+// by a running job stays.
+TEST(LeftOvers, OnlyOurOwnShapesOfANamedTargetThatNoJobHoldsGo) {
+    fixture::TempDir dir;
+    put(dir / "L.wav", "L");
+    put(dir / "M.wav", "M");
+    commit_test::HeldChild running({"hold", dir / "L.wav"});
+    ASSERT_TRUE(running.ready());
+    const std::vector<std::string> held = entries(dir.path());
+    struct Entry {
+        std::string name;
+        bool goes;
+    };
+    const Entry left[] = {
+        {".L.wav.0123456789.part", true},       // a temporary
+        {".L.wav.0123456789.part.wav", true},   // with the suffix a writer asked for
+        {".L.wav.abcdef0123.part.part", true},  //
+        {".L.wav.0123456789.keep", true},       // a backup of L.wav, which exists
+        {".N.wav.0123456789.keep", false},      // N.wav does not: it may be the last copy
+        {".M.wav.0123456789.part", false},      // M.wav is not named by the job
+        {".L.wav.0123456789.part~", false},     // and none of these is of our shape
+        {".L.wav.012345678.part", false},       //
+        {".L.wav.0123456789.Part", false},      //
+        {".L.wav.ABCDEF0123.part", false},      //
+        {"L.wav.0123456789.part", false},       //
+        {".L.wav.0123456789.keep.wav", false},  //
+        {".L.wav.xyz.part", false},             //
+    };
+    for (const auto& e : left) put(dir / e.name, "left over");
+    next_job_naming({dir / "L.wav", dir / "N.wav"});
+    for (const auto& e : left) EXPECT_EQ(fs::exists(dir / e.name), !e.goes) << e.name;
+    for (const auto& name : held) EXPECT_TRUE(fs::exists(dir / name)) << name << " is held by a running job";
+    EXPECT_EQ(running.let_go(), 0);
+}
+
+// ---- a real commit killed at each step, then the next job -------------------------------------
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+struct KillCase {
+    const char* syscall;
+    bool links_refused;
+};
+
+class KilledCommit : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledCommit, LeavesEachTargetOldOrNewAndTheNextJobMakesTheSetWhole) {
+    if (!strace_available()) GTEST_SKIP() << "strace is not installed";
+    const KillCase& c = GetParam();
+    fixture::TempDir dir;
+    const std::string log = dir.path().string() + ".log";
+    const std::string targets[2] = {dir / "L.wav", dir / "R.wav"};
+    const std::string old_text[2] = {"old L", "old R"}, new_text[2] = {"job 0", "job 1"};
+    int kills = 0;
+    for (int nth = 1; nth < 100; ++nth) {
+        SCOPED_TRACE(std::string(c.syscall) + " " + std::to_string(nth));
+        for (int k = 0; k < 2; ++k) put(targets[k], old_text[k]);
+        std::string command = "strace -f -qq -o " + quoted(log) + " -e trace=" + c.syscall +
+                              ",linkat -e inject=" + c.syscall + ":signal=SIGKILL:when=" + std::to_string(nth);
+        if (c.links_refused) command += " -e inject=linkat:error=EPERM";
+        command += " " + quoted(COMMIT_CHILD) + " commit job " + quoted(targets[0]) + " " + quoted(targets[1]) +
+                   " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        const bool killed = get(log).find("+++ killed by SIGKILL") != std::string::npos;
+        if (!killed) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(get(targets[0]) + get(targets[1]), new_text[0] + new_text[1]);
+            break;
+        }
+        ++kills;
+        std::string found[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string text = get(targets[k]);
+            found[k] = text == old_text[k] ? "old" : text == new_text[k] ? "new" : text;
+            EXPECT_TRUE(found[k] == "old" || found[k] == "new") << targets[k] << ": " << text;
+        }
+        ASSERT_EQ(commit_test::run_child({"recover", targets[1], targets[0]}), 0);
+        const std::string after[2] = {get(targets[0]), get(targets[1])};
+        const bool all_old = after[0] == old_text[0] && after[1] == old_text[1];
+        const bool all_new = after[0] == new_text[0] && after[1] == new_text[1];
+        EXPECT_TRUE(all_old || all_new) << after[0] << " / " << after[1];
+        // What was whole at the kill stays as it was.
+        if (found[0] == found[1]) {
+            EXPECT_EQ(all_new, found[0] == "new");
+        }
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.wav", "R.wav"}));
+    }
+    fs::remove(log);
+    EXPECT_GT(kills, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledCommit,
+    ::testing::Values(KillCase{"linkat", false}, KillCase{"renameat", false}, KillCase{"unlinkat", false},
+                      KillCase{"fdatasync", false}, KillCase{"fsync", false}, KillCase{"write", false},
+                      KillCase{"renameat", true}, KillCase{"unlinkat", true}, KillCase{"fdatasync", true},
+                      KillCase{"copy_file_range", true}, KillCase{"ioctl", true}),
+    [](const auto& param_info) {
+        return std::string(param_info.param.syscall) + (param_info.param.links_refused ? "_without_links" : "");
+    });
+
+// ---- sets committed side by side ----------------------------------------------------------------
+
+// Eight jobs at a time write the same two targets, in two folders, half of them naming the targets
+// in the other order: every round ends with both files from one job, and nothing left beside them.
+TEST(SideBySide, EveryRoundEndsWithOneJobsWholeSet) {
+    fixture::TempDir dir;
+    fs::create_directory(dir / "sub");
+    const std::string left = dir / "L.wav", right = dir / "sub/R.wav";
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::thread> jobs;
+        int statuses[8] = {};
+        for (int k = 0; k < 8; ++k) {
+            jobs.emplace_back([&, k] {
+                const std::string text = "job" + std::to_string(k);
+                statuses[k] = k % 2 ? commit_test::run_child({"commit", text, left, right})
+                                    : commit_test::run_child({"commit", text, right, left});
+            });
+        }
+        for (auto& job : jobs) job.join();
+        for (int status : statuses) EXPECT_EQ(status, 0);
+        const std::string l = get(left), r = get(right);
+        EXPECT_EQ(l.substr(0, l.find(' ')), r.substr(0, r.find(' '))) << "round " << round << ": " << l << " / " << r;
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"L.wav"});
+        EXPECT_EQ(entries(dir / "sub"), std::vector<std::string>{"R.wav"});
+    }
+}
+
+}  // namespace
