@@ -29,7 +29,7 @@ public:
             ssize_t got = ::pread(fd_.get(), out + done, n - done, static_cast<off_t>(offset + done));
             if (got < 0) {
                 if (errno == EINTR) continue;
-                throw Bw64Error("cannot read \"" + path_ + "\": " + std::strerror(errno));
+                throw Error("cannot read \"" + path_ + "\": " + std::strerror(errno));
             }
             if (got == 0) break;
             done += static_cast<std::size_t>(got);
@@ -65,10 +65,10 @@ private:
 std::unique_ptr<ByteSource> open_file_source(const std::string& path) {
     // Non-blocking, so a FIFO or a device is refused at once instead of waiting for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid()) throw Bw64Error("cannot open \"" + path + "\": " + std::strerror(errno));
+    if (!fd.valid()) throw Error("cannot open \"" + path + "\": " + std::strerror(errno));
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) throw Bw64Error("cannot open \"" + path + "\": " + std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) throw Bw64Error("cannot open \"" + path + "\": not a regular file");
+    if (::fstat(fd.get(), &info) != 0) throw Error("cannot open \"" + path + "\": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw Error("cannot open \"" + path + "\": not a regular file");
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags != -1) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);

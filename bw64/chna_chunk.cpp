@@ -13,12 +13,12 @@ constexpr std::size_t kRecord = 40;
 
 ChnaChunk parse_chna_chunk(const std::vector<uint8_t>& body) {
     if (body.size() < kHeader || (body.size() - kHeader) % kRecord != 0)
-        throw Bw64Error("chna chunk size is not 4 + 40 x n bytes");
+        throw Error("chna chunk size is not 4 + 40 x n bytes");
     ChnaChunk chna;
     chna.num_tracks = chunk_walk::le16(body.data());
     chna.num_uids = chunk_walk::le16(body.data() + 2);
     std::size_t slots = (body.size() - kHeader) / kRecord;
-    if (chna.num_uids > slots) throw Bw64Error("chna chunk declares more audio ids than it holds");
+    if (chna.num_uids > slots) throw Error("chna chunk declares more audio ids than it holds");
     chna.audio_ids.resize(slots);
     for (std::size_t i = 0; i < slots; ++i) {
         const uint8_t* r = body.data() + kHeader + i * kRecord;

@@ -10,24 +10,24 @@ namespace bw64 {
 
 PcmFormat parse_format_chunk(const std::vector<uint8_t>& body) {
     const auto fmt = chunk_walk::decode_format_chunk(body.data(), body.size());
-    if (!fmt) throw Bw64Error("fmt chunk is shorter than 16 bytes");
+    if (!fmt) throw Error("fmt chunk is shorter than 16 bytes");
     if (fmt->extensible()) {
-        if (!fmt->sub_format) throw Bw64Error("extensible fmt chunk is shorter than 40 bytes");
+        if (!fmt->sub_format) throw Error("extensible fmt chunk is shorter than 40 bytes");
         if (!fmt->sub_format_is(chunk_walk::kFormatPcm))
-            throw Bw64Error("unsupported format: extensible sub-format is not integer PCM");
+            throw Error("unsupported format: extensible sub-format is not integer PCM");
     } else if (fmt->format_tag != chunk_walk::kFormatPcm) {
-        throw Bw64Error("unsupported format tag: " + std::to_string(fmt->format_tag));
+        throw Error("unsupported format tag: " + std::to_string(fmt->format_tag));
     }
     PcmFormat format;
     format.channels = fmt->channels;
     format.sample_rate = fmt->sample_rate;
     format.bits_per_sample = fmt->bits_per_sample;
-    if (format.channels == 0) throw Bw64Error("fmt chunk declares zero channels");
-    if (format.sample_rate == 0) throw Bw64Error("fmt chunk declares a sample rate of zero");
+    if (format.channels == 0) throw Error("fmt chunk declares zero channels");
+    if (format.sample_rate == 0) throw Error("fmt chunk declares a sample rate of zero");
     if (format.bits_per_sample != 16 && format.bits_per_sample != 24 && format.bits_per_sample != 32)
-        throw Bw64Error("unsupported number of bits: " + std::to_string(format.bits_per_sample));
+        throw Error("unsupported number of bits: " + std::to_string(format.bits_per_sample));
     if (fmt->block_align != format.block_align())
-        throw Bw64Error("fmt chunk block align " + std::to_string(fmt->block_align) + " does not match " +
+        throw Error("fmt chunk block align " + std::to_string(fmt->block_align) + " does not match " +
                         std::to_string(format.channels) + " channels of " + std::to_string(format.bits_per_sample) +
                         " bits");
     return format;

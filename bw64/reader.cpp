@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bw64/ds64_chunk.h"
+#include "ds64_chunk.h"
 #include "bw64/error.h"
 #include "chunk_walk/form.h"
 #include "chunk_walk/walker.h"
@@ -35,12 +35,12 @@ Reader::Reader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) 
 void Reader::parse() {
     const uint64_t file_size = source_->size();
     uint8_t head[chunk_walk::kFormHeaderSize];
-    if (source_->read_at(0, head, sizeof head) != sizeof head) throw Bw64Error("file is too short for a RIFF header");
+    if (source_->read_at(0, head, sizeof head) != sizeof head) throw Error("file is too short for a RIFF header");
     const auto form = chunk_walk::read_form(head);
     const bool is_riff = form && form->is("RIFF");
     const bool is_rf64 = form && form->ds64;
-    if (!is_riff && !is_rf64) throw Bw64Error("not a RIFF, RF64 or BW64 file");
-    if (!form->type_is("WAVE")) throw Bw64Error("not a WAVE file");
+    if (!is_riff && !is_rf64) throw Error("not a RIFF, RF64 or BW64 file");
+    if (!form->type_is("WAVE")) throw Error("not a WAVE file");
 
     // Chunks inside the declared form must fit the file. Some tools append chunks without
     // updating the form's size, so the walk goes on to the physical end of the file while what
@@ -59,12 +59,12 @@ void Reader::parse() {
         uint8_t raw[chunk_walk::kChunkHeaderSize];
         if (source_->read_at(*pos, raw, sizeof raw) != sizeof raw) break;
         ChunkHeader h = walk.decode(raw);
-        if (is_rf64 && *pos == 12 && !h.is("ds64")) throw Bw64Error("RF64 file does not start with a ds64 chunk");
+        if (is_rf64 && *pos == 12 && !h.is("ds64")) throw Error("RF64 file does not start with a ds64 chunk");
         if (ds64) h = walk.with_size(h, size_from_ds64(*ds64, h.id, static_cast<uint32_t>(h.size)));
         // A size past the end of the file is refused, unless the chunk lies after the declared form.
         const bool fits = h.complete();
         if (*pos >= declared_end && (!fits || !h.printable_id())) break;
-        if (!fits) throw Bw64Error(describe(h) + " runs past the end of the file");
+        if (!fits) throw Error(describe(h) + " runs past the end of the file");
         chunks_.push_back(h);
 
         if (h.is("ds64") && *pos == 12) {
@@ -82,8 +82,8 @@ void Reader::parse() {
         walk.pass(h);
     }
 
-    if (!fmt_body) throw Bw64Error("missing fmt chunk");
-    if (!data) throw Bw64Error("missing data chunk");
+    if (!fmt_body) throw Error("missing fmt chunk");
+    if (!data) throw Error("missing data chunk");
     format_ = parse_format_chunk(*fmt_body);
     data_offset_ = data->body();
     frame_count_ = data->size / format_.block_align();
@@ -102,7 +102,7 @@ uint64_t Reader::read_pcm(uint8_t* into, uint64_t frames) {
 std::vector<uint8_t> Reader::read_chunk_data(const ChunkHeader& header) const {
     std::vector<uint8_t> body(header.size);
     if (source_->read_at(header.body(), body.data(), body.size()) != body.size())
-        throw Bw64Error(describe(header) + " ends before its declared size");
+        throw Error(describe(header) + " ends before its declared size");
     return body;
 }
 

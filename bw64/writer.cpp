@@ -34,7 +34,7 @@ Writer::Writer(const std::string& path, const PcmFormat& format, WriterOptions o
 Writer::Writer(FileDescriptor fd, const std::string& name, const PcmFormat& format, WriterOptions options)
     : path_(name), format_(format), options_(options), fd_(std::move(fd)) {
     check_format();
-    if (!fd_.valid()) throw Bw64Error("cannot create \"" + name + "\": no file to write");
+    if (!fd_.valid()) throw Error("cannot create \"" + name + "\": no file to write");
     writeback_ = output_commit::Writeback(fd_.get());
     write_header();
 }
@@ -42,7 +42,7 @@ Writer::Writer(FileDescriptor fd, const std::string& name, const PcmFormat& form
 void Writer::check_format() const {
     if (format_.channels == 0 ||
         (format_.bits_per_sample != 16 && format_.bits_per_sample != 24 && format_.bits_per_sample != 32))
-        throw Bw64Error("cannot write \"" + path_ + "\": unsupported PCM format");
+        throw Error("cannot write \"" + path_ + "\": unsupported PCM format");
 }
 
 void Writer::write_header() {
@@ -60,7 +60,7 @@ void Writer::write_header() {
 }
 
 uint64_t Writer::write_pcm(const uint8_t* from, uint64_t frames) {
-    if (closed_) throw Bw64Error("cannot write \"" + path_ + "\": already closed");
+    if (closed_) throw Error("cannot write \"" + path_ + "\": already closed");
     const uint64_t bytes = frames * format_.block_align();
     write_all(from, bytes);
     data_bytes_ += bytes;
@@ -71,7 +71,7 @@ uint64_t Writer::write_pcm(const uint8_t* from, uint64_t frames) {
 void Writer::add_chunk(const ChunkId& id, std::vector<uint8_t> body) {
     // A larger chunk would need its own ds64 table entry, for which the reserved room is too small.
     if (body.size() >= kSizeInDs64)
-        throw Bw64Error("cannot write \"" + path_ + "\": chunk \"" + printable_id_text(id) + "\" is too large");
+        throw Error("cannot write \"" + path_ + "\": chunk \"" + printable_id_text(id) + "\" is too large");
     pending_.push_back({id, std::move(body)});
 }
 
@@ -146,7 +146,7 @@ void Writer::write_at(uint64_t offset, const uint8_t* from, std::size_t bytes) {
 
 void Writer::fail(const char* what) const {
     const int error = errno;
-    throw Bw64Error(std::string(what) + " \"" + path_ + "\": " + (error ? std::strerror(error) : "short write"));
+    throw Error(std::string(what) + " \"" + path_ + "\": " + (error ? std::strerror(error) : "short write"));
 }
 
 }  // namespace bw64

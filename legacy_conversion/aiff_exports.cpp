@@ -6,7 +6,7 @@
 #include "aiff_to_wave.h"
 #include "bext_chunk.h"
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "output_files.h"
 
 namespace vantrel::legacy {

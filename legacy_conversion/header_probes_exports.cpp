@@ -1,6 +1,6 @@
 // GetWaveDetails and GetAIFCDetails: read-only probes for callers preparing a conversion.
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "header_probes.h"
 
 using namespace vantrel::legacy;

@@ -1,7 +1,7 @@
 // expandField and shrinkField: UTF-8 paths and names to and from UTF-16 fields.
 #include <cstring>
 
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "text_fields.h"
 
 using namespace vantrel::legacy;

@@ -1,6 +1,6 @@
 // ConvertTDMtoWave: bound by its C++ name only (the exports.h declaration has C++ linkage).
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "message_box.h"
 #include "output_files.h"
 #include "triple_dat.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "message_box.h"
 #include "output_files.h"
 #include "wave_combine.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 #include "pcm_convert.h"
 
 namespace norvelle {

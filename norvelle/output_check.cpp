@@ -30,7 +30,7 @@ void check_output(const std::string& path, const std::string& shown_path, const 
         for (std::size_t i = 0; i < after.size(); ++i)
             if (after[i].id != expected.chunks_after_data[i].id || after[i].size != expected.chunks_after_data[i].size)
                 refuse("chunk \"" + bw64::printable_id_text(after[i].id) + "\" differs");
-    } catch (const bw64::Bw64Error&) {
+    } catch (const bw64::Error&) {
         refuse("it does not parse");  // the reader's text would name the temporary file
     }
     // Bytes after the last chunk are read by nobody: only the length tells of them.

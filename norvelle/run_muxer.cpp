@@ -13,7 +13,7 @@
 #include "log.h"
 #include "memory_status.h"
 #include "mux_error.h"
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 #include "output_check.h"
 #include "output_set.h"
 

@@ -3,7 +3,7 @@
 
 #include "log.h"
 #include "mux_options.h"
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 #include "run_muxer.h"
 
 namespace {

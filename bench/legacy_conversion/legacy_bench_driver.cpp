@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 
 int main(int argc, char** argv) {
     const auto is = [&](const char* name, int args) { return argc == args + 2 && std::strcmp(argv[1], name) == 0; };

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {

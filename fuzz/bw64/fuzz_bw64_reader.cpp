@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the BW64/RF64 reader: it must either parse them or throw Bw64Error.
+// Feeds arbitrary bytes to the BW64/RF64 reader: it must either parse them or throw bw64::Error.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (const auto& header : reader.chunks()) (void)reader.read_chunk_data(header);
         if (reader.chna()) (void)bw64::serialize_chna_chunk(*reader.chna());
-    } catch (const bw64::Bw64Error&) {
+    } catch (const bw64::Error&) {
     }
     return 0;
 }

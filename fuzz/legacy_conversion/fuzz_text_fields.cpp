@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 8-bit text (stops at the first zero byte): the field holds exactly twice its length.

@@ -12,7 +12,7 @@
 #include "chunk_builder.h"
 #include "log.h"
 #include "memory_status.h"
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 
 namespace {
 

@@ -252,7 +252,7 @@ TEST(Reader, MessagesShowUnprintableIdBytesEscaped) {
     try {
         read_bytes(file);
         ADD_FAILURE() << "no error";
-    } catch (const bw64::Bw64Error& e) {
+    } catch (const bw64::Error& e) {
         EXPECT_EQ(std::string(e.what()), "chunk \"\\x00a\\xFF\\x5C\" at 0x30 runs past the end of the file");
     }
 }
@@ -320,7 +320,7 @@ TEST(Reader, RefusesBrokenAndUnsupportedFiles) {
         try {
             read_bytes(c.file);
             ADD_FAILURE() << c.name << ": no error";
-        } catch (const bw64::Bw64Error& e) {
+        } catch (const bw64::Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
         }
     }
@@ -333,7 +333,7 @@ TEST(Reader, RefusesADs64TableThatRunsPastItsChunk) {
     try {
         read_bytes(rf64({chunk("ds64", body), chunk("fmt ", fmt_body(2, 48000, 16))}));
         ADD_FAILURE() << "no error";
-    } catch (const bw64::Bw64Error& e) {
+    } catch (const bw64::Error& e) {
         EXPECT_NE(std::string(e.what()).find("ds64 table"), std::string::npos) << e.what();
     }
 }
@@ -343,14 +343,14 @@ TEST(Reader, NamesTheMissingFile) {
     try {
         bw64::Reader r(dir.file("absent.wav"));
         ADD_FAILURE() << "no error";
-    } catch (const bw64::Bw64Error& e) {
+    } catch (const bw64::Error& e) {
         EXPECT_NE(std::string(e.what()).find("absent.wav"), std::string::npos) << e.what();
     }
 }
 
 TEST(Reader, RefusesADirectory) {
     TempDir dir;
-    EXPECT_THROW(bw64::Reader r(dir.path().string()), bw64::Bw64Error);
+    EXPECT_THROW(bw64::Reader r(dir.path().string()), bw64::Error);
 }
 
 // A FIFO with no writer would block an ordinary open for ever.
@@ -362,7 +362,7 @@ TEST(Reader, RefusesAFifoAtOnce) {
     try {
         bw64::Reader r(path);
         ADD_FAILURE() << "no error";
-    } catch (const bw64::Bw64Error& e) {
+    } catch (const bw64::Error& e) {
         EXPECT_EQ(std::string(e.what()), "cannot open \"" + path + "\": not a regular file");
     }
     ::alarm(0);

@@ -209,19 +209,19 @@ TEST(Writer, NeverReplacesAnExistingFile) {
     TempDir dir;
     const std::string path = dir.file("taken.wav");
     fixture::write_file(path, fixture::text("keep me"));
-    EXPECT_THROW(bw64::Writer(path, bw64::PcmFormat{2, 48000, 16}), bw64::Bw64Error);
+    EXPECT_THROW(bw64::Writer(path, bw64::PcmFormat{2, 48000, 16}), bw64::Error);
     EXPECT_EQ(fixture::read_file(path), fixture::text("keep me"));
 }
 
 TEST(Writer, RefusesAFolderThatDoesNotExist) {
     TempDir dir;
-    EXPECT_THROW(bw64::Writer(dir.file("no/such/folder.wav"), bw64::PcmFormat{2, 48000, 16}), bw64::Bw64Error);
+    EXPECT_THROW(bw64::Writer(dir.file("no/such/folder.wav"), bw64::PcmFormat{2, 48000, 16}), bw64::Error);
 }
 
 TEST(Writer, RefusesUnsupportedWidths) {
     TempDir dir;
-    EXPECT_THROW(bw64::Writer(dir.file("a.wav"), bw64::PcmFormat{2, 48000, 8}), bw64::Bw64Error);
-    EXPECT_THROW(bw64::Writer(dir.file("b.wav"), bw64::PcmFormat{0, 48000, 16}), bw64::Bw64Error);
+    EXPECT_THROW(bw64::Writer(dir.file("a.wav"), bw64::PcmFormat{2, 48000, 8}), bw64::Error);
+    EXPECT_THROW(bw64::Writer(dir.file("b.wav"), bw64::PcmFormat{0, 48000, 16}), bw64::Error);
 }
 
 // A file-size limit makes the system write short, as a full disk does.
@@ -240,7 +240,7 @@ TEST(Writer, AShortWriteIsAnError) {
     bool threw = false;
     try {
         writer.write_pcm(block.data(), block.size() / 4);
-    } catch (const bw64::Bw64Error& e) {
+    } catch (const bw64::Error& e) {
         threw = true;
         EXPECT_NE(std::string(e.what()).find("full.wav"), std::string::npos) << e.what();
     }

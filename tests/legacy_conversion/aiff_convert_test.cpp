@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "aiff_test_files.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 
 using namespace aiff_test;
 

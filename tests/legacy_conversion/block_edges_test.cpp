@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "block_size.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 
 using namespace fixture;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 #include "message_box.h"
 #include "wave_combine.h"

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "export_cases.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 #include "message_box.h"
 

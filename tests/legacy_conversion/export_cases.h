@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 
 namespace legacy_test {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 #include "message_box.h"
 

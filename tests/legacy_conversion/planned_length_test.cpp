@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 #include "wave_scan.h"
 #include "wave_split.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "aiff_test_files.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 
 using namespace aiff_test;
 using fixture::chunk;

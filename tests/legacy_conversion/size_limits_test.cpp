@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 
 using namespace fixture;

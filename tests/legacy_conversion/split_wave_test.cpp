@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 #include "wave_scan.h"
 #include "wave_split.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 
 namespace {
 

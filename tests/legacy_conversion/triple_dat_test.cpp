@@ -10,7 +10,7 @@
 
 #include "aiff_test_files.h"
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "message_box.h"
 #include "triple_dat.h"
 

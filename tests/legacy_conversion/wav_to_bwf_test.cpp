@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "byte_stream.h"
-#include "exports.h"
+#include "legacy_conversion/exports.h"
 #include "legacy_test_support.h"
 #include "wave_scan.h"
 #include "wave_to_bwf.h"

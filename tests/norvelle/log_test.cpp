@@ -12,7 +12,7 @@
 #include "log.h"
 #include "memory_status.h"
 #include "mux_fixture.h"
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mux_fixture.h"
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 
 namespace {
 

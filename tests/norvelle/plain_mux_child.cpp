@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "norvelle.h"
+#include "norvelle/norvelle.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ struct PcmFormat {
     uint32_t block_align() const { return static_cast<uint32_t>(channels) * bytes_per_sample(); }
 };
 
-// Throws Bw64Error for anything but 16, 24 or 32-bit integer PCM with a consistent block align.
+// Throws Error for anything but 16, 24 or 32-bit integer PCM with a consistent block align.
 PcmFormat parse_format_chunk(const std::vector<uint8_t>& body);
 
 // The 16-byte WAVE_FORMAT_PCM body.

@@ -3,7 +3,7 @@
 // file.
 #pragma once
 
-#include "export.h"
+#include "norvelle/export.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -24,7 +24,7 @@ struct WriterOptions {
 
 class Writer {
 public:
-    // Creates the file; refuses to replace one that already exists. Throws Bw64Error.
+    // Creates the file; refuses to replace one that already exists. Throws Error.
     Writer(const std::string& path, const PcmFormat& format, WriterOptions options = {});
     // Writes to a file its owner already created and opened for writing; `name` is the path that
     // messages give (the user's, when the file is a temporary one that replaces it later).
@@ -35,7 +35,7 @@ public:
     ~Writer() = default;
 
     // Appends whole frames of raw little-endian PCM and returns how many were written. Throws
-    // Bw64Error when the system writes fewer bytes (a full disk, an I/O error).
+    // Error when the system writes fewer bytes (a full disk, an I/O error).
     uint64_t write_pcm(const uint8_t* from, uint64_t frames);
     uint64_t frames_written() const { return data_bytes_ / format_.block_align(); }
     // Bytes of the whole file so far; its length once closed.

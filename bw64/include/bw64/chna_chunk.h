@@ -23,7 +23,7 @@ struct ChnaChunk {
     std::vector<AudioId> audio_ids;
 };
 
-// Throws Bw64Error when the body is not 4 + 40 x n bytes or declares more ids than it holds.
+// Throws Error when the body is not 4 + 40 x n bytes or declares more ids than it holds.
 ChnaChunk parse_chna_chunk(const std::vector<uint8_t>& body);
 
 std::vector<uint8_t> serialize_chna_chunk(const ChnaChunk& chna);

@@ -18,7 +18,7 @@ namespace bw64 {
 
 class Reader {
 public:
-    // Opens and parses the whole header; throws Bw64Error for anything it cannot read as PCM.
+    // Opens and parses the whole header; throws Error for anything it cannot read as PCM.
     explicit Reader(const std::string& path);
     explicit Reader(std::unique_ptr<ByteSource> source);
 

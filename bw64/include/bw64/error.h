@@ -6,7 +6,7 @@
 
 namespace bw64 {
 
-class Bw64Error : public std::runtime_error {
+class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
