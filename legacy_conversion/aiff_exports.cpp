@@ -9,7 +9,7 @@
 #include "legacy_conversion/exports.h"
 #include "output_files.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 using output_commit::same_file;
 namespace {
 
@@ -18,61 +18,61 @@ struct OpenedAiff {
     AiffSource source;
 };
 
-std::optional<OpenedAiff> OpenAiff(const char* path) {
+std::optional<OpenedAiff> open_aiff(const char* path) {
     OpenedAiff opened;
-    opened.stream = FileStream::OpenForReading(path);
+    opened.stream = FileStream::open_for_reading(path);
     if (!opened.stream) return std::nullopt;
-    auto source = ScanAiffSource(*opened.stream);
+    auto source = scan_aiff_source(*opened.stream);
     if (!source) return std::nullopt;
     opened.source = *source;
     return opened;
 }
 
-bool ArePaths(std::initializer_list<const char*> paths) {
+bool are_paths(std::initializer_list<const char*> paths) {
     for (const char* p : paths)
         if (p == nullptr || *p == '\0') return false;
     return true;
 }
 
 // No output may be the input, and two outputs may not be one file.
-bool DistinctFiles(const char* in, const char* left, const char* right) {
+bool distinct_files(const char* in, const char* left, const char* right) {
     return !same_file(in, left) && !same_file(in, right) && !same_file(left, right);
 }
 
 }  // namespace
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion
 
-using namespace vantrel::legacy;
+using namespace legacy_conversion;
 
 int32_t ConvertAIFF2WAVE(const char* inPath, const char* outPath) {
-    if (!ArePaths({inPath, outPath}) || same_file(inPath, outPath)) return 0;
-    auto in = OpenAiff(inPath);
-    if (!in || !AiffWaveFits(in->source, in->source.common.channels, kBextMinimumSize)) return 0;
+    if (!are_paths({inPath, outPath}) || same_file(inPath, outPath)) return 0;
+    auto in = open_aiff(inPath);
+    if (!in || !aiff_wave_fits(in->source, in->source.common.channels, kBextMinimumSize)) return 0;
     BextPtr bext = StampBextChunk(kAiff2WavStamp);
     if (!bext) return 0;
-    OutputFiles outs(OutputForm::Riff);
-    if (!outs.Add(outPath) || !WriteAiffAsWave(*in->stream, in->source, *bext, outs.Stream(0))) return 0;
-    return outs.Commit() ? 1 : 0;
+    OutputFiles outs(OutputForm::riff);
+    if (!outs.add(outPath) || !write_aiff_as_wave(*in->stream, in->source, *bext, outs.stream(0))) return 0;
+    return outs.commit() ? 1 : 0;
 }
 
 int32_t SplitAIFF2WAVE(const char* inPath, const char* outLeftPath, const char* outRightPath) {
-    if (!ArePaths({inPath, outLeftPath, outRightPath}) || !DistinctFiles(inPath, outLeftPath, outRightPath)) return 0;
-    auto in = OpenAiff(inPath);
-    if (!in || in->source.common.channels != 2 || !AiffWaveFits(in->source, 1, kBextMinimumSize)) return 0;
+    if (!are_paths({inPath, outLeftPath, outRightPath}) || !distinct_files(inPath, outLeftPath, outRightPath)) return 0;
+    auto in = open_aiff(inPath);
+    if (!in || in->source.common.channels != 2 || !aiff_wave_fits(in->source, 1, kBextMinimumSize)) return 0;
     BextPtr bext = StampBextChunk(kSplitAiffStamp);
     if (!bext) return 0;
-    OutputFiles outs(OutputForm::Riff);
-    if (!outs.Add(outLeftPath) || !outs.Add(outRightPath)) return 0;
-    if (!SplitAiffToWaves(*in->stream, in->source, *bext, outs.Stream(0), outs.Stream(1))) return 0;
-    return outs.Commit() ? 1 : 0;
+    OutputFiles outs(OutputForm::riff);
+    if (!outs.add(outLeftPath) || !outs.add(outRightPath)) return 0;
+    if (!split_aiff_to_waves(*in->stream, in->source, *bext, outs.stream(0), outs.stream(1))) return 0;
+    return outs.commit() ? 1 : 0;
 }
 
 int32_t SplitAIFF2AIFF(const char* inPath, const char* outLeftPath, const char* outRightPath) {
-    if (!ArePaths({inPath, outLeftPath, outRightPath}) || !DistinctFiles(inPath, outLeftPath, outRightPath)) return 0;
-    auto in = OpenAiff(inPath);
-    if (!in || !CanSplitToAiff(in->source)) return 0;
-    OutputFiles outs(OutputForm::Aiff);
-    if (!outs.Add(outLeftPath) || !outs.Add(outRightPath)) return 0;
-    if (!SplitAiffToAiffs(*in->stream, in->source, outs.Stream(0), outs.Stream(1))) return 0;
-    return outs.Commit() ? 1 : 0;
+    if (!are_paths({inPath, outLeftPath, outRightPath}) || !distinct_files(inPath, outLeftPath, outRightPath)) return 0;
+    auto in = open_aiff(inPath);
+    if (!in || !can_split_to_aiff(in->source)) return 0;
+    OutputFiles outs(OutputForm::aiff);
+    if (!outs.add(outLeftPath) || !outs.add(outRightPath)) return 0;
+    if (!split_aiff_to_aiffs(*in->stream, in->source, outs.stream(0), outs.stream(1))) return 0;
+    return outs.commit() ? 1 : 0;
 }

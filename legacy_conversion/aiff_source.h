@@ -7,19 +7,19 @@
 
 #include "aiff_format.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
 struct AiffSource {
     AiffCommonChunk common;
-    uint32_t sampleRate = 0;  // whole hertz
+    uint32_t sample_rate = 0;  // whole hertz
     unsigned bytesPerSample = 0;
-    uint64_t dataStart = 0;  // first sample byte, after the SSND offset
-    uint64_t frames = 0;     // whole frames in the sound data; a partial last frame is left out
+    uint64_t data_start = 0;  // first sample byte, after the SSND offset
+    uint64_t frames = 0;      // whole frames in the sound data; a partial last frame is left out
 
-    uint64_t FrameBytes() const { return uint64_t{common.channels} * bytesPerSample; }
-    uint64_t DataBytes() const { return frames * FrameBytes(); }
+    uint64_t frame_bytes() const { return uint64_t{common.channels} * bytesPerSample; }
+    uint64_t data_bytes() const { return frames * frame_bytes(); }
 };
 
 // Walks the chunks from the stream's start to the SSND chunk and leaves the stream at the first
@@ -28,6 +28,6 @@ struct AiffSource {
 // width other than 1, 2, 3, 4 or 8 bytes, a rate that is not a whole number of at least 1 Hz, an
 // SSND chunk shorter than its 8-byte header or than its offset, and sound data that the stream
 // does not hold.
-std::optional<AiffSource> ScanAiffSource(ByteStream& in);
+std::optional<AiffSource> scan_aiff_source(ByteStream& in);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

@@ -12,13 +12,13 @@
 #include "chunk_walk/byte_order.h"
 #include "byte_stream.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 namespace {
 
 constexpr uint64_t kSizeLimit = 0xFFFFFFFFull;
 constexpr uint64_t kHeaderBytes = 12 + 8 + kAiffCommonSize + 8 + 8;  // FORM, COMM, SSND header
 
-bool WriteAiffHeaders(ByteStream& out, const AiffSource& source, uint64_t perChannel) {
+bool write_aiff_headers(ByteStream& out, const AiffSource& source, uint64_t per_channel) {
     uint8_t h[kHeaderBytes] = {};
     std::memcpy(h, "FORM", 4);  // size completed once the length is known
     std::memcpy(h + 8, "AIFF", 4);
@@ -27,53 +27,53 @@ bool WriteAiffHeaders(ByteStream& out, const AiffSource& source, uint64_t perCha
     chunk_walk::store_be(h + 20, 1, 2);
     WriteUInt32BE(static_cast<uint32_t>(source.frames), h + 22);
     chunk_walk::store_be(h + 26, source.common.sampleSize, 2);
-    RateToExtended(h + 28, source.sampleRate);
+    RateToExtended(h + 28, source.sample_rate);
     std::memcpy(h + 38, "SSND", 4);
-    WriteUInt32BE(static_cast<uint32_t>(perChannel + 8), h + 42);
+    WriteUInt32BE(static_cast<uint32_t>(per_channel + 8), h + 42);
     // offset and blockSize stay 0
-    return out.Write(h, sizeof h);
+    return out.write(h, sizeof h);
 }
 
-bool FinishAiff(ByteStream& out, uint64_t perChannel) {
-    if (((perChannel + 8) & 1u) && !out.WriteZeros(1)) return false;
-    const uint64_t length = out.Length();
+bool finish_aiff(ByteStream& out, uint64_t per_channel) {
+    if (((per_channel + 8) & 1u) && !out.write_zeros(1)) return false;
+    const uint64_t length = out.length();
     if (length < 8 || length - 8 > kSizeLimit) return false;
     uint8_t size[4];
     WriteUInt32BE(static_cast<uint32_t>(length - 8), size);
-    return out.Seek(4) && out.Write(size, sizeof size) && out.Flush();
+    return out.seek(4) && out.write(size, sizeof size) && out.flush();
 }
 
 }  // namespace
 
-bool CanSplitToAiff(const AiffSource& source) {
-    if (source.common.channels != 2 || source.common.coding == AiffCoding::BigEndianFloat) return false;
-    const uint64_t perChannel = source.frames * source.bytesPerSample;
-    return source.frames <= kSizeLimit && kHeaderBytes + perChannel + 1 - 8 <= kSizeLimit;
+bool can_split_to_aiff(const AiffSource& source) {
+    if (source.common.channels != 2 || source.common.coding == AiffCoding::big_endian_float) return false;
+    const uint64_t per_channel = source.frames * source.bytesPerSample;
+    return source.frames <= kSizeLimit && kHeaderBytes + per_channel + 1 - 8 <= kSizeLimit;
 }
 
-bool SplitAiffToAiffs(ByteStream& in, const AiffSource& source, ByteStream& left, ByteStream& right) {
-    if (!CanSplitToAiff(source)) return false;
+bool split_aiff_to_aiffs(ByteStream& in, const AiffSource& source, ByteStream& left, ByteStream& right) {
+    if (!can_split_to_aiff(source)) return false;
     const unsigned width = source.bytesPerSample;
-    const uint64_t perChannel = source.frames * width;
-    if (!WriteAiffHeaders(left, source, perChannel) || !WriteAiffHeaders(right, source, perChannel)) return false;
+    const uint64_t per_channel = source.frames * width;
+    if (!write_aiff_headers(left, source, per_channel) || !write_aiff_headers(right, source, per_channel)) return false;
 
-    const uint64_t blockFrames = std::min(source.frames, BlockFrames(2 * width));
-    std::unique_ptr<uint8_t[]> leftBlock(new (std::nothrow) uint8_t[blockFrames * width + 1]);
-    std::unique_ptr<uint8_t[]> rightBlock(new (std::nothrow) uint8_t[blockFrames * width + 1]);
-    if (!leftBlock || !rightBlock) return false;
-    BlockReader reader(in, source.frames * 2 * width, static_cast<size_t>(blockFrames * 2 * width));
+    const uint64_t frames_per_block = std::min(source.frames, block_frames(uint64_t{2} * width));
+    std::unique_ptr<uint8_t[]> left_block(new (std::nothrow) uint8_t[frames_per_block * width + 1]);
+    std::unique_ptr<uint8_t[]> right_block(new (std::nothrow) uint8_t[frames_per_block * width + 1]);
+    if (!left_block || !right_block) return false;
+    BlockReader reader(in, source.frames * 2 * width, static_cast<size_t>(frames_per_block * 2 * width));
     for (uint64_t done = 0; done < source.frames;) {
-        size_t frameBytes = 0;
-        uint8_t* frames = reader.Next(frameBytes);
+        size_t frame_bytes = 0;
+        uint8_t* frames = reader.next(frame_bytes);
         if (frames == nullptr) return false;
-        const uint64_t count = frameBytes / (2 * width);
+        const uint64_t count = frame_bytes / (uint64_t{2} * width);
         const auto bytes = static_cast<size_t>(count * width);
-        SplitStereoToAiff(frames, static_cast<size_t>(count), width, source.common.coding, leftBlock.get(),
-                          rightBlock.get());
-        if (!left.Write(leftBlock.get(), bytes) || !right.Write(rightBlock.get(), bytes)) return false;
+        split_stereo_to_aiff(frames, static_cast<size_t>(count), width, source.common.coding, left_block.get(),
+                             right_block.get());
+        if (!left.write(left_block.get(), bytes) || !right.write(right_block.get(), bytes)) return false;
         done += count;
     }
-    return FinishAiff(left, perChannel) && FinishAiff(right, perChannel);
+    return finish_aiff(left, per_channel) && finish_aiff(right, per_channel);
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

@@ -9,7 +9,7 @@
 
 #include "chunk_walk/bext_layout.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
@@ -58,11 +58,11 @@ uint64_t WriteBextChunk(const BextChunk* bext, ByteStream& out);
 // A new 604-byte record stamped from the local time of `now`: the originator reference is the
 // prefix format expanded (17 characters + HHMMSS) and nine random digits, then the date
 // "%Y-%m-%d" and the time "%H:%M:%S". nullptr when memory runs out.
-BextPtr StampBextChunkAt(const char* prefix_format, std::time_t now);
+BextPtr stamp_bext_chunk_at(const char* prefix_format, std::time_t now);
 BextPtr StampBextChunk(const char* prefix_format);
 
 // Draws nine fresh random digits into the originator reference (a routine with two outputs gives
 // each its own reference).
-void RedrawStampDigits(BextChunk& bext);
+void redraw_stamp_digits(BextChunk& bext);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

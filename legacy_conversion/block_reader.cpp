@@ -5,7 +5,7 @@
 
 #include "byte_stream.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 BlockReader::BlockReader(ByteStream& in, uint64_t total, std::size_t block_bytes)
     : in_(in), total_(total), block_(std::max<std::size_t>(1, block_bytes)) {
@@ -13,7 +13,7 @@ BlockReader::BlockReader(ByteStream& in, uint64_t total, std::size_t block_bytes
         const auto size = static_cast<std::size_t>(std::min<uint64_t>(total_, block_));
         buffers_[0].resize(size);
         buffers_[1].resize(size);
-        thread_ = std::thread(&BlockReader::ReadAhead, this, total_);
+        thread_ = std::thread(&BlockReader::read_ahead, this, total_);
     } catch (const std::exception&) {
         failed_ = true;  // no memory or no thread: Next reports the failure
     }
@@ -28,7 +28,7 @@ BlockReader::~BlockReader() {
     if (thread_.joinable()) thread_.join();
 }
 
-void BlockReader::ReadAhead(uint64_t total) {
+void BlockReader::read_ahead(uint64_t total) {
     uint64_t left = total;
     for (int i = 0; left > 0; i ^= 1) {
         {
@@ -37,7 +37,7 @@ void BlockReader::ReadAhead(uint64_t total) {
             if (stopping_) return;
         }
         const auto bytes = static_cast<std::size_t>(std::min<uint64_t>(left, block_));
-        const bool ok = in_.ReadExact(buffers_[i].data(), bytes);
+        const bool ok = in_.read_exact(buffers_[i].data(), bytes);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!ok) failed_ = true;
@@ -50,7 +50,7 @@ void BlockReader::ReadAhead(uint64_t total) {
     }
 }
 
-uint8_t* BlockReader::Next(std::size_t& bytes) {
+uint8_t* BlockReader::next(std::size_t& bytes) {
     std::unique_lock<std::mutex> lock(mutex_);
     held_ = -1;  // the caller is done with the block it had
     changed_.notify_all();
@@ -66,4 +66,4 @@ uint8_t* BlockReader::Next(std::size_t& bytes) {
     return buffers_[i].data();
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

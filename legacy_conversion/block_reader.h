@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
@@ -26,10 +26,10 @@ public:
     // The next block (block_bytes, or what is left for the last one) and its size; nullptr when a
     // read came up short or failed, when memory ran out, or after the last block. The caller may
     // change the block in place; it stays the caller's until the next call.
-    uint8_t* Next(std::size_t& bytes);
+    uint8_t* next(std::size_t& bytes);
 
 private:
-    void ReadAhead(uint64_t total);
+    void read_ahead(uint64_t total);
 
     ByteStream& in_;
     uint64_t total_;
@@ -46,4 +46,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

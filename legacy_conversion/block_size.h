@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 // Interleaved sample bytes read per block.
 inline constexpr uint64_t kBlockBytes = uint64_t{1} << 20;
@@ -13,8 +13,8 @@ inline constexpr uint64_t kBlockBytes = uint64_t{1} << 20;
 inline constexpr uint64_t kCopyPieceBytes = uint64_t{1} << 20;
 
 // Whole frames of `frame_bytes` bytes in one block (at least one).
-inline uint64_t BlockFrames(uint64_t frame_bytes) {
+inline uint64_t block_frames(uint64_t frame_bytes) {
     return frame_bytes == 0 ? 1 : std::max<uint64_t>(1, kBlockBytes / frame_bytes);
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

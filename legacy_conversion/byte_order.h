@@ -5,14 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
 // ---- fields in memory (other widths and orders: chunk_walk/byte_order.h) ---------------------------
 uint32_t ReadUInt32BE(const uint8_t* p);
 void WriteUInt32BE(uint32_t value, uint8_t* p);
-uint32_t ReadUInt32LE(const uint8_t* p);
+uint32_t read_uint32_le(const uint8_t* p);
 
 // ---- one sample, reversed in place (the host is little-endian, so always reversed) ---------------
 void SwapSample8(uint8_t* sample);
@@ -23,11 +23,11 @@ void SwapSample64(uint8_t* sample);
 
 using SampleSwap = void (*)(uint8_t*);
 // The reversal for a sample width in bytes, or nullptr for a width the converters refuse.
-SampleSwap SwapForWidth(unsigned bytes_per_sample);
+SampleSwap swap_for_width(unsigned bytes_per_sample);
 // Bytes per sample for a bit depth: (bits + 7) / 8.
-unsigned BytesPerSample(unsigned bits_per_sample);
+unsigned bytes_per_sample(unsigned bits_per_sample);
 // 1, 2, 3, 4 and 8 bytes are the widths the converters move.
-bool IsSupportedSampleWidth(unsigned bytes_per_sample);
+bool is_supported_sample_width(unsigned bytes_per_sample);
 
 // ---- 80-bit extended sample rate -------------------------------------------------------------------
 inline constexpr size_t kExtendedSize = 10;
@@ -45,4 +45,4 @@ uint32_t ReadExtendedRate(ByteStream& in);
 size_t ReadUInt16BE(uint16_t* value, ByteStream& in);
 size_t ReadUInt32BEFromFile(uint32_t* value, ByteStream& in);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

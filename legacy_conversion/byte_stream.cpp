@@ -7,29 +7,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
-bool ByteStream::ReadExact(void* dst, size_t n) {
-    if (ReadSome(dst, n) == n) return true;
-    return Fail();
+bool ByteStream::read_exact(void* dst, size_t n) {
+    if (read_some(dst, n) == n) return true;
+    return fail();
 }
 
-bool ByteStream::Skip(uint64_t n) {
-    const uint64_t here = Position();
-    if (n > Length() || here > Length() - n) return Fail();
-    return Seek(here + n);
+bool ByteStream::skip(uint64_t n) {
+    const uint64_t here = position();
+    if (n > length() || here > length() - n) return fail();
+    return seek(here + n);
 }
 
-uint64_t ByteStream::Remaining() const {
-    const uint64_t here = Position();
-    return here < Length() ? Length() - here : 0;
+uint64_t ByteStream::remaining() const {
+    const uint64_t here = position();
+    return here < length() ? length() - here : 0;
 }
 
-bool ByteStream::WriteZeros(size_t n) {
-    static const uint8_t zeros[4096] = {};
+bool ByteStream::write_zeros(size_t n) {
+    static const uint8_t kZeros[4096] = {};
     while (n > 0) {
-        const size_t piece = std::min(n, sizeof zeros);
-        if (!Write(zeros, piece)) return false;
+        const size_t piece = std::min(n, sizeof kZeros);
+        if (!write(kZeros, piece)) return false;
         n -= piece;
     }
     return true;
@@ -37,7 +37,7 @@ bool ByteStream::WriteZeros(size_t n) {
 
 // ---- FileStream ----------------------------------------------------------------------------------
 
-std::unique_ptr<FileStream> FileStream::OpenForReading(const std::string& path) {
+std::unique_ptr<FileStream> FileStream::open_for_reading(const std::string& path) {
     // O_NONBLOCK keeps open() from waiting on a FIFO; it is cleared once we know it is a plain file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
@@ -50,7 +50,7 @@ std::unique_ptr<FileStream> FileStream::OpenForReading(const std::string& path) 
     return std::unique_ptr<FileStream>(new FileStream(fd, static_cast<uint64_t>(st.st_size)));
 }
 
-std::unique_ptr<FileStream> FileStream::AdoptForWriting(int fd) {
+std::unique_ptr<FileStream> FileStream::adopt_for_writing(int fd) {
     if (fd < 0) return nullptr;
     std::unique_ptr<FileStream> stream(new FileStream(fd, 0));
     stream->writeback_ = output_commit::Writeback(fd);
@@ -61,9 +61,9 @@ FileStream::~FileStream() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-size_t FileStream::ReadSome(void* dst, size_t n) {
-    if (fd_ < 0 || Failed()) {
-        Fail();
+size_t FileStream::read_some(void* dst, size_t n) {
+    if (fd_ < 0 || failed()) {
+        fail();
         return 0;
     }
     auto* out = static_cast<uint8_t*>(dst);
@@ -72,7 +72,7 @@ size_t FileStream::ReadSome(void* dst, size_t n) {
         const ssize_t r = ::read(fd_, out + got, n - got);
         if (r < 0) {
             if (errno == EINTR) continue;
-            Fail();
+            fail();
             break;
         }
         if (r == 0) break;
@@ -82,17 +82,17 @@ size_t FileStream::ReadSome(void* dst, size_t n) {
     return got;
 }
 
-bool FileStream::Write(const void* src, size_t n) {
-    if (fd_ < 0 || Failed()) return Fail();
+bool FileStream::write(const void* src, size_t n) {
+    if (fd_ < 0 || failed()) return fail();
     const auto* in = static_cast<const uint8_t*>(src);
     size_t done = 0;
     while (done < n) {
         const ssize_t w = ::write(fd_, in + done, n - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            return Fail();
+            return fail();
         }
-        if (w == 0) return Fail();
+        if (w == 0) return fail();
         done += static_cast<size_t>(w);
     }
     position_ += n;
@@ -101,45 +101,45 @@ bool FileStream::Write(const void* src, size_t n) {
     return true;
 }
 
-bool FileStream::Seek(uint64_t position) {
-    if (fd_ < 0 || Failed() || position > length_ || position > static_cast<uint64_t>(INT64_MAX)) return Fail();
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return Fail();
+bool FileStream::seek(uint64_t position) {
+    if (fd_ < 0 || failed() || position > length_ || position > static_cast<uint64_t>(INT64_MAX)) return fail();
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return fail();
     position_ = position;
     return true;
 }
 
-bool FileStream::Flush() {
+bool FileStream::flush() {
     // Writes go straight to the descriptor, so there is nothing of ours left to push.
-    return fd_ >= 0 && !Failed();
+    return fd_ >= 0 && !failed();
 }
 
-bool FileStream::Close() {
-    if (fd_ < 0) return Fail();
+bool FileStream::close() {
+    if (fd_ < 0) return fail();
     const int fd = fd_;
     fd_ = -1;
     writeback_ = {};
-    if (::close(fd) != 0) return Fail();
-    return !Failed();
+    if (::close(fd) != 0) return fail();
+    return !failed();
 }
 
 // ---- MemoryStream --------------------------------------------------------------------------------
 
-std::unique_ptr<MemoryStream> MemoryStream::Reader(std::span<const uint8_t> bytes) {
+std::unique_ptr<MemoryStream> MemoryStream::reader(std::span<const uint8_t> bytes) {
     std::unique_ptr<MemoryStream> s(new MemoryStream());
     s->view_ = bytes;
     return s;
 }
 
-std::unique_ptr<MemoryStream> MemoryStream::Writer(uint64_t cap) {
+std::unique_ptr<MemoryStream> MemoryStream::writer(uint64_t cap) {
     std::unique_ptr<MemoryStream> s(new MemoryStream());
     s->writable_ = true;
     s->cap_ = cap;
     return s;
 }
 
-size_t MemoryStream::ReadSome(void* dst, size_t n) {
-    if (closed_ || Failed()) {
-        Fail();
+size_t MemoryStream::read_some(void* dst, size_t n) {
+    if (closed_ || failed()) {
+        fail();
         return 0;
     }
     if (position_ >= view_.size()) return 0;
@@ -149,15 +149,15 @@ size_t MemoryStream::ReadSome(void* dst, size_t n) {
     return got;
 }
 
-bool MemoryStream::Write(const void* src, size_t n) {
-    if (!writable_ || closed_ || Failed()) return Fail();
-    if (n > cap_ || position_ > cap_ - n) return Fail();
-    if (n > fail_after_ || written_ > fail_after_ - n) return Fail();
+bool MemoryStream::write(const void* src, size_t n) {
+    if (!writable_ || closed_ || failed()) return fail();
+    if (n > cap_ || position_ > cap_ - n) return fail();
+    if (n > fail_after_ || written_ > fail_after_ - n) return fail();
     const uint64_t end = position_ + n;
     try {
         if (end > owned_.size()) owned_.resize(static_cast<size_t>(end));
     } catch (const std::bad_alloc&) {
-        return Fail();
+        return fail();
     }
     if (n > 0) std::memcpy(owned_.data() + position_, src, n);
     view_ = owned_;
@@ -166,17 +166,17 @@ bool MemoryStream::Write(const void* src, size_t n) {
     return true;
 }
 
-bool MemoryStream::Seek(uint64_t position) {
-    if (closed_ || Failed() || fail_on_seek_ || position > view_.size()) return Fail();
+bool MemoryStream::seek(uint64_t position) {
+    if (closed_ || failed() || fail_on_seek_ || position > view_.size()) return fail();
     position_ = position;
     return true;
 }
 
-bool MemoryStream::Close() {
-    if (closed_) return Fail();
+bool MemoryStream::close() {
+    if (closed_) return fail();
     closed_ = true;
-    if (fail_on_close_) return Fail();
-    return !Failed();
+    if (fail_on_close_) return fail();
+    return !failed();
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

@@ -12,7 +12,7 @@
 
 #include "writeback.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream {
 public:
@@ -22,28 +22,28 @@ public:
     ByteStream& operator=(const ByteStream&) = delete;
 
     // Reads up to n bytes at the current position; fewer only at the end of the stream or on error.
-    virtual size_t ReadSome(void* dst, size_t n) = 0;
+    virtual size_t read_some(void* dst, size_t n) = 0;
     // Writes all n bytes at the current position or fails.
-    virtual bool Write(const void* src, size_t n) = 0;
+    virtual bool write(const void* src, size_t n) = 0;
     // Moves to an absolute position; a position beyond the current length fails.
-    virtual bool Seek(uint64_t position) = 0;
-    virtual uint64_t Position() const = 0;
-    virtual uint64_t Length() const = 0;
-    virtual bool Flush() = 0;
+    virtual bool seek(uint64_t position) = 0;
+    virtual uint64_t position() const = 0;
+    virtual uint64_t length() const = 0;
+    virtual bool flush() = 0;
     // Releases the underlying resource; further operations fail.
-    virtual bool Close() = 0;
+    virtual bool close() = 0;
 
-    bool Failed() const { return failed_; }
+    bool failed() const { return failed_; }
 
     // Reads exactly n bytes or fails.
-    bool ReadExact(void* dst, size_t n);
+    bool read_exact(void* dst, size_t n);
     // Moves forward by n bytes, failing when that would pass the end.
-    bool Skip(uint64_t n);
-    uint64_t Remaining() const;
-    bool WriteZeros(size_t n);
+    bool skip(uint64_t n);
+    uint64_t remaining() const;
+    bool write_zeros(size_t n);
 
 protected:
-    bool Fail() {
+    bool fail() {
         failed_ = true;
         return false;
     }
@@ -57,18 +57,18 @@ class FileStream final : public ByteStream {
 public:
     // Opens an existing regular file read-only; nullptr when it cannot be opened or is not a
     // regular file (a FIFO or device would block or never end).
-    static std::unique_ptr<FileStream> OpenForReading(const std::string& path);
+    static std::unique_ptr<FileStream> open_for_reading(const std::string& path);
     // Takes ownership of a descriptor opened for writing (and reading back), positioned at 0.
-    static std::unique_ptr<FileStream> AdoptForWriting(int fd);
+    static std::unique_ptr<FileStream> adopt_for_writing(int fd);
     ~FileStream() override;
 
-    size_t ReadSome(void* dst, size_t n) override;
-    bool Write(const void* src, size_t n) override;
-    bool Seek(uint64_t position) override;
-    uint64_t Position() const override { return position_; }
-    uint64_t Length() const override { return length_; }
-    bool Flush() override;
-    bool Close() override;
+    size_t read_some(void* dst, size_t n) override;
+    bool write(const void* src, size_t n) override;
+    bool seek(uint64_t position) override;
+    uint64_t position() const override { return position_; }
+    uint64_t length() const override { return length_; }
+    bool flush() override;
+    bool close() override;
 
 private:
     FileStream(int fd, uint64_t length) : fd_(fd), length_(length) {}
@@ -83,22 +83,22 @@ private:
 // make a fuzz run allocate without bound).
 class MemoryStream final : public ByteStream {
 public:
-    static std::unique_ptr<MemoryStream> Reader(std::span<const uint8_t> bytes);
-    static std::unique_ptr<MemoryStream> Writer(uint64_t cap = UINT64_MAX);
+    static std::unique_ptr<MemoryStream> reader(std::span<const uint8_t> bytes);
+    static std::unique_ptr<MemoryStream> writer(uint64_t cap = UINT64_MAX);
 
-    size_t ReadSome(void* dst, size_t n) override;
-    bool Write(const void* src, size_t n) override;
-    bool Seek(uint64_t position) override;
-    uint64_t Position() const override { return position_; }
-    uint64_t Length() const override { return view_.size(); }
-    bool Flush() override { return !Failed() && !closed_; }
-    bool Close() override;
+    size_t read_some(void* dst, size_t n) override;
+    bool write(const void* src, size_t n) override;
+    bool seek(uint64_t position) override;
+    uint64_t position() const override { return position_; }
+    uint64_t length() const override { return view_.size(); }
+    bool flush() override { return !failed() && !closed_; }
+    bool close() override;
 
-    const std::vector<uint8_t>& Bytes() const { return owned_; }
+    const std::vector<uint8_t>& bytes() const { return owned_; }
     // Makes the next write, flush, seek or close fail, for tests of the failure paths.
-    void FailAfterBytes(uint64_t written_bytes) { fail_after_ = written_bytes; }
-    void FailOnClose() { fail_on_close_ = true; }
-    void FailOnSeek() { fail_on_seek_ = true; }
+    void fail_after_bytes(uint64_t written_bytes) { fail_after_ = written_bytes; }
+    void fail_on_close() { fail_on_close_ = true; }
+    void fail_on_seek() { fail_on_seek_ = true; }
 
 private:
     MemoryStream() = default;
@@ -114,4 +114,4 @@ private:
     uint64_t fail_after_ = UINT64_MAX;
 };
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

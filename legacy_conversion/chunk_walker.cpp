@@ -1,13 +1,13 @@
 #include "chunk_walker.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
-bool ChunkWalker::Next(ChunkHeader& chunk) {
+bool ChunkWalker::next(ChunkHeader& chunk) {
     if (failed_) return false;
     const auto at = walk_.next_position();
     if (!at) return false;
     uint8_t header[chunk_walk::kChunkHeaderSize];
-    if (!in_.Seek(*at) || !in_.ReadExact(header, sizeof header)) {
+    if (!in_.seek(*at) || !in_.read_exact(header, sizeof header)) {
         failed_ = true;
         return false;
     }
@@ -15,4 +15,4 @@ bool ChunkWalker::Next(ChunkHeader& chunk) {
     return true;
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

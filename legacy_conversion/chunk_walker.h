@@ -9,19 +9,19 @@
 #include "chunk_walk/chunk_header.h"
 #include "chunk_walk/walker.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 using chunk_walk::ChunkHeader;
 
 class ChunkWalker {
 public:
     ChunkWalker(ByteStream& in, uint64_t start, bool big_endian = false)
-        : in_(in), walk_(big_endian ? chunk_walk::Endian::big : chunk_walk::Endian::little, start, in.Length()) {}
+        : in_(in), walk_(big_endian ? chunk_walk::Endian::big : chunk_walk::Endian::little, start, in.length()) {}
 
     // Reads the next chunk header and leaves the stream at its body. False when fewer than 8 bytes
     // are left or a seek or read failed (see Failed()).
-    bool Next(ChunkHeader& chunk);
-    bool Failed() const { return failed_; }
+    bool next(ChunkHeader& chunk);
+    bool failed() const { return failed_; }
 
 private:
     ByteStream& in_;
@@ -29,4 +29,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

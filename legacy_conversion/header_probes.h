@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
@@ -29,8 +29,8 @@ struct AiffDetailsOut {
 };
 
 // 1 for a RIFF/WAVE stream (whatever chunks it holds), 0 for anything else.
-int32_t ProbeWave(ByteStream& in, const WaveDetailsOut& out);
+int32_t probe_wave(ByteStream& in, const WaveDetailsOut& out);
 // 1 for a FORM stream of type AIFF or AIFC, 0 for anything else.
-int32_t ProbeAiff(ByteStream& in, const AiffDetailsOut& out);
+int32_t probe_aiff(ByteStream& in, const AiffDetailsOut& out);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

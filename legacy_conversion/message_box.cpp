@@ -3,22 +3,22 @@
 #include <cstdio>
 #include <mutex>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 namespace {
 
 std::mutex g_hook_mutex;
-MessageHook& Hook() {
+MessageHook& installed_hook() {
     static MessageHook hook;
     return hook;
 }
 
 }  // namespace
 
-void ShowMessage(const std::string& caption, const std::string& text) {
+void show_message(const std::string& caption, const std::string& text) {
     MessageHook hook;
     {
         std::lock_guard<std::mutex> lock(g_hook_mutex);
-        hook = Hook();
+        hook = installed_hook();
     }
     if (hook) {
         hook(caption, text);
@@ -29,11 +29,11 @@ void ShowMessage(const std::string& caption, const std::string& text) {
     std::fflush(stderr);
 }
 
-MessageHook SetMessageHook(MessageHook hook) {
+MessageHook set_message_hook(MessageHook hook) {
     std::lock_guard<std::mutex> lock(g_hook_mutex);
-    MessageHook previous = std::move(Hook());
-    Hook() = std::move(hook);
+    MessageHook previous = std::move(installed_hook());
+    installed_hook() = std::move(hook);
     return previous;
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

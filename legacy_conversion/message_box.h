@@ -5,20 +5,20 @@
 #include <functional>
 #include <string>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 using MessageHook = std::function<void(const std::string& caption, const std::string& text)>;
 
-void ShowMessage(const std::string& caption, const std::string& text);
+void show_message(const std::string& caption, const std::string& text);
 
 // Replaces where messages go; an empty hook restores standard error. Returns the previous hook.
-MessageHook SetMessageHook(MessageHook hook);
+MessageHook set_message_hook(MessageHook hook);
 
 // Installs a hook for the lifetime of the object and restores the previous one afterwards.
 class ScopedMessageHook {
 public:
-    explicit ScopedMessageHook(MessageHook hook) : previous_(SetMessageHook(std::move(hook))) {}
-    ~ScopedMessageHook() { SetMessageHook(std::move(previous_)); }
+    explicit ScopedMessageHook(MessageHook hook) : previous_(set_message_hook(std::move(hook))) {}
+    ~ScopedMessageHook() { set_message_hook(std::move(previous_)); }
     ScopedMessageHook(const ScopedMessageHook&) = delete;
     ScopedMessageHook& operator=(const ScopedMessageHook&) = delete;
 
@@ -26,4 +26,4 @@ private:
     MessageHook previous_;
 };
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

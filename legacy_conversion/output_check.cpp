@@ -5,18 +5,18 @@
 #include "chunk_walker.h"
 #include "output_files.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
-bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, OutputForm form) {
-    auto in = FileStream::OpenForReading(path);
-    return in && WrittenStreamIsWhole(*in, written_length, form) && in->Close();
+bool written_file_is_whole(const std::string& path, uint64_t written_length, OutputForm form) {
+    auto in = FileStream::open_for_reading(path);
+    return in && written_stream_is_whole(*in, written_length, form) && in->close();
 }
 
-bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm form) {
-    if (in.Length() != written_length || written_length < 12 || !in.Seek(0)) return false;
-    const bool aiff = form == OutputForm::Aiff;
+bool written_stream_is_whole(ByteStream& in, uint64_t written_length, OutputForm form) {
+    if (in.length() != written_length || written_length < 12 || !in.seek(0)) return false;
+    const bool aiff = form == OutputForm::aiff;
     uint8_t header[chunk_walk::kFormHeaderSize];
-    if (!in.ReadExact(header, sizeof header)) return false;
+    if (!in.read_exact(header, sizeof header)) return false;
     const auto written = chunk_walk::read_form(header);
     if (!written || !written->is(aiff ? "FORM" : "RIFF") || !written->type_is(aiff ? "AIFF" : "WAVE") ||
         written->size != written_length - 8)
@@ -28,13 +28,13 @@ bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm fo
     uint64_t end = sizeof header;
     ChunkWalker walker(in, sizeof header, aiff);
     ChunkHeader chunk;
-    while (walker.Next(chunk)) {
+    while (walker.next(chunk)) {
         if (chunk.end() > written_length) return false;
         has_format = has_format || chunk.is(format_id);
         has_samples = has_samples || chunk.is(samples_id);
         end = chunk.end();
     }
-    return !walker.Failed() && end == written_length && has_format && has_samples;
+    return !walker.failed() && end == written_length && has_format && has_samples;
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

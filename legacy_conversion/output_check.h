@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 enum class OutputForm;
 
 // RIFF/WAVE with "fmt " and "data", or FORM/AIFF with "COMM" and "SSND"; every chunk whole and
 // padded, the last ending at the end of the file.
-bool WrittenFileIsWhole(const std::string& path, uint64_t written_length, OutputForm form);
+bool written_file_is_whole(const std::string& path, uint64_t written_length, OutputForm form);
 
 class ByteStream;
 // The same check on a stream that holds the finished file.
-bool WrittenStreamIsWhole(ByteStream& in, uint64_t written_length, OutputForm form);
+bool written_stream_is_whole(ByteStream& in, uint64_t written_length, OutputForm form);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

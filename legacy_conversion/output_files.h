@@ -11,10 +11,10 @@
 #include "byte_stream.h"
 #include "output_set.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 // The container the outputs hold, which decides how their headers are read back.
-enum class OutputForm { Riff, Aiff };
+enum class OutputForm { riff, aiff };
 
 class OutputFiles {
 public:
@@ -23,12 +23,12 @@ public:
     // Checks the target and creates its temporary file. False, with nothing created for it, for
     // what an open for writing would refuse or what must not be replaced: a folder, a file the
     // caller may not write, a device or FIFO, or a target an earlier output of the set names.
-    bool Add(const std::string& target);
-    ByteStream& Stream(std::size_t i) { return *streams_[i]; }
+    bool add(const std::string& target);
+    ByteStream& stream(std::size_t i) { return *streams_[i]; }
 
     // Closes every output (checked), reads back each file's header and chunk layout against the
     // bytes written, then commits the set: all targets replaced, or none.
-    bool Commit();
+    bool commit();
 
 private:
     OutputForm form_;
@@ -36,4 +36,4 @@ private:
     std::vector<std::unique_ptr<FileStream>> streams_;
 };
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

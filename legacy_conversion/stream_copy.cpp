@@ -8,9 +8,9 @@
 #include "byte_stream.h"
 #include "wave_format.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
-bool CopyBytes(ByteStream& in, uint64_t n, std::span<ByteStream* const> outputs) {
+bool copy_bytes(ByteStream& in, uint64_t n, std::span<ByteStream* const> outputs) {
     if (n == 0) return true;
     std::vector<uint8_t> piece;
     try {
@@ -20,29 +20,29 @@ bool CopyBytes(ByteStream& in, uint64_t n, std::span<ByteStream* const> outputs)
     }
     while (n > 0) {
         const size_t count = static_cast<size_t>(std::min<uint64_t>(n, piece.size()));
-        if (!in.ReadExact(piece.data(), count)) return false;
+        if (!in.read_exact(piece.data(), count)) return false;
         for (ByteStream* out : outputs)
-            if (!out->Write(piece.data(), count)) return false;
+            if (!out->write(piece.data(), count)) return false;
         n -= count;
     }
     return true;
 }
 
-bool CopyBytes(ByteStream& in, uint64_t n, ByteStream& out) {
+bool copy_bytes(ByteStream& in, uint64_t n, ByteStream& out) {
     ByteStream* outputs[] = {&out};
-    return CopyBytes(in, n, outputs);
+    return copy_bytes(in, n, outputs);
 }
 
-bool CopyChunk(ByteStream& in, const ChunkHeader& chunk, std::span<ByteStream* const> outputs) {
-    if (!chunk.complete() || !in.Seek(chunk.body())) return false;
+bool copy_chunk(ByteStream& in, const ChunkHeader& chunk, std::span<ByteStream* const> outputs) {
+    if (!chunk.complete() || !in.seek(chunk.body())) return false;
     char id[5] = {chunk.id[0], chunk.id[1], chunk.id[2], chunk.id[3], 0};
     for (ByteStream* out : outputs)
-        if (!WriteChunkHeader(*out, id, static_cast<uint32_t>(chunk.size))) return false;
-    if (!CopyBytes(in, chunk.size, outputs)) return false;
+        if (!write_chunk_header(*out, id, static_cast<uint32_t>(chunk.size))) return false;
+    if (!copy_bytes(in, chunk.size, outputs)) return false;
     if (chunk.odd())
         for (ByteStream* out : outputs)
-            if (!out->WriteZeros(1)) return false;
+            if (!out->write_zeros(1)) return false;
     return true;
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

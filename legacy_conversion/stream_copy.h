@@ -7,17 +7,17 @@
 
 #include "chunk_walker.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
 // Copies exactly n bytes from the input's position to every output, in pieces of at most
 // kCopyPieceBytes. False on a short read or any failed write.
-bool CopyBytes(ByteStream& in, uint64_t n, std::span<ByteStream* const> outputs);
-bool CopyBytes(ByteStream& in, uint64_t n, ByteStream& out);
+bool copy_bytes(ByteStream& in, uint64_t n, std::span<ByteStream* const> outputs);
+bool copy_bytes(ByteStream& in, uint64_t n, ByteStream& out);
 
 // Writes a chunk of the input unchanged to every output: header, body and a zero pad byte when the
 // size is odd. The chunk must be complete.
-bool CopyChunk(ByteStream& in, const ChunkHeader& chunk, std::span<ByteStream* const> outputs);
+bool copy_chunk(ByteStream& in, const ChunkHeader& chunk, std::span<ByteStream* const> outputs);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

@@ -2,16 +2,16 @@
 
 #include <cstdint>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 namespace {
 
 constexpr char16_t kReplacement = u'?';
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Decodes one UTF-8 sequence at `p` (with `left` bytes available). Returns the code point and
 // sets `used`; returns -1 (used = 1) when the bytes are not a well-formed sequence.
-int32_t DecodeUtf8(const unsigned char* p, std::size_t left, std::size_t& used) {
+int32_t decode_utf8(const unsigned char* p, std::size_t left, std::size_t& used) {
     used = 1;
     const unsigned char b0 = p[0];
     if (b0 < 0x80) return b0;
@@ -37,7 +37,7 @@ int32_t DecodeUtf8(const unsigned char* p, std::size_t left, std::size_t& used) 
     if (left < length) return -1;
     if (p[1] < low || p[1] > high) return -1;
     for (std::size_t i = 1; i < length; ++i) {
-        if (!IsContinuation(p[i])) return -1;
+        if (!is_continuation(p[i])) return -1;
         cp = (cp << 6) | (p[i] & 0x3F);
     }
     used = length;
@@ -46,7 +46,7 @@ int32_t DecodeUtf8(const unsigned char* p, std::size_t left, std::size_t& used) 
 
 }  // namespace
 
-std::size_t Utf8ToUtf16Field(std::string_view in, char16_t* out, std::size_t capacity) {
+std::size_t utf8_to_utf16_field(std::string_view in, char16_t* out, std::size_t capacity) {
     if (out == nullptr) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     std::size_t left = in.size();
@@ -58,7 +58,7 @@ std::size_t Utf8ToUtf16Field(std::string_view in, char16_t* out, std::size_t cap
     };
     while (left > 0) {
         std::size_t used = 1;
-        const int32_t cp = DecodeUtf8(p, left, used);
+        const int32_t cp = decode_utf8(p, left, used);
         bool ok;
         if (cp < 0) {
             ok = put(kReplacement);
@@ -76,7 +76,7 @@ std::size_t Utf8ToUtf16Field(std::string_view in, char16_t* out, std::size_t cap
     return written;
 }
 
-std::size_t Utf16ToUtf8Field(const char16_t* in, char* out, std::size_t capacity) {
+std::size_t utf16_to_utf8_field(const char16_t* in, char* out, std::size_t capacity) {
     if (out == nullptr || capacity == 0) return 0;
     std::size_t written = 0;
     const std::size_t room = capacity - 1;  // keep one byte for the terminator
@@ -120,4 +120,4 @@ std::size_t Utf16ToUtf8Field(const char16_t* in, char* out, std::size_t capacity
     return written;
 }
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

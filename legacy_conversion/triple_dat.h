@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
@@ -13,13 +13,13 @@ inline constexpr uint32_t kTdmHeaderSize = 44;
 inline constexpr uint64_t kTdmBlockSamples = 8192;
 
 // Whole frames in a TripleDAT file of `length` bytes; bytes past the last whole frame are ignored.
-uint64_t TdmFrames(uint64_t length, bool stereo);
+uint64_t tdm_frames(uint64_t length, bool stereo);
 
 // Whether `frames` frames and the rate fit the 32-bit sizes and byte rate of the WAV header.
-bool TdmWaveFits(uint64_t frames, uint32_t sampleRate, bool stereo);
+bool tdm_wave_fits(uint64_t frames, uint32_t sample_rate, bool stereo);
 
 // Writes the 44-byte header and the frames, interleaving the stereo blocks. False when the
 // output would not fit, a read comes up short or a write fails.
-bool WriteTdmWave(ByteStream& in, ByteStream& out, uint32_t sampleRate, uint64_t frames, bool stereo);
+bool write_tdm_wave(ByteStream& in, ByteStream& out, uint32_t sample_rate, uint64_t frames, bool stereo);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

@@ -4,22 +4,22 @@
 
 #include "wave_scan.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
-enum class CombineRefusal { None, BadWave, NotMono, FormatsDiffer, TooLarge };
+enum class CombineRefusal { none, bad_wave, not_mono, formats_differ, too_large };
 // Inputs that cannot be combined, and an output (with the bext chunk it would carry) too long for
 // 32-bit RIFF sizes.
-CombineRefusal CheckCombine(const WaveScan& left, const WaveScan& right, int32_t prefer_right);
+CombineRefusal check_combine(const WaveScan& left, const WaveScan& right, int32_t prefer_right);
 
 // The record the output carries: the preferred input's bext (the right one when prefer_right is
 // exactly 1), else the other input's, else a newly stamped one. nullptr when stamping fails.
-const BextChunk* ChooseBext(const WaveScan& left, const WaveScan& right, int32_t prefer_right, BextPtr& stamped);
+const BextChunk* choose_bext(const WaveScan& left, const WaveScan& right, int32_t prefer_right, BextPtr& stamped);
 
 // Writes the whole output. Each input is read only inside its own data chunk; the shorter one is
 // padded with silence (0x80 for 8-bit samples, 0 otherwise). False on any read, write or seek failure.
-bool WriteWaveCombine(ByteStream& left_in, const WaveScan& left, ByteStream& right_in, const WaveScan& right,
-                      const BextChunk& bext, ByteStream& out);
+bool write_wave_combine(ByteStream& left_in, const WaveScan& left, ByteStream& right_in, const WaveScan& right,
+                        const BextChunk& bext, ByteStream& out);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

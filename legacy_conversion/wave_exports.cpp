@@ -10,43 +10,43 @@
 #include "wave_split.h"
 #include "wave_to_bwf.h"
 
-using namespace vantrel::legacy;
+using namespace legacy_conversion;
 using output_commit::same_file;
 
 namespace {
 
-bool Given(const char* path) { return path != nullptr && path[0] != '\0'; }
+bool given(const char* path) { return path != nullptr && path[0] != '\0'; }
 
 }  // namespace
 
 extern "C" int32_t SplitWave(const char* inPath, const char* outLeftPath, const char* outRightPath) {
-    if (!Given(inPath) || !Given(outLeftPath) || !Given(outRightPath)) return 0;
+    if (!given(inPath) || !given(outLeftPath) || !given(outRightPath)) return 0;
     if (same_file(inPath, outLeftPath) || same_file(inPath, outRightPath) || same_file(outLeftPath, outRightPath))
         return 0;
-    auto in = FileStream::OpenForReading(inPath);
+    auto in = FileStream::open_for_reading(inPath);
     if (!in) return 0;
-    const WaveScan scan = ScanWave(*in);
-    if (CheckSplit(*in, scan) != SplitRefusal::None) return 0;
+    const WaveScan scan = scan_wave(*in);
+    if (check_split(*in, scan) != SplitRefusal::none) return 0;
 
-    OutputFiles outs(OutputForm::Riff);
-    if (!outs.Add(outLeftPath) || !outs.Add(outRightPath)) return 0;
-    if (!WriteWaveSplit(*in, scan, outs.Stream(0), outs.Stream(1))) return 0;
-    if (!in->Close()) return 0;
-    return outs.Commit() ? 1 : 0;
+    OutputFiles outs(OutputForm::riff);
+    if (!outs.add(outLeftPath) || !outs.add(outRightPath)) return 0;
+    if (!write_wave_split(*in, scan, outs.stream(0), outs.stream(1))) return 0;
+    if (!in->close()) return 0;
+    return outs.commit() ? 1 : 0;
 }
 
 extern "C" int32_t ConvertWAV2BWF(const char* inPath, const char* outPath) {
-    if (!Given(inPath) || !Given(outPath) || same_file(inPath, outPath)) return 0;
-    auto in = FileStream::OpenForReading(inPath);
+    if (!given(inPath) || !given(outPath) || same_file(inPath, outPath)) return 0;
+    auto in = FileStream::open_for_reading(inPath);
     if (!in) return 0;
-    const WaveScan scan = ScanWave(*in);
-    if (CheckWaveToBwf(*in, scan) != BwfRefusal::None) return 0;
+    const WaveScan scan = scan_wave(*in);
+    if (check_wave_to_bwf(*in, scan) != BwfRefusal::none) return 0;
 
-    OutputFiles outs(OutputForm::Riff);
-    if (!outs.Add(outPath)) return 0;
-    const int result = WriteWaveAsBwf(*in, scan, outs.Stream(0));
-    if (result == 0 || !in->Close()) return 0;
-    return outs.Commit() ? result : 0;
+    OutputFiles outs(OutputForm::riff);
+    if (!outs.add(outPath)) return 0;
+    const int result = write_wave_as_bwf(*in, scan, outs.stream(0));
+    if (result == 0 || !in->close()) return 0;
+    return outs.commit() ? result : 0;
 }
 
 namespace {
@@ -63,16 +63,16 @@ constexpr CombineSide kRightSide{"WAV (R) file", "Error! Right stream bad header
 constexpr const char* kCannotSave = "Error! Cannot Save Data to File";
 
 // Shows the message a scanned input earns, if any; true when the input can be combined.
-bool AcceptCombineInput(const WaveScan& scan, const CombineSide& side) {
-    if (scan.problem == WaveProblem::NotRiff || scan.problem == WaveProblem::NotWave) {
-        ShowMessage("", side.bad_header);
+bool accept_combine_input(const WaveScan& scan, const CombineSide& side) {
+    if (scan.problem == WaveProblem::not_riff || scan.problem == WaveProblem::not_wave) {
+        show_message("", side.bad_header);
         return false;
     }
-    if (!scan.printableIds) {
-        ShowMessage("", side.bad_chunk_id);
+    if (!scan.printable_ids) {
+        show_message("", side.bad_chunk_id);
         return false;
     }
-    return scan.Ok();
+    return scan.ok();
 }
 
 }  // namespace
@@ -81,35 +81,35 @@ extern "C" int32_t CombineWave(const char* outPath, int32_t preferRightBext, con
                                const char* inRightPath) {
     // A missing path is an input that cannot be opened or an output that cannot be created, and the
     // user is told so like any other.
-    auto left_in = Given(inLeftPath) ? FileStream::OpenForReading(inLeftPath) : nullptr;
+    auto left_in = given(inLeftPath) ? FileStream::open_for_reading(inLeftPath) : nullptr;
     if (!left_in) {
-        ShowMessage(kLeftSide.caption, "Cannot Open WAV File");
+        show_message(kLeftSide.caption, "Cannot Open WAV File");
         return 0;
     }
-    auto right_in = Given(inRightPath) ? FileStream::OpenForReading(inRightPath) : nullptr;
+    auto right_in = given(inRightPath) ? FileStream::open_for_reading(inRightPath) : nullptr;
     if (!right_in) {
-        ShowMessage(kRightSide.caption, "Cannot Open WAV File");
+        show_message(kRightSide.caption, "Cannot Open WAV File");
         return 0;
     }
-    const WaveScan left = ScanWave(*left_in);
-    if (!AcceptCombineInput(left, kLeftSide)) return 0;
-    const WaveScan right = ScanWave(*right_in);
-    if (!AcceptCombineInput(right, kRightSide)) return 0;
-    if (CheckCombine(left, right, preferRightBext) != CombineRefusal::None) return 0;
+    const WaveScan left = scan_wave(*left_in);
+    if (!accept_combine_input(left, kLeftSide)) return 0;
+    const WaveScan right = scan_wave(*right_in);
+    if (!accept_combine_input(right, kRightSide)) return 0;
+    if (check_combine(left, right, preferRightBext) != CombineRefusal::none) return 0;
 
-    if (!Given(outPath) || same_file(outPath, inLeftPath) || same_file(outPath, inRightPath)) {
-        ShowMessage("", kCannotSave);
+    if (!given(outPath) || same_file(outPath, inLeftPath) || same_file(outPath, inRightPath)) {
+        show_message("", kCannotSave);
         return 0;
     }
     // A target the caller may not write, a folder or a device is one that cannot be created.
-    OutputFiles outs(OutputForm::Riff);
-    if (!outs.Add(outPath)) {
-        ShowMessage("", kCannotSave);
+    OutputFiles outs(OutputForm::riff);
+    if (!outs.add(outPath)) {
+        show_message("", kCannotSave);
         return 0;
     }
     BextPtr stamped;
-    const BextChunk* bext = ChooseBext(left, right, preferRightBext, stamped);
-    if (bext == nullptr || !WriteWaveCombine(*left_in, left, *right_in, right, *bext, outs.Stream(0))) return 0;
-    if (!left_in->Close() || !right_in->Close()) return 0;
-    return outs.Commit() ? 1 : 0;
+    const BextChunk* bext = choose_bext(left, right, preferRightBext, stamped);
+    if (bext == nullptr || !write_wave_combine(*left_in, left, *right_in, right, *bext, outs.stream(0))) return 0;
+    if (!left_in->close() || !right_in->close()) return 0;
+    return outs.commit() ? 1 : 0;
 }

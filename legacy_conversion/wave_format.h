@@ -7,7 +7,7 @@
 #include "chunk_walk/chunk_header.h"
 #include "chunk_walk/format_chunk.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
@@ -19,7 +19,7 @@ inline constexpr uint32_t kWaveFormatSize = chunk_walk::kFormatFieldsSize;
 inline constexpr uint64_t kMaxRiffLength = uint64_t{0xFFFFFFFF} + 8;
 
 // Bytes a chunk with a body of `size` bytes takes in a file: header, body and pad byte.
-inline constexpr uint64_t ChunkLength(uint64_t size) { return 8 + size + (size & 1u); }
+inline constexpr uint64_t chunk_length(uint64_t size) { return 8 + size + (size & 1u); }
 
 struct WaveFormatChunk {
     uint16_t formatTag = 0;
@@ -31,28 +31,28 @@ struct WaveFormatChunk {
 };
 
 // The first 16 bytes' fields of a decoded fmt body.
-WaveFormatChunk WaveFormatOf(const chunk_walk::FormatChunk& format);
-void EncodeWaveFormat(const WaveFormatChunk& format, uint8_t* bytes16);
+WaveFormatChunk wave_format_of(const chunk_walk::FormatChunk& format);
+void encode_wave_format(const WaveFormatChunk& format, uint8_t* bytes16);
 
 // A format of interleaved samples: blockAlign and byteRate follow from the other fields.
-WaveFormatChunk InterleavedFormat(uint16_t formatTag, uint16_t channels, uint32_t sampleRate, unsigned bytesPerSample,
-                                  uint16_t bitsPerSample);
+WaveFormatChunk interleaved_format(uint16_t format_tag, uint16_t channels, uint32_t sample_rate,
+                                   unsigned bytes_per_sample, uint16_t bits_per_sample);
 
 // "RIFF", size, "WAVE" (the size is length - 8 once the length is known).
-bool WriteRiffHeader(ByteStream& out, uint32_t riff_size);
+bool write_riff_header(ByteStream& out, uint32_t riff_size);
 // A chunk header: four-character id and little-endian size.
-bool WriteChunkHeader(ByteStream& out, const char* id, uint32_t size);
+bool write_chunk_header(ByteStream& out, const char* id, uint32_t size);
 // A 16-byte "fmt " chunk: header and body.
-bool WriteFormatChunk(ByteStream& out, const WaveFormatChunk& format);
+bool write_format_chunk(ByteStream& out, const WaveFormatChunk& format);
 // Rewinds and writes the final RIFF header; false when the length does not fit 32 bits or the
 // seek or write failed.
-bool FinishRiffHeader(ByteStream& out);
+bool finish_riff_header(ByteStream& out);
 // Writes the zero pad byte an odd data chunk needs, then finishes the RIFF header.
-bool FinishRiff(ByteStream& out, uint64_t data_size);
+bool finish_riff(ByteStream& out, uint64_t data_size);
 
 // The length of a WAV file written from an input's chunks: the RIFF header, then for each chunk
 // of the input in order the bytes `written` says the output gives it (0 for a chunk it drops).
 // UINT64_MAX when the walk over the input fails.
-uint64_t WrittenWaveLength(ByteStream& in, const std::function<uint64_t(const chunk_walk::ChunkHeader&)>& written);
+uint64_t written_wave_length(ByteStream& in, const std::function<uint64_t(const chunk_walk::ChunkHeader&)>& written);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

@@ -5,20 +5,20 @@
 
 #include "wave_scan.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
 // Why a scanned input cannot be split (WaveProblem::None when it can): the scan's own problem, or
 // a channel count other than 2, a kept chunk cut short, or outputs too long for 32-bit sizes.
-enum class SplitRefusal { None, BadWave, NotStereo, TruncatedChunk, TooLarge };
-SplitRefusal CheckSplit(ByteStream& in, const WaveScan& scan);
+enum class SplitRefusal { none, bad_wave, not_stereo, truncated_chunk, too_large };
+SplitRefusal check_split(ByteStream& in, const WaveScan& scan);
 
 // The length of each output (both have the same), from a walk over the input's chunks.
-uint64_t SplitOutputLength(ByteStream& in, const WaveScan& scan);
+uint64_t split_output_length(ByteStream& in, const WaveScan& scan);
 
 // Writes both outputs completely (RIFF sizes included). The scan must have passed CheckSplit.
 // False on any read, write or seek failure.
-bool WriteWaveSplit(ByteStream& in, const WaveScan& scan, ByteStream& left, ByteStream& right);
+bool write_wave_split(ByteStream& in, const WaveScan& scan, ByteStream& left, ByteStream& right);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

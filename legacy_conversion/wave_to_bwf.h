@@ -4,18 +4,18 @@
 
 #include "wave_scan.h"
 
-namespace vantrel::legacy {
+namespace legacy_conversion {
 
 class ByteStream;
 
-enum class BwfRefusal { None, BadWave, TruncatedChunk, TooLarge };
-BwfRefusal CheckWaveToBwf(ByteStream& in, const WaveScan& scan);
+enum class BwfRefusal { none, bad_wave, truncated_chunk, too_large };
+BwfRefusal check_wave_to_bwf(ByteStream& in, const WaveScan& scan);
 
 // The output's length, from a walk over the input's chunks.
-uint64_t BwfOutputLength(ByteStream& in, const WaveScan& scan);
+uint64_t bwf_output_length(ByteStream& in, const WaveScan& scan);
 
 // Writes the whole output. Returns 2 when the input's bext chunk was carried, 1 when a stamped one
 // was written, 0 on any read, write or seek failure.
-int WriteWaveAsBwf(ByteStream& in, const WaveScan& scan, ByteStream& out);
+int write_wave_as_bwf(ByteStream& in, const WaveScan& scan, ByteStream& out);
 
-}  // namespace vantrel::legacy
+}  // namespace legacy_conversion

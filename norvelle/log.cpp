@@ -78,8 +78,8 @@ void log_printf(const char* format, ...) {
         installed_sink(line);
         return;
     }
-    static const RequestedChannel requested;
-    requested.write(line);
+    static const RequestedChannel kRequested;
+    kRequested.write(line);
 }
 
 void set_log_sink(LogSink sink) {

@@ -70,12 +70,12 @@ void decode32(const uint8_t* pcm, Sample* out, uint64_t begin, uint64_t end) {
 template <int Bits, typename Sample>
 inline int32_t quantize(Sample x) {
     using Wide = std::conditional_t<Bits == 32, double, Sample>;
-    constexpr double top = static_cast<double>((1ll << (Bits - 1)) - 1);
-    constexpr double bottom = -static_cast<double>(1ll << (Bits - 1));
+    constexpr double kTop = static_cast<double>((1ll << (Bits - 1)) - 1);
+    constexpr double kBottom = -static_cast<double>(1ll << (Bits - 1));
     Wide y = static_cast<Wide>(x);
-    y = y == y ? y * Wide(-bottom) : Wide(0);  // NaN becomes silence
-    y = y > Wide(top) ? Wide(top) : y;
-    y = y < Wide(bottom) ? Wide(bottom) : y;
+    y = y == y ? y * Wide(-kBottom) : Wide(0);  // NaN becomes silence
+    y = y > Wide(kTop) ? Wide(kTop) : y;
+    y = y < Wide(kBottom) ? Wide(kBottom) : y;
     return static_cast<int32_t>(y);
 }
 

@@ -30,7 +30,7 @@ void write_banner() {
 }
 
 void write_usage() {
-    static const char* const lines[] = {
+    static const char* const kLines[] = {
         "Usage:",
         "    norvelle -in in_file.bwf -wav in_file.wav -out out_file.bwf [options]",
         "",
@@ -44,7 +44,7 @@ void write_usage() {
         "    -mute        - Mute extra space in some channels when the input wav file is shorter than the input BWF ADM",
         "    -muteall     - Mute extra space in all channels when the input wav file is shorter than the input BWF ADM",
     };
-    for (const char* line : lines) log_printf("%s\n", line);
+    for (const char* line : kLines) log_printf("%s\n", line);
 }
 
 // Moves the audio block by block: the WAV file's channels over the master's first channels,

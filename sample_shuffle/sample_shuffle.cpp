@@ -23,10 +23,10 @@ enum class Kind { deinterleave, interleave, recode };
 // right samples, or frames); output byte p of the group takes input byte source(p).
 template <Kind K, unsigned W, bool Reverse>
 struct Shape {
-    static constexpr unsigned in = K == Kind::recode ? W : 2 * W;
-    static constexpr unsigned first_in = K == Kind::interleave ? W : in;
-    static constexpr unsigned out = in;
-    static constexpr unsigned first_out = K == Kind::deinterleave ? W : out;
+    static constexpr unsigned kIn = K == Kind::recode ? W : 2 * W;
+    static constexpr unsigned kFirstIn = K == Kind::interleave ? W : kIn;
+    static constexpr unsigned kOut = kIn;
+    static constexpr unsigned kFirstOut = K == Kind::deinterleave ? W : kOut;
 
     static constexpr unsigned byte(unsigned b) { return Reverse ? W - 1 - b : b; }
     static constexpr unsigned source(unsigned p) {
@@ -50,10 +50,10 @@ struct Masks {
 template <typename S>
 constexpr Masks make_masks() {
     Masks masks;
-    for (unsigned k = 0; k < S::out; ++k)
+    for (unsigned k = 0; k < S::kOut; ++k)
         for (unsigned b = 0; b < 16; ++b) {
             const unsigned from = S::source(16 * k + b);
-            for (unsigned m = 0; m < S::in; ++m)
+            for (unsigned m = 0; m < S::kIn; ++m)
                 masks.mask[k][m][b] = static_cast<uint8_t>(from / 16 == m ? from % 16 : 0x80);
             masks.used[k][from / 16] = true;
         }
@@ -80,44 +80,44 @@ bool with_width(unsigned width, Body&& body, std::integer_sequence<unsigned, W..
 
 template <typename S>
 struct Runner {
-    static constexpr Masks masks = make_masks<S>();
+    static constexpr Masks kMasks = make_masks<S>();
 
-    template <unsigned k, unsigned m>
+    template <unsigned K, unsigned M>
     static __m128i term(const __m128i* in) {
-        if constexpr (masks.used[k][m])
-            return _mm_shuffle_epi8(in[m], _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks.mask[k][m])));
+        if constexpr (kMasks.used[K][M])
+            return _mm_shuffle_epi8(in[M], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks.mask[K][M])));
         else
             return _mm_setzero_si128();
     }
 
-    template <unsigned k, std::size_t... m>
-    static __m128i vector(const __m128i* in, std::index_sequence<m...>) {
+    template <unsigned K, std::size_t... M>
+    static __m128i vector(const __m128i* in, std::index_sequence<M...>) {
         __m128i r = _mm_setzero_si128();
-        ((r = _mm_or_si128(r, term<k, static_cast<unsigned>(m)>(in))), ...);
+        ((r = _mm_or_si128(r, term<K, static_cast<unsigned>(M)>(in))), ...);
         return r;
     }
 
-    template <std::size_t... k>
-    static void group(const __m128i* in, __m128i flip, uint8_t* out0, uint8_t* out1, std::index_sequence<k...>) {
+    template <std::size_t... K>
+    static void group(const __m128i* in, __m128i flip, uint8_t* out0, uint8_t* out1, std::index_sequence<K...>) {
         ((_mm_storeu_si128(
-             reinterpret_cast<__m128i*>(k < S::first_out ? out0 + 16 * k : out1 + 16 * (k - S::first_out)),
-             _mm_xor_si128(vector<static_cast<unsigned>(k)>(in, std::make_index_sequence<S::in>{}), flip))),
+             reinterpret_cast<__m128i*>(K < S::kFirstOut ? out0 + 16 * K : out1 + 16 * (K - S::kFirstOut)),
+             _mm_xor_si128(vector<static_cast<unsigned>(K)>(in, std::make_index_sequence<S::kIn>{}), flip))),
          ...);
     }
 
     static void run(std::size_t groups, bool flip_top_bits, const uint8_t* in0, const uint8_t* in1, uint8_t* out0,
                     uint8_t* out1) {
         const __m128i flip = _mm_set1_epi8(flip_top_bits ? static_cast<char>(0x80) : 0);
-        constexpr std::size_t in0_step = 16 * S::first_in, in1_step = 16 * (S::in - S::first_in);
-        constexpr std::size_t out0_step = 16 * S::first_out, out1_step = 16 * (S::out - S::first_out);
-        __m128i in[S::in];
+        constexpr std::size_t kIn0Step = 16 * S::kFirstIn, kIn1Step = 16 * (S::kIn - S::kFirstIn);
+        constexpr std::size_t kOut0Step = 16 * S::kFirstOut, kOut1Step = 16 * (S::kOut - S::kFirstOut);
+        __m128i in[S::kIn];
         for (std::size_t g = 0; g < groups; ++g) {
-            for (unsigned m = 0; m < S::in; ++m) {
+            for (unsigned m = 0; m < S::kIn; ++m) {
                 const uint8_t* from =
-                    m < S::first_in ? in0 + g * in0_step + 16 * m : in1 + g * in1_step + 16 * (m - S::first_in);
+                    m < S::kFirstIn ? in0 + g * kIn0Step + 16 * m : in1 + g * kIn1Step + 16 * (m - S::kFirstIn);
                 in[m] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
             }
-            group(in, flip, out0 + g * out0_step, out1 + g * out1_step, std::make_index_sequence<S::out>{});
+            group(in, flip, out0 + g * kOut0Step, out1 + g * kOut1Step, std::make_index_sequence<S::kOut>{});
         }
     }
 };
@@ -129,8 +129,8 @@ struct Runner {
 #endif
 
 bool have_shuffles() {
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
+    static const bool kHave = __builtin_cpu_supports("ssse3");
+    return kHave;
 }
 
 // Runs the group shuffles over the whole groups of `count`; returns how many frames (samples) they

@@ -89,15 +89,15 @@ int check(const std::string& master_path, const std::string& wav_path, const std
     if (!m || !w || !o) return std::fprintf(stderr, "cannot open: %s\n", sf_strerror(nullptr)), 1;
     if (oi.frames != mi.frames || oi.channels != mi.channels)
         return std::fprintf(stderr, "output shape differs from the master\n"), 1;
-    constexpr size_t block = size_t{1} << 16;  // frames per read
+    constexpr size_t kBlock = size_t{1} << 16;  // frames per read
     const auto mc = static_cast<size_t>(mi.channels), wc = static_cast<size_t>(wi.channels),
                oc = static_cast<size_t>(oi.channels);
-    std::vector<int> mb(block * mc), wb(block * wc), ob(block * oc);
+    std::vector<int> mb(kBlock * mc), wb(kBlock * wc), ob(kBlock * oc);
     uint64_t mismatches = 0;
     for (sf_count_t done = 0; done < mi.frames;) {
-        const sf_count_t n = sf_readf_int(m, mb.data(), block);
-        const sf_count_t nw = sf_readf_int(w, wb.data(), block);
-        if (n <= 0 || sf_readf_int(o, ob.data(), block) != n) return std::fprintf(stderr, "short read\n"), 1;
+        const sf_count_t n = sf_readf_int(m, mb.data(), kBlock);
+        const sf_count_t nw = sf_readf_int(w, wb.data(), kBlock);
+        if (n <= 0 || sf_readf_int(o, ob.data(), kBlock) != n) return std::fprintf(stderr, "short read\n"), 1;
         const auto frames = static_cast<size_t>(n), wav_frames = static_cast<size_t>(std::max<sf_count_t>(nw, 0));
         for (size_t f = 0; f < frames; ++f)
             for (size_t c = 0; c < mc; ++c) {

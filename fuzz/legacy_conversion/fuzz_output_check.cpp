@@ -9,15 +9,15 @@
 #include "output_check.h"
 #include "output_files.h"
 
-using namespace vantrel::legacy;
+using namespace legacy_conversion;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (OutputForm form : {OutputForm::Riff, OutputForm::Aiff}) {
-        auto in = MemoryStream::Reader({data, size});
-        const bool whole = WrittenStreamIsWhole(*in, size, form);
-        if (whole && form == OutputForm::Riff) legacy_fuzz::CheckWave(std::vector<uint8_t>(data, data + size));
-        auto shorter = MemoryStream::Reader({data, size});
-        if (size > 0 && WrittenStreamIsWhole(*shorter, size - 1, form)) __builtin_trap();
+    for (OutputForm form : {OutputForm::riff, OutputForm::aiff}) {
+        auto in = MemoryStream::reader({data, size});
+        const bool whole = written_stream_is_whole(*in, size, form);
+        if (whole && form == OutputForm::riff) legacy_fuzz::check_wave(std::vector<uint8_t>(data, data + size));
+        auto shorter = MemoryStream::reader({data, size});
+        if (size > 0 && written_stream_is_whole(*shorter, size - 1, form)) __builtin_trap();
     }
     return 0;
 }

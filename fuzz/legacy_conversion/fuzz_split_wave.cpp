@@ -7,19 +7,19 @@
 #include "wave_scan.h"
 #include "wave_split.h"
 
-using namespace vantrel::legacy;
+using namespace legacy_conversion;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto in = MemoryStream::Reader({data, size});
-    const WaveScan scan = ScanWave(*in);
-    if (CheckSplit(*in, scan) != SplitRefusal::None) return 0;
-    auto left = MemoryStream::Writer(legacy_fuzz::kOutputCap);
-    auto right = MemoryStream::Writer(legacy_fuzz::kOutputCap);
-    if (!WriteWaveSplit(*in, scan, *left, *right)) return 0;
-    legacy_fuzz::CheckWave(left->Bytes());
-    legacy_fuzz::CheckWave(right->Bytes());
-    if (left->Bytes().size() != right->Bytes().size()) __builtin_trap();
+    auto in = MemoryStream::reader({data, size});
+    const WaveScan scan = scan_wave(*in);
+    if (check_split(*in, scan) != SplitRefusal::none) return 0;
+    auto left = MemoryStream::writer(legacy_fuzz::kOutputCap);
+    auto right = MemoryStream::writer(legacy_fuzz::kOutputCap);
+    if (!write_wave_split(*in, scan, *left, *right)) return 0;
+    legacy_fuzz::check_wave(left->bytes());
+    legacy_fuzz::check_wave(right->bytes());
+    if (left->bytes().size() != right->bytes().size()) __builtin_trap();
     // The length the size check predicts is the length written.
-    if (left->Bytes().size() != SplitOutputLength(*in, scan)) __builtin_trap();
+    if (left->bytes().size() != split_output_length(*in, scan)) __builtin_trap();
     return 0;
 }

@@ -7,18 +7,18 @@
 #include "wave_scan.h"
 #include "wave_to_bwf.h"
 
-using namespace vantrel::legacy;
+using namespace legacy_conversion;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto in = MemoryStream::Reader({data, size});
-    const WaveScan scan = ScanWave(*in);
-    if (CheckWaveToBwf(*in, scan) != BwfRefusal::None) return 0;
-    auto out = MemoryStream::Writer(legacy_fuzz::kOutputCap);
-    const int result = WriteWaveAsBwf(*in, scan, *out);
+    auto in = MemoryStream::reader({data, size});
+    const WaveScan scan = scan_wave(*in);
+    if (check_wave_to_bwf(*in, scan) != BwfRefusal::none) return 0;
+    auto out = MemoryStream::writer(legacy_fuzz::kOutputCap);
+    const int result = write_wave_as_bwf(*in, scan, *out);
     if (result == 0) return 0;
     if (result != (scan.bext ? 2 : 1)) __builtin_trap();
-    legacy_fuzz::CheckWave(out->Bytes());
+    legacy_fuzz::check_wave(out->bytes());
     // The length the size check predicts is the length written.
-    if (out->Bytes().size() != BwfOutputLength(*in, scan)) __builtin_trap();
+    if (out->bytes().size() != bwf_output_length(*in, scan)) __builtin_trap();
     return 0;
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const bw64::PcmFormat mono24{1, 48000, 24};
+const bw64::PcmFormat kMono24{1, 48000, 24};
 constexpr uint64_t kHeaderAfterSizeField = 72;  // "WAVE", JUNK, fmt and the data chunk's header
 
 struct Layout {
@@ -43,7 +43,7 @@ std::optional<Layout> layout_for(uint64_t form_size) {
 
 // Writes a file of that layout to `fd` through the writer and returns whether it became RF64.
 bool write_layout(bw64::FileDescriptor fd, const Layout& layout, bw64::WriterOptions options) {
-    bw64::Writer writer(std::move(fd), "boundary.wav", mono24, options);
+    bw64::Writer writer(std::move(fd), "boundary.wav", kMono24, options);
     std::vector<uint8_t> block(3 * (1 << 20), 0x5A);
     for (uint64_t left = layout.frames; left > 0;) {
         const uint64_t n = std::min<uint64_t>(left, block.size() / 3);

@@ -12,25 +12,25 @@ using fixture::chunk;
 
 namespace {
 
-Bytes Samples(size_t n) { return Bytes(n, 0x11); }
+Bytes samples(size_t n) { return Bytes(n, 0x11); }
 
 struct Hostile {
     const char* name;
     Bytes file;
 };
 
-std::vector<Hostile> HostileSources() {
+std::vector<Hostile> hostile_sources() {
     const Bytes comm = fixture::comm_body(2, 4, 16, 44100);
-    const auto ssnd = chunk("SSND", fixture::ssnd_body(Samples(16)));
+    const auto ssnd = chunk("SSND", fixture::ssnd_body(samples(16)));
     Bytes rate0 = comm;
     std::fill(rate0.begin() + 8, rate0.end(), 0);
-    Bytes rateHuge = comm;
-    rateHuge[9] = 31;  // 2^32 Hz and above have no whole 32-bit rate
-    Bytes truncated = fixture::aiff({chunk("COMM", comm), chunk("SSND", fixture::ssnd_body(Samples(16)))});
+    Bytes rate_huge = comm;
+    rate_huge[9] = 31;  // 2^32 Hz and above have no whole 32-bit rate
+    Bytes truncated = fixture::aiff({chunk("COMM", comm), chunk("SSND", fixture::ssnd_body(samples(16)))});
     truncated.resize(truncated.size() - 5);
     return {
         {"empty", {}},
-        {"riff_not_form", fixture::wav(2, 44100, 16, Samples(16))},
+        {"riff_not_form", fixture::wav(2, 44100, 16, samples(16))},
         {"form_of_other_type", fixture::aiff({chunk("COMM", comm), ssnd}, {}, "8SVX")},
         {"no_ssnd", fixture::aiff({chunk("COMM", comm)})},
         {"no_comm", fixture::aiff({ssnd})},
@@ -40,7 +40,7 @@ std::vector<Hostile> HostileSources() {
         {"five_byte_samples", fixture::aiff({chunk("COMM", fixture::comm_body(2, 4, 40, 44100)), ssnd})},
         {"sixty_five_bits", fixture::aiff({chunk("COMM", fixture::comm_body(2, 4, 65, 44100)), ssnd})},
         {"rate_zero", fixture::aiff({chunk("COMM", rate0), ssnd})},
-        {"rate_too_large", fixture::aiff({chunk("COMM", rateHuge), ssnd})},
+        {"rate_too_large", fixture::aiff({chunk("COMM", rate_huge), ssnd})},
         {"short_comm", fixture::aiff({chunk("COMM", Bytes(comm.begin(), comm.begin() + 14)), ssnd})},
         {"aifc_without_type", fixture::aiff({chunk("COMM", comm), ssnd}, {}, "AIFC")},
         {"aifc_ulaw",
@@ -52,11 +52,11 @@ std::vector<Hostile> HostileSources() {
         {"ssnd_shorter_than_header", fixture::aiff({chunk("COMM", comm), chunk("SSND", Bytes{0, 0, 0, 0})})},
         {"ssnd_offset_past_end",
          fixture::aiff(
-             {chunk("COMM", comm), chunk("SSND", fixture::cat(fixture::be32(17), fixture::be32(0), Samples(16)))})},
+             {chunk("COMM", comm), chunk("SSND", fixture::cat(fixture::be32(17), fixture::be32(0), samples(16)))})},
         {"ssnd_truncated", truncated},
         {"ssnd_size_ffffffff",
          fixture::aiff(
-             {chunk("COMM", comm), fixture::chunk_lying("SSND", fixture::ssnd_body(Samples(16)), 0xFFFFFFFF)})},
+             {chunk("COMM", comm), fixture::chunk_lying("SSND", fixture::ssnd_body(samples(16)), 0xFFFFFFFF)})},
         {"comm_size_80000000", fixture::aiff({fixture::chunk_lying("COMM", comm, 0x80000000), ssnd})},
         {"control_byte_in_id", fixture::aiff({chunk("CO\x01M", Bytes{1, 2}), chunk("COMM", comm), ssnd})},
     };
@@ -75,7 +75,7 @@ TEST_P(AiffRefusal, EveryExportGivesZeroAndNoOutput) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.aiff"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, AiffRefusal, ::testing::ValuesIn(HostileSources()),
+INSTANTIATE_TEST_SUITE_P(Sources, AiffRefusal, ::testing::ValuesIn(hostile_sources()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(AiffOutputs, MissingInputOrPathGivesZero) {
@@ -92,11 +92,11 @@ TEST(AiffOutputs, MissingInputOrPathGivesZero) {
 TEST(AiffOutputs, AnOutputThatIsTheInputIsRefused) {
     fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
-    const Bytes source = MakeAiff({"AIFF", "", 16}, 2, 50);
+    const Bytes source = make_aiff({"AIFF", "", 16}, 2, 50);
     fixture::write_file(in, source);
     const std::string other = dir / "other";
-    const std::string viaDot = dir / "./in.aiff";
-    EXPECT_EQ(ConvertAIFF2WAVE(in.c_str(), viaDot.c_str()), 0);
+    const std::string via_dot = dir / "./in.aiff";
+    EXPECT_EQ(ConvertAIFF2WAVE(in.c_str(), via_dot.c_str()), 0);
     EXPECT_EQ(SplitAIFF2WAVE(in.c_str(), other.c_str(), in.c_str()), 0);
     EXPECT_EQ(SplitAIFF2AIFF(in.c_str(), in.c_str(), other.c_str()), 0);
     EXPECT_EQ(SplitAIFF2WAVE(in.c_str(), other.c_str(), other.c_str()), 0) << "both outputs one file";
@@ -118,12 +118,13 @@ TEST(AiffOutputs, AFileAtTheOutputPathSurvivesARefusal) {
 using Export = int32_t (*)(const std::string&, const std::string&, const std::string&);
 
 // Runs in a child process: files may not grow beyond 30,000 bytes, and a write past that fails.
-[[noreturn]] void RunWithFileSizeLimit(Export run, const std::string& in, const std::string& l, const std::string& r) {
+[[noreturn]] void run_with_file_size_limit(Export run, const std::string& in, const std::string& l,
+                                           const std::string& r) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{30000, 30000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const int32_t result = run(in, l, r);
-    std::_Exit(result == 0 && !Exists(l) && !Exists(r) ? 0 : 1);
+    std::_Exit(result == 0 && !exists(l) && !exists(r) ? 0 : 1);
 }
 
 // A write that fails part-way (the file-size limit stands in for a full disk) gives 0 and
@@ -131,7 +132,7 @@ using Export = int32_t (*)(const std::string&, const std::string&, const std::st
 TEST(AiffOutputs, AFailedWriteGivesZeroAndNoOutput) {
     fixture::TempDir dir;
     const std::string in = dir / "in.aiff";
-    fixture::write_file(in, MakeAiff({"AIFF", "", 16}, 2, 20000));
+    fixture::write_file(in, make_aiff({"AIFF", "", 16}, 2, 20000));
     const std::string l = dir / "l", r = dir / "r";
     const Export exports[] = {
         [](const std::string& i, const std::string& a, const std::string&) {
@@ -145,7 +146,7 @@ TEST(AiffOutputs, AFailedWriteGivesZeroAndNoOutput) {
         },
     };
     for (Export run : exports) {
-        EXPECT_EXIT(RunWithFileSizeLimit(run, in, l, r), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(run_with_file_size_limit(run, in, l, r), ::testing::ExitedWithCode(0), "");
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.aiff"});
     }
 }

@@ -7,13 +7,13 @@
 #include "byte_order.h"
 #include "byte_stream.h"
 
-using namespace vantrel::legacy;
+using namespace legacy_conversion;
 
 namespace {
 
 using Ext = std::array<uint8_t, 10>;
 
-Ext Encode(uint32_t rate) {
+Ext encode(uint32_t rate) {
     Ext e{};
     RateToExtended(e.data(), rate);
     return e;
@@ -28,7 +28,7 @@ TEST(ByteOrder, BigEndianFieldsInMemory) {
     WriteUInt32BE(0xA1B2C3D4u, out);
     EXPECT_EQ(out[0], 0xA1);
     EXPECT_EQ(out[3], 0xD4);
-    EXPECT_EQ(ReadUInt32LE(bytes), 0x78563412u);
+    EXPECT_EQ(read_uint32_le(bytes), 0x78563412u);
 }
 
 TEST(ByteOrder, SampleReversalByWidth) {
@@ -45,14 +45,14 @@ TEST(ByteOrder, SampleReversalByWidth) {
     };
     for (const auto& c : cases) {
         auto bytes = c.in;
-        SampleSwap swap = SwapForWidth(c.width);
+        SampleSwap swap = swap_for_width(c.width);
         ASSERT_NE(swap, nullptr) << c.width;
         swap(bytes.data());
         EXPECT_EQ(bytes, c.out) << "width " << c.width;
     }
-    for (unsigned width : {0u, 5u, 6u, 7u, 9u}) EXPECT_EQ(SwapForWidth(width), nullptr) << width;
-    EXPECT_EQ(BytesPerSample(12), 2u);
-    EXPECT_EQ(BytesPerSample(40), 5u);
+    for (unsigned width : {0u, 5u, 6u, 7u, 9u}) EXPECT_EQ(swap_for_width(width), nullptr) << width;
+    EXPECT_EQ(bytes_per_sample(12), 2u);
+    EXPECT_EQ(bytes_per_sample(40), 5u);
 }
 
 TEST(ExtendedRate, KnownRatesBothWays) {
@@ -68,7 +68,7 @@ TEST(ExtendedRate, KnownRatesBothWays) {
         {0, {0x40, 0x00, 0x00, 0x00, 0x00, 0x00}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Encode(c.rate), c.bytes) << c.rate;
+        EXPECT_EQ(encode(c.rate), c.bytes) << c.rate;
         EXPECT_EQ(ExtendedToRate(c.bytes.data()), c.rate) << c.rate;
     }
 }
@@ -91,28 +91,28 @@ TEST(ExtendedRate, DecodingRoundsAndIgnoresTheRest) {
 
 TEST(ExtendedRate, RoundTripOverManyRates) {
     // Every rate up to 2^20, then a sweep with a prime stride up to the largest 32-bit value.
-    for (uint32_t rate = 2; rate < (1u << 20); ++rate) ASSERT_EQ(ExtendedToRate(Encode(rate).data()), rate);
+    for (uint32_t rate = 2; rate < (1u << 20); ++rate) ASSERT_EQ(ExtendedToRate(encode(rate).data()), rate);
     for (uint64_t rate = 1u << 20; rate <= 0xFFFFFFFFull; rate += 7919 * 131) {
-        ASSERT_EQ(ExtendedToRate(Encode(static_cast<uint32_t>(rate)).data()), rate);
+        ASSERT_EQ(ExtendedToRate(encode(static_cast<uint32_t>(rate)).data()), rate);
     }
     for (uint32_t rate : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu})
-        EXPECT_EQ(ExtendedToRate(Encode(rate).data()), rate);
+        EXPECT_EQ(ExtendedToRate(encode(rate).data()), rate);
 }
 
 TEST(ExtendedRate, ReadFromStream) {
     const std::vector<uint8_t> bytes = {0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0};
-    auto in = MemoryStream::Reader(bytes);
+    auto in = MemoryStream::reader(bytes);
     EXPECT_EQ(ReadExtendedRate(*in), 48000u);
     EXPECT_EQ(ReadExtendedRate(*in), 0u);  // at the end
     // A short read keeps the missing bytes zero: 40 0E BB gives 0xBB000000 >> 16 = 47872.
     const std::vector<uint8_t> short_bytes = {0x40, 0x0E, 0xBB};
-    auto short_in = MemoryStream::Reader(short_bytes);
+    auto short_in = MemoryStream::reader(short_bytes);
     EXPECT_EQ(ReadExtendedRate(*short_in), 47872u);
 }
 
 TEST(ByteOrder, BigEndianReadsFromStream) {
     const std::vector<uint8_t> bytes = {0x01, 0x02, 0x0A, 0x0B, 0x0C, 0x0D, 0xFF};
-    auto in = MemoryStream::Reader(bytes);
+    auto in = MemoryStream::reader(bytes);
     uint16_t v16 = 0;
     uint32_t v32 = 0;
     EXPECT_EQ(ReadUInt16BE(&v16, *in), 2u);

@@ -11,8 +11,8 @@
 
 using namespace fixture;
 using namespace legacy_test;
-using vantrel::legacy::MemoryStream;
-using vantrel::legacy::ScopedMessageHook;
+using legacy_conversion::MemoryStream;
+using legacy_conversion::ScopedMessageHook;
 
 namespace {
 
@@ -22,7 +22,7 @@ struct CombineResult {
     std::vector<std::string> messages;
 };
 
-CombineResult Combine(const fixture::TempDir& dir, const Bytes& left, const Bytes& right, int32_t prefer_right = 0) {
+CombineResult combine(const fixture::TempDir& dir, const Bytes& left, const Bytes& right, int32_t prefer_right = 0) {
     write_file(dir / "l.wav", left);
     write_file(dir / "r.wav", right);
     CombineResult r;
@@ -33,25 +33,26 @@ CombineResult Combine(const fixture::TempDir& dir, const Bytes& left, const Byte
     return r;
 }
 
-Bytes Mono(uint16_t bits, const Bytes& samples, const std::vector<Chunk>& before = {}, uint32_t rate = 48000) {
+Bytes mono(uint16_t bits, const Bytes& samples, const std::vector<Chunk>& before = {}, uint32_t rate = 48000) {
     return wav(1, rate, bits, samples, before);
 }
 
-Chunk BextFilled(uint8_t fill) { return chunk("bext", Bytes(604, fill)); }
+Chunk bext_filled(uint8_t fill) { return chunk("bext", Bytes(604, fill)); }
 
 }  // namespace
 
 TEST(CombineWave, SixteenBitPair) {
     fixture::TempDir dir;
-    const auto r = Combine(dir, Mono(16, Channel(1000, 0, 2), {BextFilled(0x11)}), Mono(16, Channel(1000, 1, 2)));
+    const auto r =
+        combine(dir, mono(16, channel_pattern(1000, 0, 2), {bext_filled(0x11)}), mono(16, channel_pattern(1000, 1, 2)));
     ASSERT_EQ(r.result, 1);
     EXPECT_TRUE(r.messages.empty());
-    const auto chunks = ParseStrictRiff(r.out);
-    ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
+    const auto chunks = parse_strict_riff(r.out);
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
     EXPECT_EQ(chunks[0].body[0], 0x11);
     EXPECT_EQ(chunks[1].body, fmt_body(2, 48000, 16));
     EXPECT_EQ(chunks[2].size, 4000u);
-    EXPECT_EQ(chunks[2].body, Interleaved(1000, 2, 2));
+    EXPECT_EQ(chunks[2].body, interleaved(1000, 2, 2));
 }
 
 TEST(CombineWave, BlockEdgesForEveryWidth) {
@@ -60,39 +61,41 @@ TEST(CombineWave, BlockEdgesForEveryWidth) {
         SCOPED_TRACE("width " + std::to_string(width));
         fixture::TempDir dir;
         const uint16_t bits = static_cast<uint16_t>(width * 8);
-        const auto r = Combine(dir, Mono(bits, Channel(frames, 0, width)), Mono(bits, Channel(frames, 1, width)));
+        const auto r =
+            combine(dir, mono(bits, channel_pattern(frames, 0, width)), mono(bits, channel_pattern(frames, 1, width)));
         ASSERT_EQ(r.result, 1);
-        const auto chunks = ParseStrictRiff(r.out);
-        ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
-        EXPECT_EQ(Le16(&chunks[1].body[12]), 2 * width);
-        EXPECT_TRUE(chunks[2].body == Interleaved(frames, 2, width));
+        const auto chunks = parse_strict_riff(r.out);
+        ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
+        EXPECT_EQ(read_le16(&chunks[1].body[12]), 2 * width);
+        EXPECT_TRUE(chunks[2].body == interleaved(frames, 2, width));
     }
 }
 
 TEST(CombineWave, BextPreference) {
-    enum Has { None, LeftOnly, RightOnly, Both };
+    enum Has { none, left_only, right_only, both };
     struct Case {
         Has has;
         int32_t prefer;
         int expected;
     };  // expected: 0x11 left, 0x22 right, 0 stamped
     const std::vector<Case> cases = {
-        {Both, 0, 0x11},      {Both, 1, 0x22},     {Both, 2, 0x11},      {Both, -1, 0x11},
-        {LeftOnly, 0, 0x11},  {LeftOnly, 1, 0x11}, {RightOnly, 0, 0x22}, {RightOnly, 1, 0x22},
-        {RightOnly, 2, 0x22}, {None, 0, 0},        {None, 1, 0},
+        {both, 0, 0x11},       {both, 1, 0x22},      {both, 2, 0x11},       {both, -1, 0x11},
+        {left_only, 0, 0x11},  {left_only, 1, 0x11}, {right_only, 0, 0x22}, {right_only, 1, 0x22},
+        {right_only, 2, 0x22}, {none, 0, 0},         {none, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("has " + std::to_string(c.has) + " prefer " + std::to_string(c.prefer));
         fixture::TempDir dir;
         std::vector<Chunk> lb, rb;
-        if (c.has == LeftOnly || c.has == Both) lb.push_back(BextFilled(0x11));
-        if (c.has == RightOnly || c.has == Both) rb.push_back(BextFilled(0x22));
-        const auto r = Combine(dir, Mono(16, Channel(10, 0, 2), lb), Mono(16, Channel(10, 1, 2), rb), c.prefer);
+        if (c.has == left_only || c.has == both) lb.push_back(bext_filled(0x11));
+        if (c.has == right_only || c.has == both) rb.push_back(bext_filled(0x22));
+        const auto r =
+            combine(dir, mono(16, channel_pattern(10, 0, 2), lb), mono(16, channel_pattern(10, 1, 2), rb), c.prefer);
         ASSERT_EQ(r.result, 1);
-        const auto chunks = ParseStrictRiff(r.out);
+        const auto chunks = parse_strict_riff(r.out);
         ASSERT_EQ(chunks[0].id, "bext");
         if (c.expected == 0) {
-            EXPECT_EQ(OriginatorReference(chunks[0].body).substr(0, 17), "VZKCONVRTCOMBIWAV");
+            EXPECT_EQ(originator_reference(chunks[0].body).substr(0, 17), "VZKCONVRTCOMBIWAV");
         } else {
             EXPECT_EQ(chunks[0].body[0], c.expected);
         }
@@ -101,11 +104,12 @@ TEST(CombineWave, BextPreference) {
 
 TEST(CombineWave, OddBextIsPadded) {
     fixture::TempDir dir;
-    const auto r = Combine(dir, Mono(8, Channel(3, 0, 1), {chunk("BEXT", Bytes(605, 5))}), Mono(8, Channel(3, 1, 1)));
+    const auto r = combine(dir, mono(8, channel_pattern(3, 0, 1), {chunk("BEXT", Bytes(605, 5))}),
+                           mono(8, channel_pattern(3, 1, 1)));
     ASSERT_EQ(r.result, 1);
-    const auto chunks = ParseStrictRiff(r.out);
+    const auto chunks = parse_strict_riff(r.out);
     EXPECT_EQ(chunks[0].size, 605u);
-    EXPECT_EQ(chunks[2].body, Interleaved(3, 2, 1));
+    EXPECT_EQ(chunks[2].body, interleaved(3, 2, 1));
 }
 
 TEST(CombineWave, ShorterInputIsPaddedWithSilence) {
@@ -120,15 +124,17 @@ TEST(CombineWave, ShorterInputIsPaddedWithSilence) {
         fixture::TempDir dir;
         const unsigned width = c.bits / 8;
         // Chunks after each data chunk must never be read as samples.
-        const Bytes left = wav(1, 48000, c.bits, Channel(c.left, 0, width), {}, {chunk("LIST", Bytes(64, 0xEE))});
-        const Bytes right = wav(1, 48000, c.bits, Channel(c.right, 1, width), {}, {chunk("LIST", Bytes(64, 0xEE))});
-        const auto r = Combine(dir, left, right);
+        const Bytes left =
+            wav(1, 48000, c.bits, channel_pattern(c.left, 0, width), {}, {chunk("LIST", Bytes(64, 0xEE))});
+        const Bytes right =
+            wav(1, 48000, c.bits, channel_pattern(c.right, 1, width), {}, {chunk("LIST", Bytes(64, 0xEE))});
+        const auto r = combine(dir, left, right);
         ASSERT_EQ(r.result, 1);
-        const auto chunks = ParseStrictRiff(r.out);
+        const auto chunks = parse_strict_riff(r.out);
         const uint64_t frames = std::max(c.left, c.right);
         ASSERT_EQ(chunks[2].size, frames * 2 * width);
         const Bytes& data = chunks[2].body;
-        const Bytes lsamples = Channel(c.left, 0, width), rsamples = Channel(c.right, 1, width);
+        const Bytes lsamples = channel_pattern(c.left, 0, width), rsamples = channel_pattern(c.right, 1, width);
         bool ok = true;
         for (uint64_t f = 0; f < frames && ok; ++f)
             for (unsigned k = 0; k < width; ++k) {
@@ -142,11 +148,13 @@ TEST(CombineWave, ShorterInputIsPaddedWithSilence) {
 
 TEST(CombineWave, ExtensibleInputsGiveAPlainFmtChunk) {
     fixture::TempDir dir;
-    const Bytes l = riff({chunk("fmt ", fmt_extensible_body(1, 48000, 24, 0x4)), chunk("data", Channel(4, 0, 3))});
-    const Bytes r = riff({chunk("fmt ", fmt_extensible_body(1, 48000, 24, 0x4)), chunk("data", Channel(4, 1, 3))});
-    const auto res = Combine(dir, l, r);
+    const Bytes l =
+        riff({chunk("fmt ", fmt_extensible_body(1, 48000, 24, 0x4)), chunk("data", channel_pattern(4, 0, 3))});
+    const Bytes r =
+        riff({chunk("fmt ", fmt_extensible_body(1, 48000, 24, 0x4)), chunk("data", channel_pattern(4, 1, 3))});
+    const auto res = combine(dir, l, r);
     ASSERT_EQ(res.result, 1);
-    const auto chunks = ParseStrictRiff(res.out);
+    const auto chunks = parse_strict_riff(res.out);
     EXPECT_EQ(chunks[1].body, fmt_body(2, 48000, 24, 1));
 }
 
@@ -155,13 +163,14 @@ TEST(CombineWave, RefusalsWithoutMessage) {
         std::string name;
         Bytes left, right;
     };
-    const Bytes good = Mono(16, Channel(10, 0, 2));
+    const Bytes good = mono(16, channel_pattern(10, 0, 2));
     const std::vector<Case> cases = {
-        {"rates differ", good, Mono(16, Channel(10, 1, 2), {}, 44100)},
-        {"bits differ", good, Mono(24, Channel(10, 1, 3))},
-        {"tags differ", good, riff({chunk("fmt ", fmt_body(1, 48000, 16, 3)), chunk("data", Channel(10, 1, 2))})},
-        {"stereo left", wav(2, 48000, 16, Interleaved(10, 2, 2)), good},
-        {"stereo right", good, wav(2, 48000, 16, Interleaved(10, 2, 2))},
+        {"rates differ", good, mono(16, channel_pattern(10, 1, 2), {}, 44100)},
+        {"bits differ", good, mono(24, channel_pattern(10, 1, 3))},
+        {"tags differ", good,
+         riff({chunk("fmt ", fmt_body(1, 48000, 16, 3)), chunk("data", channel_pattern(10, 1, 2))})},
+        {"stereo left", wav(2, 48000, 16, interleaved(10, 2, 2)), good},
+        {"stereo right", good, wav(2, 48000, 16, interleaved(10, 2, 2))},
         {"no fmt", riff({chunk("data", Bytes(4))}), good},
         {"no data", good, riff({chunk("fmt ", fmt_body(1, 48000, 16))})},
         {"zero channels", riff({chunk("fmt ", fmt_body(0, 48000, 16)), chunk("data", Bytes(4))}), good},
@@ -175,7 +184,7 @@ TEST(CombineWave, RefusalsWithoutMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fixture::TempDir dir;
-        const auto r = Combine(dir, c.left, c.right);
+        const auto r = combine(dir, c.left, c.right);
         EXPECT_EQ(r.result, 0);
         EXPECT_TRUE(r.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
@@ -184,13 +193,13 @@ TEST(CombineWave, RefusalsWithoutMessage) {
 }
 
 TEST(CombineWave, MessagesAndTheirOrder) {
-    const Bytes good = Mono(16, Channel(10, 0, 2));
+    const Bytes good = mono(16, channel_pattern(10, 0, 2));
     const Bytes not_riff = [&] {
         Bytes b = good;
         b[0] = 'X';
         return b;
     }();
-    const Bytes tab_id = Mono(16, Channel(10, 0, 2), {chunk("ab\tc", Bytes(4))});
+    const Bytes tab_id = mono(16, channel_pattern(10, 0, 2), {chunk("ab\tc", Bytes(4))});
     struct Case {
         std::string name;
         Bytes left, right;
@@ -207,20 +216,21 @@ TEST(CombineWave, MessagesAndTheirOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fixture::TempDir dir;
-        const auto r = Combine(dir, c.left, c.right);
+        const auto r = combine(dir, c.left, c.right);
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
     }
     fixture::TempDir dir;
-    const auto ok = Combine(dir, Mono(16, Channel(10, 0, 2), {chunk("JUNK", Bytes(3)), chunk("iXML", Bytes(2))}), good);
+    const auto ok =
+        combine(dir, mono(16, channel_pattern(10, 0, 2), {chunk("JUNK", Bytes(3)), chunk("iXML", Bytes(2))}), good);
     EXPECT_EQ(ok.result, 1);
     EXPECT_TRUE(ok.messages.empty());
 }
 
 TEST(CombineWave, OpenAndCreateFailures) {
     fixture::TempDir dir;
-    const Bytes good = Mono(16, Channel(10, 0, 2));
+    const Bytes good = mono(16, channel_pattern(10, 0, 2));
     write_file(dir / "l.wav", good);
     write_file(dir / "r.wav", good);
     ::chmod((dir / "l.wav").c_str(), 0444);  // inputs are only ever read
@@ -244,7 +254,7 @@ TEST(CombineWave, OpenAndCreateFailures) {
 
 TEST(CombineWave, MissingPathsAreToldLikeFilesThatCannotBeOpened) {
     fixture::TempDir dir;
-    const Bytes good = Mono(16, Channel(10, 0, 2));
+    const Bytes good = mono(16, channel_pattern(10, 0, 2));
     write_file(dir / "l.wav", good);
     write_file(dir / "r.wav", good);
     const std::string l = dir / "l.wav", r = dir / "r.wav";
@@ -274,21 +284,21 @@ TEST(CombineWave, MissingPathsAreToldLikeFilesThatCannotBeOpened) {
 }
 
 TEST(CombineWave, EveryFailedWriteOrSeekFails) {
-    const Bytes left = Mono(24, Channel(300, 0, 3), {chunk("bext", Bytes(605, 1))});
-    const Bytes right = Mono(24, Channel(200, 1, 3));
-    auto lp = MemoryStream::Reader(left), rp = MemoryStream::Reader(right);
-    const auto ls = vantrel::legacy::ScanWave(*lp), rs = vantrel::legacy::ScanWave(*rp);
-    ASSERT_TRUE(ls.Ok() && rs.Ok());
-    auto full = MemoryStream::Writer();
-    ASSERT_TRUE(vantrel::legacy::WriteWaveCombine(*lp, ls, *rp, rs, *ls.bext, *full));
-    for (uint64_t cut = 0; cut < full->Bytes().size(); cut += (cut < 700 ? 1 : 41)) {
-        auto li = MemoryStream::Reader(left), ri = MemoryStream::Reader(right);
-        auto out = MemoryStream::Writer();
-        out->FailAfterBytes(cut);
-        ASSERT_FALSE(vantrel::legacy::WriteWaveCombine(*li, ls, *ri, rs, *ls.bext, *out)) << cut;
+    const Bytes left = mono(24, channel_pattern(300, 0, 3), {chunk("bext", Bytes(605, 1))});
+    const Bytes right = mono(24, channel_pattern(200, 1, 3));
+    auto lp = MemoryStream::reader(left), rp = MemoryStream::reader(right);
+    const auto ls = legacy_conversion::scan_wave(*lp), rs = legacy_conversion::scan_wave(*rp);
+    ASSERT_TRUE(ls.ok() && rs.ok());
+    auto full = MemoryStream::writer();
+    ASSERT_TRUE(legacy_conversion::write_wave_combine(*lp, ls, *rp, rs, *ls.bext, *full));
+    for (uint64_t cut = 0; cut < full->bytes().size(); cut += (cut < 700 ? 1 : 41)) {
+        auto li = MemoryStream::reader(left), ri = MemoryStream::reader(right);
+        auto out = MemoryStream::writer();
+        out->fail_after_bytes(cut);
+        ASSERT_FALSE(legacy_conversion::write_wave_combine(*li, ls, *ri, rs, *ls.bext, *out)) << cut;
     }
-    auto li = MemoryStream::Reader(left), ri = MemoryStream::Reader(right);
-    auto out = MemoryStream::Writer();
-    out->FailOnSeek();
-    EXPECT_FALSE(vantrel::legacy::WriteWaveCombine(*li, ls, *ri, rs, *ls.bext, *out));
+    auto li = MemoryStream::reader(left), ri = MemoryStream::reader(right);
+    auto out = MemoryStream::writer();
+    out->fail_on_seek();
+    EXPECT_FALSE(legacy_conversion::write_wave_combine(*li, ls, *ri, rs, *ls.bext, *out));
 }

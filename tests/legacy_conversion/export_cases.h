@@ -17,25 +17,25 @@ struct ExportCase {
     std::string input;                 // the (first) input's file name
     std::vector<std::string> outputs;  // file names in the job's folder
     int32_t success;                   // the result of a written job
-    bool tellsCannotSave;              // shows "Error! Cannot Save Data to File" for a refused output
-    bool aiffOutputs;
+    bool tells_cannot_save;            // shows "Error! Cannot Save Data to File" for a refused output
+    bool aiff_outputs;
     std::function<int32_t(const std::string& folder)> run;
 };
 
 // The inputs every case reads, written into `folder`.
-inline std::vector<std::string> MakeExportInputs(const std::string& folder) {
+inline std::vector<std::string> make_export_inputs(const std::string& folder) {
     using namespace fixture;
     const std::vector<std::string> names = {"stereo.wav", "left.wav", "right.wav", "stereo.aiff", "raw.tdm"};
-    write_file(folder + "/stereo.wav", wav(2, 48000, 24, Interleaved(300, 2, 3)));
-    write_file(folder + "/left.wav", wav(1, 48000, 24, Channel(300, 0, 3)));
-    write_file(folder + "/right.wav", wav(1, 48000, 24, Channel(200, 1, 3)));
+    write_file(folder + "/stereo.wav", wav(2, 48000, 24, interleaved(300, 2, 3)));
+    write_file(folder + "/left.wav", wav(1, 48000, 24, channel_pattern(300, 0, 3)));
+    write_file(folder + "/right.wav", wav(1, 48000, 24, channel_pattern(200, 1, 3)));
     write_file(folder + "/stereo.aiff",
-               aiff({chunk("COMM", comm_body(2, 300, 24, 48000)), chunk("SSND", ssnd_body(Interleaved(300, 2, 3)))}));
-    write_file(folder + "/raw.tdm", Interleaved(20000, 2, 2));
+               aiff({chunk("COMM", comm_body(2, 300, 24, 48000)), chunk("SSND", ssnd_body(interleaved(300, 2, 3)))}));
+    write_file(folder + "/raw.tdm", interleaved(20000, 2, 2));
     return names;
 }
 
-inline std::vector<ExportCase> ExportCases() {
+inline std::vector<ExportCase> export_cases() {
     const auto at = [](const std::string& folder, const std::string& name) { return folder + "/" + name; };
     return {
         {"SplitWave",
@@ -102,10 +102,10 @@ inline std::vector<ExportCase> ExportCases() {
 
 inline void PrintTo(const ExportCase& job, std::ostream* os) { *os << job.name; }
 
-inline std::string ExportCaseName(const ::testing::TestParamInfo<ExportCase>& info) { return info.param.name; }
+inline std::string export_case_name(const ::testing::TestParamInfo<ExportCase>& info) { return info.param.name; }
 
 // True when the bytes are a whole file of the case's output form with its size field exact.
-inline bool IsWholeOutput(const Bytes& file, bool aiff) {
+inline bool is_whole_output(const Bytes& file, bool aiff) {
     if (file.size() < 12) return false;
     const std::string id(file.begin(), file.begin() + 4);
     const uint64_t size = aiff ? fixture::get_be(&file[4], 4) : fixture::get_le(&file[4], 4);

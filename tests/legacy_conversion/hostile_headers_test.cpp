@@ -18,9 +18,9 @@ struct Hostile {
     Bytes bytes;
 };
 
-Bytes Stereo16() { return Interleaved(16, 2, 2); }
+Bytes stereo16() { return interleaved(16, 2, 2); }
 
-std::vector<Hostile> HostileInputs() {
+std::vector<Hostile> hostile_inputs() {
     const Bytes fmt = fmt_body(2, 48000, 16);
     Bytes fmt14 = fmt;
     fmt14.resize(14);
@@ -31,35 +31,35 @@ std::vector<Hostile> HostileInputs() {
         {"eleven bytes", text("RIFF\x04\0\0\0WAV")},
         {"header only", riff({})},
         {"not RIFF", cat(text("RIFX"), le32(4), text("WAVE"))},
-        {"RF64", rf64({chunk("fmt ", fmt), chunk("data", Stereo16())})},
-        {"not WAVE", riff({chunk("fmt ", fmt), chunk("data", Stereo16())}, {}, "AIFF")},
-        {"zero channels", riff({chunk("fmt ", fmt_body(0, 48000, 16)), chunk("data", Stereo16())})},
-        {"zero bits", riff({chunk("fmt ", fmt_body(2, 48000, 0)), chunk("data", Stereo16())})},
-        {"40 bits", riff({chunk("fmt ", fmt_body(2, 48000, 40)), chunk("data", Stereo16())})},
-        {"65535 bits", riff({chunk("fmt ", fmt_body(2, 48000, 65535)), chunk("data", Stereo16())})},
-        {"data before fmt", riff({chunk("data", Stereo16()), chunk("fmt ", fmt)})},
-        {"14-byte fmt", riff({chunk("fmt ", fmt14), chunk("data", Stereo16())})},
+        {"RF64", rf64({chunk("fmt ", fmt), chunk("data", stereo16())})},
+        {"not WAVE", riff({chunk("fmt ", fmt), chunk("data", stereo16())}, {}, "AIFF")},
+        {"zero channels", riff({chunk("fmt ", fmt_body(0, 48000, 16)), chunk("data", stereo16())})},
+        {"zero bits", riff({chunk("fmt ", fmt_body(2, 48000, 0)), chunk("data", stereo16())})},
+        {"40 bits", riff({chunk("fmt ", fmt_body(2, 48000, 40)), chunk("data", stereo16())})},
+        {"65535 bits", riff({chunk("fmt ", fmt_body(2, 48000, 65535)), chunk("data", stereo16())})},
+        {"data before fmt", riff({chunk("data", stereo16()), chunk("fmt ", fmt)})},
+        {"14-byte fmt", riff({chunk("fmt ", fmt14), chunk("data", stereo16())})},
         {"fmt declares 16, holds 10", cat(riff({}), text("fmt "), le32(16), Bytes(10, 1))},
-        {"fmt size 0xFFFFFFFF", riff({chunk_lying("fmt ", fmt, 0xFFFFFFFF), chunk("data", Stereo16())})},
-        {"fmt size 0x80000000", riff({chunk_lying("fmt ", fmt, 0x80000000), chunk("data", Stereo16())})},
-        {"data size 0xFFFFFFFF", riff({chunk("fmt ", fmt), chunk_lying("data", Stereo16(), 0xFFFFFFFF)})},
-        {"data size 0x80000000", riff({chunk("fmt ", fmt), chunk_lying("data", Stereo16(), 0x80000000)})},
+        {"fmt size 0xFFFFFFFF", riff({chunk_lying("fmt ", fmt, 0xFFFFFFFF), chunk("data", stereo16())})},
+        {"fmt size 0x80000000", riff({chunk_lying("fmt ", fmt, 0x80000000), chunk("data", stereo16())})},
+        {"data size 0xFFFFFFFF", riff({chunk("fmt ", fmt), chunk_lying("data", stereo16(), 0xFFFFFFFF)})},
+        {"data size 0x80000000", riff({chunk("fmt ", fmt), chunk_lying("data", stereo16(), 0x80000000)})},
         {"JUNK size 0xFFFFFFFF before fmt",
-         riff({chunk_lying("JUNK", Bytes(4), 0xFFFFFFFF), chunk("fmt ", fmt), chunk("data", Stereo16())})},
+         riff({chunk_lying("JUNK", Bytes(4), 0xFFFFFFFF), chunk("fmt ", fmt), chunk("data", stereo16())})},
         {"JUNK size 0x80000000 before fmt",
-         riff({chunk_lying("JUNK", Bytes(4), 0x80000000), chunk("fmt ", fmt), chunk("data", Stereo16())})},
+         riff({chunk_lying("JUNK", Bytes(4), 0x80000000), chunk("fmt ", fmt), chunk("data", stereo16())})},
         {"truncated data",
          [&] {
-             Bytes b = riff({chunk("fmt ", fmt), chunk("data", Stereo16())});
+             Bytes b = riff({chunk("fmt ", fmt), chunk("data", stereo16())});
              b.resize(b.size() - 1);
              return b;
          }()},
         {"huge bext before fmt",
-         riff({chunk_lying("bext", Bytes(700, 1), 0xFFFFFFF0), chunk("fmt ", fmt), chunk("data", Stereo16())})},
-        {"two fmt chunks", riff({chunk("fmt ", fmt), chunk("fmt ", fmt), chunk("data", Stereo16())})},
-        {"two data chunks", riff({chunk("fmt ", fmt), chunk("data", Stereo16()), chunk("data", Stereo16())})},
+         riff({chunk_lying("bext", Bytes(700, 1), 0xFFFFFFF0), chunk("fmt ", fmt), chunk("data", stereo16())})},
+        {"two fmt chunks", riff({chunk("fmt ", fmt), chunk("fmt ", fmt), chunk("data", stereo16())})},
+        {"two data chunks", riff({chunk("fmt ", fmt), chunk("data", stereo16()), chunk("data", stereo16())})},
         {"no data", riff({chunk("fmt ", fmt)})},
-        {"no fmt", riff({chunk("data", Stereo16())})},
+        {"no fmt", riff({chunk("data", stereo16())})},
         {"twenty thousand empty chunks", many_empty_chunks},
         {"RIFF size 0xFFFFFFFF, nothing more", cat(text("RIFF"), le32(0xFFFFFFFF), text("WAVE"))},
     };
@@ -68,10 +68,10 @@ std::vector<Hostile> HostileInputs() {
 }  // namespace
 
 TEST(HostileHeaders, EveryWavExportRefusesQuicklyAndLeavesNoOutput) {
-    const Bytes good_mono = wav(1, 48000, 16, Interleaved(8, 1, 2));
+    const Bytes good_mono = wav(1, 48000, 16, interleaved(8, 1, 2));
     std::vector<std::string> messages;
-    vantrel::legacy::ScopedMessageHook hook([&](const std::string&, const std::string& t) { messages.push_back(t); });
-    for (const auto& h : HostileInputs()) {
+    legacy_conversion::ScopedMessageHook hook([&](const std::string&, const std::string& t) { messages.push_back(t); });
+    for (const auto& h : hostile_inputs()) {
         SCOPED_TRACE(h.name);
         fixture::TempDir dir;
         const std::string in = dir / "in.wav", good = dir / "good.wav";
@@ -94,11 +94,11 @@ TEST(HostileHeaders, OversizedTrailingChunksKeepOutputsBounded) {
     // A chunk after the data that claims gigabytes: the splitter drops it (it is not carried) and
     // the outputs stay the size of the input; the BWF copy refuses, since it would copy it whole.
     fixture::TempDir dir;
-    const Bytes input = cat(wav(2, 48000, 16, Interleaved(16, 2, 2)), text("iXML"), le32(0xFFFFFFFF), Bytes(100, 3));
+    const Bytes input = cat(wav(2, 48000, 16, interleaved(16, 2, 2)), text("iXML"), le32(0xFFFFFFFF), Bytes(100, 3));
     write_file(dir / "in.wav", input);
     EXPECT_EQ(SplitWave((dir / "in.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);
     const Bytes left = read_file(dir / "l.wav");
-    EXPECT_EQ(Ids(ParseStrictRiff(left)), (std::vector<std::string>{"bext", "fmt ", "data"}));
+    EXPECT_EQ(ids(parse_strict_riff(left)), (std::vector<std::string>{"bext", "fmt ", "data"}));
     EXPECT_LT(left.size(), input.size() + 700);
     EXPECT_EQ(ConvertWAV2BWF((dir / "in.wav").c_str(), (dir / "bwf.wav").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "bwf.wav"));

@@ -24,17 +24,17 @@ struct ParsedChunk {
     Bytes body;
 };
 
-inline uint32_t Le32(const uint8_t* p) { return static_cast<uint32_t>(fixture::get_le(p, 4)); }
-inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(fixture::get_le(p, 2)); }
+inline uint32_t read_le32(const uint8_t* p) { return static_cast<uint32_t>(fixture::get_le(p, 4)); }
+inline uint16_t read_le16(const uint8_t* p) { return static_cast<uint16_t>(fixture::get_le(p, 2)); }
 
 // Reads a RIFF/WAVE file whose every size must be exact: the RIFF size is the length - 8, every
 // odd body is followed by a zero pad byte, and the last chunk ends at the end of the file.
-inline std::vector<ParsedChunk> ParseStrictRiff(const Bytes& file) {
+inline std::vector<ParsedChunk> parse_strict_riff(const Bytes& file) {
     std::vector<ParsedChunk> chunks;
     EXPECT_GE(file.size(), 12u);
     if (file.size() < 12) return chunks;
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
-    EXPECT_EQ(Le32(&file[4]), file.size() - 8);
+    EXPECT_EQ(read_le32(&file[4]), file.size() - 8);
     EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "WAVE");
     size_t pos = 12;
     while (pos < file.size()) {
@@ -42,7 +42,7 @@ inline std::vector<ParsedChunk> ParseStrictRiff(const Bytes& file) {
         if (pos + 8 > file.size()) break;
         ParsedChunk c;
         c.id = fixture::id_at(file, pos);
-        c.size = Le32(&file[pos + 4]);
+        c.size = read_le32(&file[pos + 4]);
         const size_t body = pos + 8;
         EXPECT_LE(body + c.size + (c.size & 1), file.size()) << "chunk " << c.id << " runs past the end";
         if (body + c.size + (c.size & 1) > file.size()) break;
@@ -56,13 +56,13 @@ inline std::vector<ParsedChunk> ParseStrictRiff(const Bytes& file) {
     return chunks;
 }
 
-inline std::vector<std::string> Ids(const std::vector<ParsedChunk>& chunks) {
+inline std::vector<std::string> ids(const std::vector<ParsedChunk>& chunks) {
     std::vector<std::string> ids;
     for (const auto& c : chunks) ids.push_back(c.id);
     return ids;
 }
 
-inline const ParsedChunk* Find(const std::vector<ParsedChunk>& chunks, const std::string& id) {
+inline const ParsedChunk* find(const std::vector<ParsedChunk>& chunks, const std::string& id) {
     for (const auto& c : chunks)
         if (c.id == id) return &c;
     return nullptr;
@@ -70,28 +70,28 @@ inline const ParsedChunk* Find(const std::vector<ParsedChunk>& chunks, const std
 
 // Byte k of the sample of frame f, channel c: frames below 2^24 are told apart by widths of 3 and
 // up, and channels and byte positions always differ.
-inline uint8_t SampleByte(uint64_t frame, unsigned channel, unsigned k) {
+inline uint8_t sample_byte(uint64_t frame, unsigned channel, unsigned k) {
     return static_cast<uint8_t>((frame >> (8 * (k % 3))) ^ (channel * 0x5Au) ^ (k * 0x33u) ^ (k >= 3 ? 0xC3u : 0u));
 }
 
-inline Bytes Interleaved(uint64_t frames, unsigned channels, unsigned width) {
+inline Bytes interleaved(uint64_t frames, unsigned channels, unsigned width) {
     Bytes b;
     b.reserve(frames * channels * width);
     for (uint64_t f = 0; f < frames; ++f)
         for (unsigned c = 0; c < channels; ++c)
-            for (unsigned k = 0; k < width; ++k) b.push_back(SampleByte(f, c, k));
+            for (unsigned k = 0; k < width; ++k) b.push_back(sample_byte(f, c, k));
     return b;
 }
 
-inline Bytes Channel(uint64_t frames, unsigned channel, unsigned width) {
+inline Bytes channel_pattern(uint64_t frames, unsigned channel, unsigned width) {
     Bytes b;
     b.reserve(frames * width);
     for (uint64_t f = 0; f < frames; ++f)
-        for (unsigned k = 0; k < width; ++k) b.push_back(SampleByte(f, channel, k));
+        for (unsigned k = 0; k < width; ++k) b.push_back(sample_byte(f, channel, k));
     return b;
 }
 
-inline std::string OriginatorReference(const Bytes& bext_body) {
+inline std::string originator_reference(const Bytes& bext_body) {
     return std::string(bext_body.begin() + 288, bext_body.begin() + 320);
 }
 

@@ -5,12 +5,12 @@
 
 #include "message_box.h"
 
-using namespace vantrel::legacy;
+using namespace legacy_conversion;
 
 TEST(MessageBox, OneLineOnStandardError) {
     testing::internal::CaptureStderr();
-    ShowMessage("WAV (L) file", "Cannot Open WAV File");
-    ShowMessage("", "Error! Cannot Save Data to File");
+    show_message("WAV (L) file", "Cannot Open WAV File");
+    show_message("", "Error! Cannot Save Data to File");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "WAV (L) file: Cannot Open WAV File\nError! Cannot Save Data to File\n");
 }
@@ -20,10 +20,10 @@ TEST(MessageBox, HookCapturesAndIsRestored) {
     {
         ScopedMessageHook hook(
             [&](const std::string& caption, const std::string& text) { seen.push_back(caption + "|" + text); });
-        ShowMessage("c", "t");
+        show_message("c", "t");
     }
     EXPECT_EQ(seen, std::vector<std::string>{"c|t"});
     testing::internal::CaptureStderr();
-    ShowMessage("x", "y");
+    show_message("x", "y");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "x: y\n");
 }

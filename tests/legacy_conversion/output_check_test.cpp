@@ -9,7 +9,7 @@
 
 using namespace fixture;
 using namespace legacy_test;
-using vantrel::legacy::OutputForm;
+using legacy_conversion::OutputForm;
 
 namespace {
 
@@ -24,7 +24,7 @@ struct CheckCase {
 };
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<CheckCase> Cases() {
+std::vector<CheckCase> cases() {
     const Bytes good = wav(1, 8000, 8, Bytes(5, 1), {chunk("DISP", text("abc"))});
     Bytes size_off = good;
     size_off[4] += 2;
@@ -42,23 +42,23 @@ std::vector<CheckCase> Cases() {
     append(beyond_form, Bytes(3, 0));
     const Bytes good_aiff = aiff({chunk("COMM", comm_body(1, 3, 8, 8000)), chunk("SSND", ssnd_body(Bytes(3, 1)))});
     return {
-        {"Wave", good, OutputForm::Riff, true},
-        {"Aiff", good_aiff, OutputForm::Aiff, true},
-        {"ShorterThanWritten", good, OutputForm::Riff, false, 2},
-        {"LongerThanWritten", good, OutputForm::Riff, false, -2},
-        {"RiffSizeOff", size_off, OutputForm::Riff, false},
-        {"TrailingBytes", trailing, OutputForm::Riff, false},
-        {"TrailingBytesInsideTheForm", trailing_in_form, OutputForm::Riff, false},
-        {"LongerThanWrittenPastTheForm", beyond_form, OutputForm::Riff, false, -3},
-        {"OddChunkWithoutPad", no_pad, OutputForm::Riff, false},
-        {"LastChunkCut", cut, OutputForm::Riff, false},
-        {"NoData", riff({chunk("fmt ", fmt_body(1, 8000, 8))}), OutputForm::Riff, false},
-        {"NoFormat", riff({chunk("data", Bytes(4))}), OutputForm::Riff, false},
-        {"AiffReadAsWave", good_aiff, OutputForm::Riff, false},
-        {"WaveReadAsAiff", good, OutputForm::Aiff, false},
-        {"AiffWithoutSsnd", aiff({chunk("COMM", comm_body(1, 3, 8, 8000))}), OutputForm::Aiff, false},
-        {"HeaderOnly", riff({}), OutputForm::Riff, false},
-        {"Empty", {}, OutputForm::Riff, false},
+        {"Wave", good, OutputForm::riff, true},
+        {"Aiff", good_aiff, OutputForm::aiff, true},
+        {"ShorterThanWritten", good, OutputForm::riff, false, 2},
+        {"LongerThanWritten", good, OutputForm::riff, false, -2},
+        {"RiffSizeOff", size_off, OutputForm::riff, false},
+        {"TrailingBytes", trailing, OutputForm::riff, false},
+        {"TrailingBytesInsideTheForm", trailing_in_form, OutputForm::riff, false},
+        {"LongerThanWrittenPastTheForm", beyond_form, OutputForm::riff, false, -3},
+        {"OddChunkWithoutPad", no_pad, OutputForm::riff, false},
+        {"LastChunkCut", cut, OutputForm::riff, false},
+        {"NoData", riff({chunk("fmt ", fmt_body(1, 8000, 8))}), OutputForm::riff, false},
+        {"NoFormat", riff({chunk("data", Bytes(4))}), OutputForm::riff, false},
+        {"AiffReadAsWave", good_aiff, OutputForm::riff, false},
+        {"WaveReadAsAiff", good, OutputForm::aiff, false},
+        {"AiffWithoutSsnd", aiff({chunk("COMM", comm_body(1, 3, 8, 8000))}), OutputForm::aiff, false},
+        {"HeaderOnly", riff({}), OutputForm::riff, false},
+        {"Empty", {}, OutputForm::riff, false},
     };
 }
 
@@ -68,10 +68,10 @@ TEST_P(ReadBack, WholeFilesOnly) {
     const CheckCase& c = GetParam();
     fixture::TempDir dir;
     write_file(dir / "out", c.file);
-    EXPECT_EQ(vantrel::legacy::WrittenFileIsWhole(dir / "out", c.written_length(), c.form), c.whole);
+    EXPECT_EQ(legacy_conversion::written_file_is_whole(dir / "out", c.written_length(), c.form), c.whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadBack, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Files, ReadBack, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<CheckCase>& param_info) { return param_info.param.name; });
 
 // A set whose second output does not read back whole is not committed: both targets stay.
@@ -83,12 +83,12 @@ TEST(ReadBack, ASetWithOneBrokenOutputReplacesNothing) {
     Bytes broken = good;
     broken[4] += 2;  // the RIFF size promises more than was written
     {
-        vantrel::legacy::OutputFiles outs(OutputForm::Riff);
-        ASSERT_TRUE(outs.Add(dir / "a.wav"));
-        ASSERT_TRUE(outs.Add(dir / "b.wav"));
-        ASSERT_TRUE(outs.Stream(0).Write(good.data(), good.size()));
-        ASSERT_TRUE(outs.Stream(1).Write(broken.data(), broken.size()));
-        EXPECT_FALSE(outs.Commit());
+        legacy_conversion::OutputFiles outs(OutputForm::riff);
+        ASSERT_TRUE(outs.add(dir / "a.wav"));
+        ASSERT_TRUE(outs.add(dir / "b.wav"));
+        ASSERT_TRUE(outs.stream(0).write(good.data(), good.size()));
+        ASSERT_TRUE(outs.stream(1).write(broken.data(), broken.size()));
+        EXPECT_FALSE(outs.commit());
     }
     EXPECT_EQ(read_file(dir / "a.wav"), text("older a"));
     EXPECT_EQ(read_file(dir / "b.wav"), text("older b"));

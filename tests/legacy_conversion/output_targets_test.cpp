@@ -33,10 +33,10 @@ struct SharedFolder {
         ::chmod(scratch.path().c_str(), 0755);
         std::filesystem::create_directory(path);
         ::chmod(path.c_str(), 01777);
-        inputs = MakeExportInputs(path);
+        inputs = make_export_inputs(path);
     }
     std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::vector<std::string> Entries() const {
+    std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -44,14 +44,14 @@ struct SharedFolder {
     }
 };
 
-void MakeFile(const std::string& path, const std::string& content, mode_t mode, uid_t owner) {
+void make_file(const std::string& path, const std::string& content, mode_t mode, uid_t owner) {
     write_file(path, text(content));
     ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
 // Runs job as the unprivileged user in a child process; its exit code, or -1.
-int RunAsNobody(const std::function<int()>& job) {
+int run_as_nobody(const std::function<int()>& job) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(120);
@@ -63,9 +63,9 @@ int RunAsNobody(const std::function<int()>& job) {
 }
 
 // The export's result, plus 16 when it told the user it cannot save.
-int ResultAndMessage(const ExportCase& job, const std::string& folder) {
+int result_and_message(const ExportCase& job, const std::string& folder) {
     bool told = false;
-    vantrel::legacy::ScopedMessageHook hook([&](const std::string& caption, const std::string& message) {
+    legacy_conversion::ScopedMessageHook hook([&](const std::string& caption, const std::string& message) {
         told = told || (caption.empty() && message == "Error! Cannot Save Data to File");
     });
     return job.run(folder) + (told ? 16 : 0);
@@ -75,7 +75,7 @@ struct Status {
     mode_t mode;
     uid_t owner;
 };
-Status StatusOf(const std::string& path) {
+Status status_of(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return {st.st_mode & 07777, st.st_uid};
@@ -103,19 +103,19 @@ TEST_P(OutputTargets, AFileTheCallerMayNotWriteIsRefused) {
             SharedFolder dir;
             for (size_t i = 0; i < job.outputs.size(); ++i) {
                 if (i == refused)
-                    MakeFile(dir / job.outputs[i], "kept", kind.mode, kind.owner);
+                    make_file(dir / job.outputs[i], "kept", kind.mode, kind.owner);
                 else
-                    MakeFile(dir / job.outputs[i], "older", 0600, kNobody);
+                    make_file(dir / job.outputs[i], "older", 0600, kNobody);
             }
-            const auto before = dir.Entries();
-            EXPECT_EQ(RunAsNobody([&] { return ResultAndMessage(job, dir.path); }), job.tellsCannotSave ? 16 : 0);
+            const auto before = dir.entries();
+            EXPECT_EQ(run_as_nobody([&] { return result_and_message(job, dir.path); }), job.tells_cannot_save ? 16 : 0);
             for (size_t i = 0; i < job.outputs.size(); ++i) {
                 EXPECT_EQ(read_file(dir / job.outputs[i]), text(i == refused ? "kept" : "older"));
-                const Status status = StatusOf(dir / job.outputs[i]);
+                const Status status = status_of(dir / job.outputs[i]);
                 EXPECT_EQ(status.mode, i == refused ? kind.mode : 0600);
                 EXPECT_EQ(status.owner, i == refused ? kind.owner : kNobody);
             }
-            EXPECT_EQ(dir.Entries(), before);  // no temporary left
+            EXPECT_EQ(dir.entries(), before);  // no temporary left
         }
     }
 }
@@ -125,28 +125,28 @@ TEST_P(OutputTargets, AFileTheCallerMayNotWriteIsRefused) {
 TEST_P(OutputTargets, ReplacedFilesKeepModeOwnerAndLinks) {
     const ExportCase& job = GetParam();
     SharedFolder dir;
-    MakeFile(dir / job.outputs[0], "older", 0600, kNobody);
+    make_file(dir / job.outputs[0], "older", 0600, kNobody);
     if (job.outputs.size() > 1) {
-        MakeFile(dir / "named.out", "older", 0640, kNobody);
+        make_file(dir / "named.out", "older", 0640, kNobody);
         ASSERT_EQ(::symlink("named.out", (dir / job.outputs[1]).c_str()), 0);
     }
-    EXPECT_EQ(RunAsNobody([&] { return ResultAndMessage(job, dir.path); }), job.success);
+    EXPECT_EQ(run_as_nobody([&] { return result_and_message(job, dir.path); }), job.success);
 
-    EXPECT_TRUE(IsWholeOutput(read_file(dir / job.outputs[0]), job.aiffOutputs));
-    EXPECT_EQ(StatusOf(dir / job.outputs[0]).mode, 0600u);
-    EXPECT_EQ(StatusOf(dir / job.outputs[0]).owner, kNobody);
+    EXPECT_TRUE(is_whole_output(read_file(dir / job.outputs[0]), job.aiff_outputs));
+    EXPECT_EQ(status_of(dir / job.outputs[0]).mode, 0600u);
+    EXPECT_EQ(status_of(dir / job.outputs[0]).owner, kNobody);
     if (job.outputs.size() > 1) {
         struct stat link {};
         ASSERT_EQ(::lstat((dir / job.outputs[1]).c_str(), &link), 0);
         EXPECT_TRUE(S_ISLNK(link.st_mode));
-        EXPECT_TRUE(IsWholeOutput(read_file(dir / "named.out"), job.aiffOutputs));
-        EXPECT_EQ(StatusOf(dir / "named.out").mode, 0640u);
+        EXPECT_TRUE(is_whole_output(read_file(dir / "named.out"), job.aiff_outputs));
+        EXPECT_EQ(status_of(dir / "named.out").mode, 0640u);
     }
     auto expected = dir.inputs;
     expected.insert(expected.end(), job.outputs.begin(), job.outputs.end());
     if (job.outputs.size() > 1) expected.push_back("named.out");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(dir.Entries(), expected);
+    EXPECT_EQ(dir.entries(), expected);
 }
 
 // A commit that fails partway puts every target back as it was: an earlier output already renamed
@@ -169,20 +169,20 @@ TEST_P(OutputTargets, AFailedCommitLeavesEveryTargetAsItWas) {
     for (const Fault fault : faults) {
         SCOPED_TRACE(fault.name);
         SharedFolder dir;
-        for (const auto& name : job.outputs) MakeFile(dir / name, "older " + name, 0640, kNobody);
-        const auto before = dir.Entries();
+        for (const auto& name : job.outputs) make_file(dir / name, "older " + name, 0640, kNobody);
+        const auto before = dir.entries();
         if (fault.link) output_commit::testing::fail_call(Call::link, fault.link, EIO);
         output_commit::testing::fail_call(Call::rename, fault.rename, EIO);
         {
-            vantrel::legacy::ScopedMessageHook quiet([](const std::string&, const std::string&) {});
+            legacy_conversion::ScopedMessageHook quiet([](const std::string&, const std::string&) {});
             EXPECT_EQ(job.run(dir.path), 0);
         }
         output_commit::testing::clear_faults();
         for (const auto& name : job.outputs) {
             EXPECT_EQ(read_file(dir / name), text("older " + name));
-            EXPECT_EQ(StatusOf(dir / name).mode, 0640u);
+            EXPECT_EQ(status_of(dir / name).mode, 0640u);
         }
-        EXPECT_EQ(dir.Entries(), before);
+        EXPECT_EQ(dir.entries(), before);
     }
 }
 
@@ -198,21 +198,21 @@ TEST_P(OutputTargets, FifosDevicesAndInputsAreNeverReplaced) {
             const bool fifo = kind == std::string("fifo");
             const char* linked = kind == std::string("device") ? "/dev/null" : job.input.c_str();
             ASSERT_EQ(fifo ? ::mkfifo(target.c_str(), 0666) : ::symlink(linked, target.c_str()), 0);
-            const auto before = dir.Entries();
+            const auto before = dir.entries();
             const Bytes input = read_file(dir / job.input);
             {
-                vantrel::legacy::ScopedMessageHook quiet([](const std::string&, const std::string&) {});
+                legacy_conversion::ScopedMessageHook quiet([](const std::string&, const std::string&) {});
                 EXPECT_EQ(job.run(dir.path), 0);
             }
             struct stat st {};
             ASSERT_EQ(::lstat(target.c_str(), &st), 0);
             EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
             EXPECT_EQ(read_file(dir / job.input), input);
-            EXPECT_EQ(dir.Entries(), before);
+            EXPECT_EQ(dir.entries(), before);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, OutputTargets, ::testing::ValuesIn(ExportCases()), ExportCaseName);
+INSTANTIATE_TEST_SUITE_P(Exports, OutputTargets, ::testing::ValuesIn(export_cases()), export_case_name);
 
 }  // namespace

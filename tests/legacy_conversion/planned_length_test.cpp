@@ -24,9 +24,9 @@ struct PlannedCase {
 };
 void PrintTo(const PlannedCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<PlannedCase> Cases() {
+std::vector<PlannedCase> cases() {
     // 5 stereo 8-bit frames: 5 data bytes in each split output, 10 in the BWF one.
-    const Bytes odd_frames = Interleaved(5, 2, 1);
+    const Bytes odd_frames = interleaved(5, 2, 1);
     const Chunk disp = chunk("DISP", text("odd"));
     const Chunk odd_bext = chunk("bext", Bytes(605, 0x42));
     return {
@@ -47,11 +47,12 @@ TEST_P(PlannedLength, IsTheLengthWritten) {
     write_file(dir / "in.wav", c.input);
     uint64_t planned = 0;
     {
-        auto in = vantrel::legacy::FileStream::OpenForReading(dir / "in.wav");
+        auto in = legacy_conversion::FileStream::open_for_reading(dir / "in.wav");
         ASSERT_TRUE(in);
-        const vantrel::legacy::WaveScan scan = vantrel::legacy::ScanWave(*in);
-        ASSERT_TRUE(scan.Ok());
-        planned = c.split ? vantrel::legacy::SplitOutputLength(*in, scan) : vantrel::legacy::BwfOutputLength(*in, scan);
+        const legacy_conversion::WaveScan scan = legacy_conversion::scan_wave(*in);
+        ASSERT_TRUE(scan.ok());
+        planned = c.split ? legacy_conversion::split_output_length(*in, scan)
+                          : legacy_conversion::bwf_output_length(*in, scan);
     }
     std::vector<std::string> outputs;
     if (c.split) {
@@ -63,11 +64,11 @@ TEST_P(PlannedLength, IsTheLengthWritten) {
     }
     for (const std::string& output : outputs) {
         EXPECT_EQ(std::filesystem::file_size(output), planned) << output;
-        ParseStrictRiff(read_file(output));
+        parse_strict_riff(read_file(output));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, PlannedLength, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Inputs, PlannedLength, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<PlannedCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -22,7 +22,7 @@ struct WaveProbe {
     Values values;
 };
 
-WaveProbe ProbeWave(const Bytes& file) {
+WaveProbe probe_wave(const Bytes& file) {
     fixture::TempDir dir;
     fixture::write_file(dir / "f", file);
     int32_t v[10];
@@ -42,7 +42,7 @@ WaveProbe ProbeWave(const Bytes& file) {
              {"hasBext", v[9]}}};
 }
 
-WaveProbe ProbeAiff(const Bytes& file) {
+WaveProbe probe_aiff(const Bytes& file) {
     fixture::TempDir dir;
     fixture::write_file(dir / "f", file);
     int32_t v[9];
@@ -62,7 +62,7 @@ WaveProbe ProbeAiff(const Bytes& file) {
 }
 
 // Expected values: those named are written, every other stays preset.
-Values Expect(const Values& base, const Values& written) {
+Values expect(const Values& base, const Values& written) {
     Values all = base;
     for (auto& [name, value] : all) value = kPreset;
     for (const auto& [name, value] : written) all[name] = value;
@@ -78,32 +78,32 @@ struct WaveCase {
 
 const Bytes kData(4000, 0x22);
 
-std::vector<WaveCase> WaveCases() {
+std::vector<WaveCase> wave_cases() {
     const auto fmt = chunk("fmt ", fixture::fmt_body(2, 44100, 16));
     const auto bext = chunk("bext", Bytes(602, 0));
     const Values canonical = {{"kind", 1},           {"bits", 16},     {"blockAlign", 4},  {"channels", 2},
                               {"sampleRate", 44100}, {"formatTag", 1}, {"dataSize", 4000}, {"dataOffset", 32}};
-    Values withBext = canonical;
-    withBext["hasBext"] = 1;
-    withBext["dataOffset"] = 32 + 610;
+    Values with_bext = canonical;
+    with_bext["hasBext"] = 1;
+    with_bext["dataOffset"] = 32 + 610;
     Values extensible = {{"kind", 1},           {"bits", 24},      {"blockAlign", 6}, {"channels", 2},
                          {"sampleRate", 48000}, {"formatTag", -2}, {"dataSize", 6},   {"dataOffset", 56}};
-    Values withJunk = canonical;
-    withJunk["dataOffset"] = 32 + 8 + 4;
+    Values with_junk = canonical;
+    with_junk["dataOffset"] = 32 + 8 + 4;
     Values truncated = canonical;
     truncated["dataSize"] = 100;
     Bytes cut = fixture::riff({fmt, chunk("data", kData)});
     cut.resize(44 + 100);
     return {
         {"canonical", fixture::riff({fmt, chunk("data", kData)}), 1, canonical},
-        {"bext_before_data", fixture::riff({bext, fmt, chunk("data", kData)}), 1, withBext},
+        {"bext_before_data", fixture::riff({bext, fmt, chunk("data", kData)}), 1, with_bext},
         {"bext_after_data", fixture::riff({fmt, chunk("data", kData), bext}), 1, canonical},
         {"extensible",
          fixture::riff({chunk("fmt ", fixture::fmt_extensible_body(2, 48000, 24, 3)), chunk("data", Bytes(6, 0))}), 1,
          extensible},
-        {"odd_junk", fixture::riff({fmt, chunk("JUNK", Bytes(3, 0)), chunk("data", kData)}), 1, withJunk},
+        {"odd_junk", fixture::riff({fmt, chunk("JUNK", Bytes(3, 0)), chunk("data", kData)}), 1, with_junk},
         {"no_data", fixture::riff({fmt}), 1,
-         Expect(
+         expect(
              canonical,
              {{"kind", 1}, {"bits", 16}, {"blockAlign", 4}, {"channels", 2}, {"sampleRate", 44100}, {"formatTag", 1}})},
         {"no_fmt", fixture::riff({chunk("data", kData)}), 1, {{"dataSize", 4000}, {"dataOffset", 8}}},
@@ -112,7 +112,7 @@ std::vector<WaveCase> WaveCases() {
          1,
          {{"dataSize", 4000}, {"dataOffset", 30}}},
         {"data_shorter_than_declared", cut, 1, truncated},
-        {"aiff", MakeAiff({"AIFF", "", 16}, 2, 10), 0, {}},
+        {"aiff", make_aiff({"AIFF", "", 16}, 2, 10), 0, {}},
         {"rf64", fixture::rf64({fmt, chunk("data", kData)}), 0, {}},
         {"text", fixture::text("hello, this is not a sound file"), 0, {}},
         {"empty", {}, 0, {}},
@@ -120,18 +120,18 @@ std::vector<WaveCase> WaveCases() {
 }
 
 TEST(GetWaveDetails, WritesOnlyWhatTheScanReaches) {
-    for (const WaveCase& c : WaveCases()) {
+    for (const WaveCase& c : wave_cases()) {
         SCOPED_TRACE(c.name);
-        const WaveProbe probe = ProbeWave(c.file);
+        const WaveProbe probe = probe_wave(c.file);
         EXPECT_EQ(probe.result, c.result);
-        EXPECT_EQ(probe.values, Expect(probe.values, c.written));
+        EXPECT_EQ(probe.values, expect(probe.values, c.written));
     }
 }
 
 TEST(GetAIFCDetails, WritesOnlyWhatTheScanReaches) {
     const Bytes comm = fixture::comm_body(2, 1000, 24, 48000);
-    Bytes commCut = fixture::aiff({chunk("COMM", comm)});
-    commCut.resize(commCut.size() - 4);
+    Bytes comm_cut = fixture::aiff({chunk("COMM", comm)});
+    comm_cut.resize(comm_cut.size() - 4);
     const struct {
         const char* name;
         Bytes file;
@@ -139,7 +139,7 @@ TEST(GetAIFCDetails, WritesOnlyWhatTheScanReaches) {
         Values written;
     } cases[] = {
         {"aiff",
-         MakeAiff({"AIFF", "", 24}, 2, 1000, 48000),
+         make_aiff({"AIFF", "", 24}, 2, 1000, 48000),
          1,
          {{"kind", 2}, {"channels", 2}, {"frames", 1000}, {"bits", 24}, {"sampleRate", 48000}}},
         {"aifc_after_odd_chunk",
@@ -154,16 +154,16 @@ TEST(GetAIFCDetails, WritesOnlyWhatTheScanReaches) {
          {{"kind", 2}, {"channels", 65535}, {"frames", -1}, {"bits", 65535}, {"sampleRate", 8000}}},
         {"no_comm", fixture::aiff({chunk("SSND", fixture::ssnd_body({1, 2}))}), 1, {{"kind", 2}}},
         {"short_comm", fixture::aiff({chunk("COMM", Bytes(comm.begin(), comm.begin() + 10))}), 1, {{"kind", 2}}},
-        {"comm_cut_off", commCut, 1, {{"kind", 2}}},
+        {"comm_cut_off", comm_cut, 1, {{"kind", 2}}},
         {"wav", fixture::wav(2, 44100, 16, kData), 0, {}},
         {"form_8svx", fixture::aiff({chunk("COMM", comm)}, {}, "8SVX"), 0, {}},
         {"empty", {}, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const WaveProbe probe = ProbeAiff(c.file);
+        const WaveProbe probe = probe_aiff(c.file);
         EXPECT_EQ(probe.result, c.result);
-        EXPECT_EQ(probe.values, Expect(probe.values, c.written));
+        EXPECT_EQ(probe.values, expect(probe.values, c.written));
     }
 }
 

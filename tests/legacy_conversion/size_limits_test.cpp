@@ -30,7 +30,7 @@ struct Piece {
 };
 
 // A file of `length` bytes of which only the pieces are written; the rest is a hole of zeros.
-void SparseFile(const std::string& path, uint64_t length, const std::vector<Piece>& pieces) {
+void sparse_file(const std::string& path, uint64_t length, const std::vector<Piece>& pieces) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(length)), 0);
@@ -40,30 +40,30 @@ void SparseFile(const std::string& path, uint64_t length, const std::vector<Piec
     ASSERT_EQ(::close(fd), 0);
 }
 
-Bytes Header(const char* id, uint32_t size, bool big_endian = false) {
+Bytes header(const char* id, uint32_t size, bool big_endian = false) {
     Bytes b = text(id);
     append(b, big_endian ? be32(size) : le32(size));
     return b;
 }
 
-uint32_t Clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, 0xFFFFFFFF)); }
+uint32_t clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, 0xFFFFFFFF)); }
 
 // RIFF header and the given chunks, the last one declaring `last_size` body bytes left as a hole.
-void SparseWave(const std::string& path, const std::vector<Chunk>& chunks, const char* last_id, uint64_t last_size) {
+void sparse_wave(const std::string& path, const std::vector<Chunk>& chunks, const char* last_id, uint64_t last_size) {
     Bytes head;
     for (const auto& c : chunks) put_chunk(head, c, false);
-    append(head, Header(last_id, static_cast<uint32_t>(last_size)));
+    append(head, header(last_id, static_cast<uint32_t>(last_size)));
     const uint64_t length = 12 + head.size() + last_size + (last_size & 1);
-    SparseFile(path, length, {{0, cat(Header("RIFF", Clamp32(length - 8)), text("WAVE"), head)}});
+    sparse_file(path, length, {{0, cat(header("RIFF", clamp32(length - 8)), text("WAVE"), head)}});
 }
 
 // 8-bit AIFF of `channels` channels whose sound data holds `bytes` bytes, left as a hole.
-void SparseAiff(const std::string& path, uint16_t channels, uint64_t bytes) {
+void sparse_aiff(const std::string& path, uint16_t channels, uint64_t bytes) {
     const uint64_t ssnd = 8 + bytes;
-    Bytes head = cat(Header("COMM", 18, true), comm_body(channels, static_cast<uint32_t>(bytes / channels), 8, 44100),
-                     Header("SSND", static_cast<uint32_t>(ssnd), true), Bytes(8, 0));
+    Bytes head = cat(header("COMM", 18, true), comm_body(channels, static_cast<uint32_t>(bytes / channels), 8, 44100),
+                     header("SSND", static_cast<uint32_t>(ssnd), true), Bytes(8, 0));
     const uint64_t length = 12 + head.size() + bytes + (ssnd & 1);
-    SparseFile(path, length, {{0, cat(Header("FORM", Clamp32(length - 8), true), text("AIFF"), head)}});
+    sparse_file(path, length, {{0, cat(header("FORM", clamp32(length - 8), true), text("AIFF"), head)}});
 }
 
 struct LimitCase {
@@ -74,27 +74,27 @@ struct LimitCase {
 };
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
-int32_t Split(const fixture::TempDir& d) {
+int32_t split(const fixture::TempDir& d) {
     return SplitWave((d / "in.wav").c_str(), (d / "l.wav").c_str(), (d / "r.wav").c_str());
 }
-int32_t Bwf(const fixture::TempDir& d) { return ConvertWAV2BWF((d / "in.wav").c_str(), (d / "out.wav").c_str()); }
-int32_t Combine(const fixture::TempDir& d, int32_t prefer_right) {
+int32_t bwf(const fixture::TempDir& d) { return ConvertWAV2BWF((d / "in.wav").c_str(), (d / "out.wav").c_str()); }
+int32_t combine(const fixture::TempDir& d, int32_t prefer_right) {
     return CombineWave((d / "out.wav").c_str(), prefer_right, (d / "left.wav").c_str(), (d / "right.wav").c_str());
 }
-int32_t AiffConvert(const fixture::TempDir& d) {
+int32_t aiff_convert(const fixture::TempDir& d) {
     return ConvertAIFF2WAVE((d / "in.aiff").c_str(), (d / "out.wav").c_str());
 }
-int32_t AiffSplit(const fixture::TempDir& d) {
+int32_t aiff_split(const fixture::TempDir& d) {
     return SplitAIFF2WAVE((d / "in.aiff").c_str(), (d / "l.wav").c_str(), (d / "r.wav").c_str());
 }
-int32_t AiffSplitAiff(const fixture::TempDir& d) {
+int32_t aiff_split_aiff(const fixture::TempDir& d) {
     return SplitAIFF2AIFF((d / "in.aiff").c_str(), (d / "l.aiff").c_str(), (d / "r.aiff").c_str());
 }
-int32_t Tdm(const fixture::TempDir& d, int32_t channels) {
+int32_t tdm(const fixture::TempDir& d, int32_t channels) {
     return ConvertTDMtoWave((d / "in.tdm").c_str(), (d / "out.wav").c_str(), 48000, 0, channels);
 }
 
-std::vector<LimitCase> Cases() {
+std::vector<LimitCase> cases() {
     std::vector<LimitCase> cases;
     const auto add = [&](std::string name, bool accepted, std::function<void(const fixture::TempDir&)> make,
                          std::function<int32_t(const fixture::TempDir&)> run) {
@@ -107,19 +107,19 @@ std::vector<LimitCase> Cases() {
         add(
             "SplitWaveData" + std::to_string(data), true,
             [=](const fixture::TempDir& d) {
-                SparseWave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16))}, "data", data);
+                sparse_wave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16))}, "data", data);
             },
-            Split);
+            split);
     // A DISP chunk after 4 data bytes: the output holds bext, fmt, 2 data bytes and the DISP chunk.
     const uint64_t disp_max = kLongest - (12 + kBext + kFmt + 8 + 2 + 8) - 1;  // even
     for (uint64_t disp : {disp_max - 1, disp_max, disp_max + 1})
         add(
             "SplitWaveDisp" + std::to_string(disp), disp <= disp_max,
             [=](const fixture::TempDir& d) {
-                SparseWave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16)), chunk("data", Bytes(4))}, "DISP",
-                           disp);
+                sparse_wave(d / "in.wav", {chunk("fmt ", fmt_body(2, 48000, 16)), chunk("data", Bytes(4))}, "DISP",
+                            disp);
             },
-            Split);
+            split);
 
     // ConvertWAV2BWF: the output of an input with a bext chunk is exactly as long as the input; one
     // without gets a stamped chunk. Both give the same output length for the same data size.
@@ -131,7 +131,7 @@ std::vector<LimitCase> Cases() {
             head.push_back(chunk("fmt ", fmt_body(1, 48000, 8)));
             add(
                 std::string(has_bext ? "Bwf" : "BwfStamped") + std::to_string(data), data <= data_max,
-                [=](const fixture::TempDir& d) { SparseWave(d / "in.wav", head, "data", data); }, Bwf);
+                [=](const fixture::TempDir& d) { sparse_wave(d / "in.wav", head, "data", data); }, bwf);
         }
 
     // CombineWave: 8-bit mono inputs, the right one a single frame padded with silence. The limit
@@ -143,47 +143,47 @@ std::vector<LimitCase> Cases() {
                 "Combine" + std::to_string(frames) + (prefer_right ? "RightBext" : "LeftBext"),
                 frames <= frames_max && prefer_right == 0,
                 [=](const fixture::TempDir& d) {
-                    SparseWave(d / "left.wav", {chunk("bext", Bytes(604)), chunk("fmt ", fmt_body(1, 48000, 8))},
-                               "data", frames);
+                    sparse_wave(d / "left.wav", {chunk("bext", Bytes(604)), chunk("fmt ", fmt_body(1, 48000, 8))},
+                                "data", frames);
                     write_file(d / "right.wav", riff({chunk("bext", Bytes(606)), chunk("fmt ", fmt_body(1, 48000, 8)),
                                                       chunk("data", Bytes(1))}));
                 },
-                [=](const fixture::TempDir& d) { return Combine(d, prefer_right); });
+                [=](const fixture::TempDir& d) { return combine(d, prefer_right); });
 
     // ConvertAIFF2WAVE: RIFF, bext, fmt, data and its pad byte.
     for (uint64_t bytes : {data_max - 1, data_max, data_max + 1})
         add(
             "AiffConvert" + std::to_string(bytes), bytes <= data_max,
-            [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 1, bytes); }, AiffConvert);
+            [=](const fixture::TempDir& d) { sparse_aiff(d / "in.aiff", 1, bytes); }, aiff_convert);
     // The AIFF splitters halve the largest sound data an AIFF can declare: always within the limit.
     const uint64_t largest_sound = 0xFFFFFFFFull - 8 - 1;  // even, so both channels have whole frames
     add(
-        "AiffSplitLargest", true, [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 2, largest_sound); },
-        AiffSplit);
+        "AiffSplitLargest", true, [=](const fixture::TempDir& d) { sparse_aiff(d / "in.aiff", 2, largest_sound); },
+        aiff_split);
     add(
-        "AiffSplitAiffLargest", true, [=](const fixture::TempDir& d) { SparseAiff(d / "in.aiff", 2, largest_sound); },
-        AiffSplitAiff);
+        "AiffSplitAiffLargest", true, [=](const fixture::TempDir& d) { sparse_aiff(d / "in.aiff", 2, largest_sound); },
+        aiff_split_aiff);
 
     // ConvertTDMtoWave: a 44-byte header and whole frames; a trailing partial frame is ignored.
     const uint64_t tdm_max = kLongest - 44 - 1;  // even
     for (uint64_t length : {tdm_max, tdm_max + 1, tdm_max + 2})
         add(
             "TdmMono" + std::to_string(length), length <= tdm_max + 1,
-            [=](const fixture::TempDir& d) { SparseFile(d / "in.tdm", length, {}); },
-            [](const fixture::TempDir& d) { return Tdm(d, 1); });
+            [=](const fixture::TempDir& d) { sparse_file(d / "in.tdm", length, {}); },
+            [](const fixture::TempDir& d) { return tdm(d, 1); });
     const uint64_t tdm_stereo_max = tdm_max / 4 * 4;
     for (uint64_t length : {tdm_stereo_max + 3, tdm_stereo_max + 4})
         add(
             "TdmStereo" + std::to_string(length), length <= tdm_stereo_max + 3,
-            [=](const fixture::TempDir& d) { SparseFile(d / "in.tdm", length, {}); },
-            [](const fixture::TempDir& d) { return Tdm(d, 2); });
+            [=](const fixture::TempDir& d) { sparse_file(d / "in.tdm", length, {}); },
+            [](const fixture::TempDir& d) { return tdm(d, 2); });
     return cases;
 }
 
 class SizeLimits : public ::testing::TestWithParam<LimitCase> {};
 
 // Runs the job with writes limited to 1 MiB per file and SIGXFSZ at its default action.
-[[noreturn]] void RunUntilTheFileSizeLimit(const LimitCase& c, const fixture::TempDir& dir) {
+[[noreturn]] void run_until_the_file_size_limit(const LimitCase& c, const fixture::TempDir& dir) {
     std::signal(SIGXFSZ, SIG_DFL);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 1 << 20;
@@ -197,14 +197,14 @@ TEST_P(SizeLimits, RefusedExactlyWhereTheOutputWouldNotFit) {
     c.make(dir);
     const auto inputs = dir.entries();
     if (c.accepted) {
-        EXPECT_EXIT(RunUntilTheFileSizeLimit(c, dir), ::testing::KilledBySignal(SIGXFSZ), "");
+        EXPECT_EXIT(run_until_the_file_size_limit(c, dir), ::testing::KilledBySignal(SIGXFSZ), "");
     } else {
         EXPECT_EQ(c.run(dir), 0);
         EXPECT_EQ(dir.entries(), inputs);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, SizeLimits, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Boundaries, SizeLimits, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<LimitCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

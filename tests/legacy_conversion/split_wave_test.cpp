@@ -8,7 +8,7 @@
 
 using namespace fixture;
 using namespace legacy_test;
-using vantrel::legacy::MemoryStream;
+using legacy_conversion::MemoryStream;
 
 namespace {
 
@@ -17,7 +17,7 @@ struct SplitResult {
     Bytes left, right;
 };
 
-SplitResult Split(const fixture::TempDir& dir, const Bytes& input) {
+SplitResult split(const fixture::TempDir& dir, const Bytes& input) {
     write_file(dir / "in.wav", input);
     SplitResult r;
     r.result = SplitWave((dir / "in.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str());
@@ -26,7 +26,7 @@ SplitResult Split(const fixture::TempDir& dir, const Bytes& input) {
     return r;
 }
 
-Chunk Bext(const std::string& id, size_t size, uint8_t fill = 0x42) { return chunk(id, Bytes(size, fill)); }
+Chunk bext(const std::string& id, size_t size, uint8_t fill = 0x42) { return chunk(id, Bytes(size, fill)); }
 
 }  // namespace
 
@@ -35,42 +35,42 @@ TEST(SplitWave, BlockEdgesForEveryWidth) {
     for (unsigned width : {1u, 2u, 3u, 4u, 8u}) {
         SCOPED_TRACE("width " + std::to_string(width));
         fixture::TempDir dir;
-        const auto r = Split(dir, wav(2, 48000, static_cast<uint16_t>(width * 8), Interleaved(frames, 2, width)));
+        const auto r = split(dir, wav(2, 48000, static_cast<uint16_t>(width * 8), interleaved(frames, 2, width)));
         ASSERT_EQ(r.result, 1);
         for (unsigned channel = 0; channel < 2; ++channel) {
-            const auto chunks = ParseStrictRiff(channel == 0 ? r.left : r.right);
-            ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
+            const auto chunks = parse_strict_riff(channel == 0 ? r.left : r.right);
+            ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
             const auto& fmt = chunks[1].body;
-            EXPECT_EQ(Le16(&fmt[2]), 1);
-            EXPECT_EQ(Le32(&fmt[4]), 48000u);
-            EXPECT_EQ(Le32(&fmt[8]), 48000u * width);
-            EXPECT_EQ(Le16(&fmt[12]), width);
-            EXPECT_EQ(Le16(&fmt[14]), width * 8);
-            EXPECT_TRUE(chunks[2].body == Channel(frames, channel, width)) << "channel " << channel;
+            EXPECT_EQ(read_le16(&fmt[2]), 1);
+            EXPECT_EQ(read_le32(&fmt[4]), 48000u);
+            EXPECT_EQ(read_le32(&fmt[8]), 48000u * width);
+            EXPECT_EQ(read_le16(&fmt[12]), width);
+            EXPECT_EQ(read_le16(&fmt[14]), width * 8);
+            EXPECT_TRUE(chunks[2].body == channel_pattern(frames, channel, width)) << "channel " << channel;
         }
     }
 }
 
 TEST(SplitWave, SixteenBitHundredFrames) {
     fixture::TempDir dir;
-    const auto r = Split(dir, wav(2, 44100, 16, Interleaved(100, 2, 2)));
+    const auto r = split(dir, wav(2, 44100, 16, interleaved(100, 2, 2)));
     ASSERT_EQ(r.result, 1);
-    const auto left = ParseStrictRiff(r.left);
+    const auto left = parse_strict_riff(r.left);
     ASSERT_EQ(left.size(), 3u);
     EXPECT_EQ(left[2].size, 200u);
-    EXPECT_EQ(Le16(&left[1].body[2]), 1);
-    EXPECT_EQ(Le16(&left[1].body[12]), 2);
-    EXPECT_EQ(Le32(&left[1].body[8]), 88200u);
+    EXPECT_EQ(read_le16(&left[1].body[2]), 1);
+    EXPECT_EQ(read_le16(&left[1].body[12]), 2);
+    EXPECT_EQ(read_le32(&left[1].body[8]), 88200u);
 }
 
 TEST(SplitWave, OddDataPadsAndChunksAfterData) {
     fixture::TempDir dir;
     const Bytes disp = text("DISPLAY!x");  // 9 bytes: odd, padded
-    const auto r = Split(dir, wav(2, 8000, 8, Interleaved(5, 2, 1), {}, {chunk("DISP", disp)}));
+    const auto r = split(dir, wav(2, 8000, 8, interleaved(5, 2, 1), {}, {chunk("DISP", disp)}));
     ASSERT_EQ(r.result, 1);
     for (const Bytes* out : {&r.left, &r.right}) {
-        const auto chunks = ParseStrictRiff(*out);
-        ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data", "DISP"}));
+        const auto chunks = parse_strict_riff(*out);
+        ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data", "DISP"}));
         EXPECT_EQ(chunks[2].size, 5u);
         EXPECT_EQ(chunks[3].body, disp);
     }
@@ -92,10 +92,10 @@ TEST(SplitWave, DeclaredSizesMatchTheBytesWritten) {
         fixture::TempDir dir;
         Bytes data(c.data_bytes);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
-        const auto r = Split(dir, wav(2, 8000, c.bits, data, {}, {chunk("DISP", text("ab"))}));
+        const auto r = split(dir, wav(2, 8000, c.bits, data, {}, {chunk("DISP", text("ab"))}));
         ASSERT_EQ(r.result, 1);
-        const auto chunks = ParseStrictRiff(r.right);
-        ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data", "DISP"}));
+        const auto chunks = parse_strict_riff(r.right);
+        ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data", "DISP"}));
         EXPECT_EQ(chunks[2].size, c.per_channel);
     }
 }
@@ -104,12 +104,12 @@ TEST(SplitWave, KeepsOnlyDispSylpAndPmx) {
     fixture::TempDir dir;
     const auto input =
         riff({chunk("JUNK", Bytes(3, 1)), chunk("fmt ", fmt_body(2, 48000, 16)), chunk("iXML", text("<x/>")),
-              chunk("DISP", text("d")), chunk("SyLp", text("sy")), chunk("data", Interleaved(4, 2, 2)),
+              chunk("DISP", text("d")), chunk("SyLp", text("sy")), chunk("data", interleaved(4, 2, 2)),
               chunk("_PMX", text("pmx")), chunk("LIST", text("list"))});
-    const auto r = Split(dir, input);
+    const auto r = split(dir, input);
     ASSERT_EQ(r.result, 1);
-    const auto chunks = ParseStrictRiff(r.left);
-    EXPECT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "DISP", "SyLp", "data", "_PMX"}));
+    const auto chunks = parse_strict_riff(r.left);
+    EXPECT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "DISP", "SyLp", "data", "_PMX"}));
 }
 
 TEST(SplitWave, CarriedBextCases) {
@@ -121,11 +121,11 @@ TEST(SplitWave, CarriedBextCases) {
     for (const Case& c : std::vector<Case>{{"BEXT", 602, 604}, {"bext", 605, 605}, {"bext", 1000, 1000}}) {
         SCOPED_TRACE(c.id + " " + std::to_string(c.size));
         fixture::TempDir dir;
-        const auto r = Split(dir, wav(2, 48000, 16, Interleaved(3, 2, 2), {Bext(c.id, c.size)}));
+        const auto r = split(dir, wav(2, 48000, 16, interleaved(3, 2, 2), {bext(c.id, c.size)}));
         ASSERT_EQ(r.result, 1);
         for (const Bytes* out : {&r.left, &r.right}) {
-            const auto chunks = ParseStrictRiff(*out);
-            ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
+            const auto chunks = parse_strict_riff(*out);
+            ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
             EXPECT_EQ(chunks[0].size, c.expected);
             EXPECT_EQ(chunks[0].body[c.size - 1], 0x42);
             if (c.size < c.expected) {
@@ -137,27 +137,27 @@ TEST(SplitWave, CarriedBextCases) {
 
 TEST(SplitWave, LastBextCountsAndAHugeOneIsClamped) {
     fixture::TempDir dir;
-    Bytes input = wav(2, 48000, 16, Interleaved(3, 2, 2), {Bext("bext", 604, 0x01)});
+    Bytes input = wav(2, 48000, 16, interleaved(3, 2, 2), {bext("bext", 604, 0x01)});
     // A trailing bext that claims far more than the file holds: clamped to the 700 bytes present.
     append(input, text("bext"));
     append(input, le32(0xFFFFFFF0));
     append(input, Bytes(700, 0x07));
-    const auto r = Split(dir, input);
+    const auto r = split(dir, input);
     ASSERT_EQ(r.result, 1);
-    const auto chunks = ParseStrictRiff(r.left);
-    ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
+    const auto chunks = parse_strict_riff(r.left);
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
     EXPECT_EQ(chunks[0].size, 700u);
     EXPECT_EQ(chunks[0].body[699], 0x07);
 }
 
 TEST(SplitWave, StampedOutputsDifferOnlyInTheirNineDigits) {
     fixture::TempDir dir;
-    const auto r = Split(dir, wav(2, 48000, 16, Interleaved(10, 2, 2)));
+    const auto r = split(dir, wav(2, 48000, 16, interleaved(10, 2, 2)));
     ASSERT_EQ(r.result, 1);
-    const auto left = ParseStrictRiff(r.left);
-    const auto right = ParseStrictRiff(r.right);
+    const auto left = parse_strict_riff(r.left);
+    const auto right = parse_strict_riff(r.right);
     ASSERT_EQ(left[0].id, "bext");
-    const std::string lref = OriginatorReference(left[0].body), rref = OriginatorReference(right[0].body);
+    const std::string lref = originator_reference(left[0].body), rref = originator_reference(right[0].body);
     EXPECT_EQ(lref.substr(0, 17), "VZKCONVRTSPLITWAV");
     EXPECT_EQ(lref.substr(0, 23), rref.substr(0, 23));
     EXPECT_NE(lref.substr(23), rref.substr(23));
@@ -174,17 +174,17 @@ TEST(SplitWave, ExtensibleFormatKeepsItsExtensionWithOneSpeakerEach) {
         SCOPED_TRACE("mask " + std::to_string(c.mask));
         fixture::TempDir dir;
         const Bytes fmt = fmt_extensible_body(2, 96000, 24, c.mask);
-        const auto r = Split(dir, riff({chunk("fmt ", fmt), chunk("data", Interleaved(6, 2, 3))}));
+        const auto r = split(dir, riff({chunk("fmt ", fmt), chunk("data", interleaved(6, 2, 3))}));
         ASSERT_EQ(r.result, 1);
         for (int side = 0; side < 2; ++side) {
-            const auto chunks = ParseStrictRiff(side == 0 ? r.left : r.right);
+            const auto chunks = parse_strict_riff(side == 0 ? r.left : r.right);
             ASSERT_EQ(chunks[1].size, 40u);
             const Bytes& body = chunks[1].body;
-            EXPECT_EQ(Le16(&body[0]), 0xFFFE);
-            EXPECT_EQ(Le16(&body[2]), 1);
-            EXPECT_EQ(Le16(&body[12]), 3);
-            EXPECT_EQ(Le32(&body[8]), 288000u);
-            EXPECT_EQ(Le32(&body[20]), side == 0 ? c.left : c.right);
+            EXPECT_EQ(read_le16(&body[0]), 0xFFFE);
+            EXPECT_EQ(read_le16(&body[2]), 1);
+            EXPECT_EQ(read_le16(&body[12]), 3);
+            EXPECT_EQ(read_le32(&body[8]), 288000u);
+            EXPECT_EQ(read_le32(&body[20]), side == 0 ? c.left : c.right);
             EXPECT_TRUE(std::equal(fmt.begin() + 16, fmt.begin() + 20, body.begin() + 16));  // cbSize, valid bits
             EXPECT_TRUE(std::equal(fmt.begin() + 24, fmt.end(), body.begin() + 24));         // sub-format
         }
@@ -194,9 +194,9 @@ TEST(SplitWave, ExtensibleFormatKeepsItsExtensionWithOneSpeakerEach) {
 TEST(SplitWave, OtherFmtExtensionsAreCarriedAsTheyStand) {
     fixture::TempDir dir;
     Bytes fmt = cat(fmt_body(2, 48000, 16), le16(5), Bytes{1, 2, 3, 4, 5});  // 23 bytes: odd, padded
-    const auto r = Split(dir, riff({chunk("fmt ", fmt), chunk("data", Interleaved(6, 2, 2))}));
+    const auto r = split(dir, riff({chunk("fmt ", fmt), chunk("data", interleaved(6, 2, 2))}));
     ASSERT_EQ(r.result, 1);
-    const auto chunks = ParseStrictRiff(r.right);
+    const auto chunks = parse_strict_riff(r.right);
     ASSERT_EQ(chunks[1].size, 23u);
     EXPECT_TRUE(std::equal(fmt.begin() + 16, fmt.end(), chunks[1].body.begin() + 16));
 }
@@ -207,11 +207,11 @@ TEST(SplitWave, RefusalsLeaveNoOutput) {
         Bytes input;
     };
     const std::vector<Case> cases = {
-        {"mono", wav(1, 48000, 16, Interleaved(10, 1, 2))},
-        {"three channels", wav(3, 48000, 16, Interleaved(10, 3, 2))},
+        {"mono", wav(1, 48000, 16, interleaved(10, 1, 2))},
+        {"three channels", wav(3, 48000, 16, interleaved(10, 3, 2))},
         {"truncated data",
          [] {
-             Bytes b = wav(2, 48000, 16, Interleaved(10, 2, 2));
+             Bytes b = wav(2, 48000, 16, interleaved(10, 2, 2));
              b.resize(b.size() - 3);
              return b;
          }()},
@@ -223,7 +223,7 @@ TEST(SplitWave, RefusalsLeaveNoOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fixture::TempDir dir;
-        const auto r = Split(dir, c.input);
+        const auto r = split(dir, c.input);
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
     }
@@ -231,7 +231,7 @@ TEST(SplitWave, RefusalsLeaveNoOutput) {
 
 TEST(SplitWave, PathsThatAreTheInputOrEachOther) {
     fixture::TempDir dir;
-    const Bytes input = wav(2, 48000, 16, Interleaved(10, 2, 2));
+    const Bytes input = wav(2, 48000, 16, interleaved(10, 2, 2));
     write_file(dir / "in.wav", input);
     ASSERT_EQ(::symlink((dir / "in.wav").c_str(), (dir / "link.wav").c_str()), 0);
     const std::string in = dir / "in.wav", l = dir / "l.wav";
@@ -248,14 +248,14 @@ TEST(SplitWave, PathsThatAreTheInputOrEachOther) {
 TEST(SplitWave, RefusedJobKeepsAnOlderOutputUntouched) {
     fixture::TempDir dir;
     write_file(dir / "l.wav", text("older"));
-    const auto r = Split(dir, wav(1, 48000, 16, Interleaved(10, 1, 2)));
+    const auto r = split(dir, wav(1, 48000, 16, interleaved(10, 1, 2)));
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.left, text("older"));
 }
 
 TEST(SplitWave, ARightOutputThatIsAFolderKeepsAnOlderLeftOutput) {
     fixture::TempDir dir;
-    write_file(dir / "in.wav", wav(2, 48000, 16, Interleaved(10, 2, 2)));
+    write_file(dir / "in.wav", wav(2, 48000, 16, interleaved(10, 2, 2)));
     write_file(dir / "l.wav", text("older"));
     std::filesystem::create_directory(dir / "r.wav");
     EXPECT_EQ(SplitWave((dir / "in.wav").c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 0);
@@ -264,36 +264,36 @@ TEST(SplitWave, ARightOutputThatIsAFolderKeepsAnOlderLeftOutput) {
 }
 
 TEST(SplitWave, EveryFailedWriteOrSeekFails) {
-    const Bytes input = wav(2, 48000, 24, Interleaved(300, 2, 3), {Bext("bext", 605)}, {chunk("DISP", text("xyz"))});
-    auto probe_in = MemoryStream::Reader(input);
-    const auto scan = vantrel::legacy::ScanWave(*probe_in);
-    ASSERT_TRUE(scan.Ok());
-    auto l0 = MemoryStream::Writer(), r0 = MemoryStream::Writer();
-    ASSERT_TRUE(vantrel::legacy::WriteWaveSplit(*probe_in, scan, *l0, *r0));
-    const uint64_t total = l0->Bytes().size();
+    const Bytes input = wav(2, 48000, 24, interleaved(300, 2, 3), {bext("bext", 605)}, {chunk("DISP", text("xyz"))});
+    auto probe_in = MemoryStream::reader(input);
+    const auto scan = legacy_conversion::scan_wave(*probe_in);
+    ASSERT_TRUE(scan.ok());
+    auto l0 = MemoryStream::writer(), r0 = MemoryStream::writer();
+    ASSERT_TRUE(legacy_conversion::write_wave_split(*probe_in, scan, *l0, *r0));
+    const uint64_t total = l0->bytes().size();
     for (uint64_t cut = 0; cut < total; cut += (cut < 700 ? 1 : 97)) {
         for (int side = 0; side < 2; ++side) {
-            auto in = MemoryStream::Reader(input);
-            auto l = MemoryStream::Writer(), r = MemoryStream::Writer();
-            (side == 0 ? l : r)->FailAfterBytes(cut);
-            ASSERT_FALSE(vantrel::legacy::WriteWaveSplit(*in, scan, *l, *r)) << "cut " << cut << " side " << side;
+            auto in = MemoryStream::reader(input);
+            auto l = MemoryStream::writer(), r = MemoryStream::writer();
+            (side == 0 ? l : r)->fail_after_bytes(cut);
+            ASSERT_FALSE(legacy_conversion::write_wave_split(*in, scan, *l, *r)) << "cut " << cut << " side " << side;
         }
     }
-    auto in = MemoryStream::Reader(input);
-    auto l = MemoryStream::Writer(), r = MemoryStream::Writer();
-    r->FailOnSeek();
-    EXPECT_FALSE(vantrel::legacy::WriteWaveSplit(*in, scan, *l, *r));
+    auto in = MemoryStream::reader(input);
+    auto l = MemoryStream::writer(), r = MemoryStream::writer();
+    r->fail_on_seek();
+    EXPECT_FALSE(legacy_conversion::write_wave_split(*in, scan, *l, *r));
 }
 
 // Output names as long as the file system allows: the temporary files beside them stay within the
 // same name limit, so the job succeeds and leaves nothing else behind.
 TEST(SplitWave, OutputNamesAtTheFileNameLimitAreWritten) {
     fixture::TempDir dir;
-    write_file(dir / "in.wav", wav(2, 8000, 16, Interleaved(10, 2, 2)));
+    write_file(dir / "in.wav", wav(2, 8000, 16, interleaved(10, 2, 2)));
     const std::string left = dir / (std::string(251, 'l') + ".wav");
     const std::string right = dir / (std::string(251, 'r') + ".wav");
     ASSERT_EQ(SplitWave((dir / "in.wav").c_str(), left.c_str(), right.c_str()), 1);
-    EXPECT_EQ(ParseStrictRiff(read_file(left))[2].body, Channel(10, 0, 2));
-    EXPECT_EQ(ParseStrictRiff(read_file(right))[2].body, Channel(10, 1, 2));
+    EXPECT_EQ(parse_strict_riff(read_file(left))[2].body, channel_pattern(10, 0, 2));
+    EXPECT_EQ(parse_strict_riff(read_file(right))[2].body, channel_pattern(10, 1, 2));
     EXPECT_EQ(dir.entries().size(), 3u);
 }

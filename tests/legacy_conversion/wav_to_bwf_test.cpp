@@ -10,7 +10,7 @@
 
 using namespace fixture;
 using namespace legacy_test;
-using vantrel::legacy::MemoryStream;
+using legacy_conversion::MemoryStream;
 
 namespace {
 
@@ -19,7 +19,7 @@ struct BwfResult {
     Bytes out;
 };
 
-BwfResult Convert(const fixture::TempDir& dir, const Bytes& input) {
+BwfResult convert(const fixture::TempDir& dir, const Bytes& input) {
     write_file(dir / "in.wav", input);
     BwfResult r;
     r.result = ConvertWAV2BWF((dir / "in.wav").c_str(), (dir / "out.wav").c_str());
@@ -31,12 +31,12 @@ BwfResult Convert(const fixture::TempDir& dir, const Bytes& input) {
 
 TEST(ConvertWAV2BWF, MovesTheInputBextInFrontOfFmt) {
     fixture::TempDir dir;
-    const Bytes data = Interleaved(20, 2, 2);
-    const auto r = Convert(dir, riff({chunk("fmt ", fmt_body(2, 48000, 16)), chunk("iXML", text("<xml/>")),
+    const Bytes data = interleaved(20, 2, 2);
+    const auto r = convert(dir, riff({chunk("fmt ", fmt_body(2, 48000, 16)), chunk("iXML", text("<xml/>")),
                                       chunk("bext", Bytes(602, 0x33)), chunk("data", data)}));
     ASSERT_EQ(r.result, 2);
-    const auto chunks = ParseStrictRiff(r.out);
-    ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "iXML", "data"}));
+    const auto chunks = parse_strict_riff(r.out);
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "iXML", "data"}));
     EXPECT_EQ(chunks[0].size, 604u);
     EXPECT_EQ(chunks[0].body[601], 0x33);
     EXPECT_EQ(chunks[0].body[602], 0);
@@ -47,25 +47,25 @@ TEST(ConvertWAV2BWF, MovesTheInputBextInFrontOfFmt) {
 
 TEST(ConvertWAV2BWF, StampsWhenTheInputHasNone) {
     fixture::TempDir dir;
-    const auto r = Convert(dir, wav(1, 44100, 16, Interleaved(5, 1, 2)));
+    const auto r = convert(dir, wav(1, 44100, 16, interleaved(5, 1, 2)));
     ASSERT_EQ(r.result, 1);
-    const auto chunks = ParseStrictRiff(r.out);
-    ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
+    const auto chunks = parse_strict_riff(r.out);
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
     EXPECT_EQ(chunks[0].size, 604u);
-    EXPECT_EQ(OriginatorReference(chunks[0].body).substr(0, 17), "VZKCONVRTSPLITWAV");
+    EXPECT_EQ(originator_reference(chunks[0].body).substr(0, 17), "VZKCONVRTSPLITWAV");
 }
 
 TEST(ConvertWAV2BWF, OddSizesArePadded) {
     fixture::TempDir dir;
-    const auto r = Convert(dir, riff({chunk("JUNK", Bytes{1, 2, 3}), chunk("fmt ", fmt_body(1, 8000, 8)),
-                                      chunk("data", Interleaved(7, 1, 1)), chunk("bext", Bytes(605, 9))}));
+    const auto r = convert(dir, riff({chunk("JUNK", Bytes{1, 2, 3}), chunk("fmt ", fmt_body(1, 8000, 8)),
+                                      chunk("data", interleaved(7, 1, 1)), chunk("bext", Bytes(605, 9))}));
     ASSERT_EQ(r.result, 2);
-    const auto chunks = ParseStrictRiff(r.out);
-    ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"JUNK", "bext", "fmt ", "data"}));
+    const auto chunks = parse_strict_riff(r.out);
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"JUNK", "bext", "fmt ", "data"}));
     EXPECT_EQ(chunks[0].size, 3u);
     EXPECT_EQ(chunks[1].size, 605u);
     EXPECT_EQ(chunks[3].size, 7u);
-    EXPECT_EQ(chunks[3].body, Interleaved(7, 1, 1));
+    EXPECT_EQ(chunks[3].body, interleaved(7, 1, 1));
 }
 
 TEST(ConvertWAV2BWF, CopiesTheWholeDataChunk) {
@@ -79,21 +79,21 @@ TEST(ConvertWAV2BWF, CopiesTheWholeDataChunk) {
         fixture::TempDir dir;
         Bytes data(c.bytes);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
-        const auto r = Convert(dir, wav(1, 48000, c.bits, data, {}, {chunk("LIST", text("tail"))}));
+        const auto r = convert(dir, wav(1, 48000, c.bits, data, {}, {chunk("LIST", text("tail"))}));
         ASSERT_EQ(r.result, 1);
-        const auto chunks = ParseStrictRiff(r.out);
-        ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data", "LIST"}));
+        const auto chunks = parse_strict_riff(r.out);
+        ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data", "LIST"}));
         EXPECT_TRUE(chunks[2].body == data);
     }
 }
 
 TEST(ConvertWAV2BWF, LastOfSeveralBextChunksCounts) {
     fixture::TempDir dir;
-    const auto r = Convert(dir, riff({chunk("BEXT", Bytes(604, 1)), chunk("fmt ", fmt_body(1, 8000, 16)),
+    const auto r = convert(dir, riff({chunk("BEXT", Bytes(604, 1)), chunk("fmt ", fmt_body(1, 8000, 16)),
                                       chunk("data", Bytes(4)), chunk("bext", Bytes(610, 2))}));
     ASSERT_EQ(r.result, 2);
-    const auto chunks = ParseStrictRiff(r.out);
-    ASSERT_EQ(Ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
+    const auto chunks = parse_strict_riff(r.out);
+    ASSERT_EQ(ids(chunks), (std::vector<std::string>{"bext", "fmt ", "data"}));
     EXPECT_EQ(chunks[0].size, 610u);
     EXPECT_EQ(chunks[0].body[0], 2);
 }
@@ -112,7 +112,7 @@ TEST(ConvertWAV2BWF, RefusalsLeaveNoOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fixture::TempDir dir;
-        EXPECT_EQ(Convert(dir, c.input).result, 0);
+        EXPECT_EQ(convert(dir, c.input).result, 0);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
     }
     fixture::TempDir dir;
@@ -123,22 +123,22 @@ TEST(ConvertWAV2BWF, RefusalsLeaveNoOutput) {
 
 TEST(ConvertWAV2BWF, EveryFailedWriteOrSeekFails) {
     const Bytes input = riff({chunk("JUNK", Bytes(3)), chunk("fmt ", fmt_body(2, 48000, 16)),
-                              chunk("data", Interleaved(500, 2, 2)), chunk("LIST", Bytes(9))});
-    auto probe = MemoryStream::Reader(input);
-    const auto scan = vantrel::legacy::ScanWave(*probe);
-    ASSERT_TRUE(scan.Ok());
-    auto full = MemoryStream::Writer();
-    ASSERT_EQ(vantrel::legacy::WriteWaveAsBwf(*probe, scan, *full), 1);
-    for (uint64_t cut = 0; cut < full->Bytes().size(); cut += (cut < 700 ? 1 : 53)) {
-        auto in = MemoryStream::Reader(input);
-        auto out = MemoryStream::Writer();
-        out->FailAfterBytes(cut);
-        ASSERT_EQ(vantrel::legacy::WriteWaveAsBwf(*in, scan, *out), 0) << cut;
+                              chunk("data", interleaved(500, 2, 2)), chunk("LIST", Bytes(9))});
+    auto probe = MemoryStream::reader(input);
+    const auto scan = legacy_conversion::scan_wave(*probe);
+    ASSERT_TRUE(scan.ok());
+    auto full = MemoryStream::writer();
+    ASSERT_EQ(legacy_conversion::write_wave_as_bwf(*probe, scan, *full), 1);
+    for (uint64_t cut = 0; cut < full->bytes().size(); cut += (cut < 700 ? 1 : 53)) {
+        auto in = MemoryStream::reader(input);
+        auto out = MemoryStream::writer();
+        out->fail_after_bytes(cut);
+        ASSERT_EQ(legacy_conversion::write_wave_as_bwf(*in, scan, *out), 0) << cut;
     }
-    auto in = MemoryStream::Reader(input);
-    auto out = MemoryStream::Writer();
-    out->FailOnSeek();
-    EXPECT_EQ(vantrel::legacy::WriteWaveAsBwf(*in, scan, *out), 0);
+    auto in = MemoryStream::reader(input);
+    auto out = MemoryStream::writer();
+    out->fail_on_seek();
+    EXPECT_EQ(legacy_conversion::write_wave_as_bwf(*in, scan, *out), 0);
 }
 
 TEST(ConvertWAV2BWF, AnOutputPathThatIsAFifoIsLeftAlone) {

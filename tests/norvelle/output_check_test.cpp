@@ -79,7 +79,7 @@ Parts with(const std::function<void(Parts&)>& change) {
     return parts;
 }
 
-std::vector<CheckCase> Cases() {
+std::vector<CheckCase> cases() {
     Bytes cut = file_of(with([](Parts& p) { p.after.clear(); }));
     cut.resize(cut.size() - 6);
     Bytes trailing = file_of({});
@@ -134,7 +134,7 @@ TEST_P(MuxReadBack, RefusesWhatWasNotWrittenAndSaysWhy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MuxReadBack, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Files, MuxReadBack, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<CheckCase>& param_info) {
                              return std::string(param_info.param.name);
                          });

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 class AboutBoxTest : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 #include <sndfile.h>
 #include <vector>

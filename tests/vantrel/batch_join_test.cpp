@@ -7,7 +7,7 @@
 #include "common/talvorn_probe.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <unistd.h>
 
 using namespace harness;

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

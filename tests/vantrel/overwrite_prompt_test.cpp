@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 class OverwritePromptTest : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "settings_sandbox.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 #include <cstdio>
 #include <cstring>

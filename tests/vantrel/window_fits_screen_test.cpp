@@ -20,7 +20,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 

@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 class WindowLayoutTest : public QObject {

@@ -7,7 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

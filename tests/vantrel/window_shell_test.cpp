@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 class WindowShellTest : public QObject {

@@ -22,7 +22,7 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 // The application font scaled for the life of the object.

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace offscreen {
 
