@@ -33,7 +33,10 @@ const uint8_t* channel_block(BlockReader& in, uint64_t available, size_t wanted,
     const size_t from_file = static_cast<size_t>(std::min<uint64_t>(available, wanted));
     const uint8_t* block = padded;
     size_t bytes = 0;
-    if (from_file > 0 && ((block = in.next(bytes)) == nullptr || bytes != from_file * width)) return nullptr;
+    if (from_file > 0) {
+        block = in.next(bytes);
+        if (block == nullptr || bytes != from_file * width) return nullptr;
+    }
     if (from_file == wanted) return block;
     if (from_file > 0) std::memcpy(padded, block, bytes);
     std::memset(padded + from_file * width, silence, (wanted - from_file) * width);

@@ -13,6 +13,7 @@ void log_failure(const char* text) noexcept {
     try {
         norvelle::log_printf("Error: %s\n", text);
     } catch (...) {
+        return;  // the call has failed already; a log channel that fails too is given up on
     }
 }
 

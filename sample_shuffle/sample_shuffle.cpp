@@ -114,7 +114,8 @@ struct Runner {
         for (std::size_t g = 0; g < groups; ++g) {
             for (unsigned m = 0; m < S::kIn; ++m) {
                 const uint8_t* from =
-                    m < S::kFirstIn ? in0 + g * kIn0Step + 16 * m : in1 + g * kIn1Step + 16 * (m - S::kFirstIn);
+                    m < S::kFirstIn ? in0 + g * kIn0Step + std::size_t{16} * m
+                                    : in1 + g * kIn1Step + std::size_t{16} * (m - S::kFirstIn);
                 in[m] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
             }
             group(in, flip, out0 + g * kOut0Step, out1 + g * kOut1Step, std::make_index_sequence<S::kOut>{});
@@ -213,18 +214,18 @@ void deinterleave_pair_plain(const uint8_t* frames, std::size_t count, unsigned 
         std::size_t i = 0;
         if constexpr (W == 3 && !Reverse && !Flip) {
             // Four-byte moves: each one's spare byte is the next sample's first, written after it.
-            for (; i + 1 < count; ++i, frames += 2 * W, left += W, right += W) {
+            for (; i + 1 < count; ++i, frames += std::size_t{2} * W, left += W, right += W) {
                 std::memcpy(left, frames, 4);
                 std::memcpy(right, frames + W, 4);
             }
         }
-        for (; i < count; ++i, frames += 2 * W, left += W, right += W) {
+        for (; i < count; ++i, frames += std::size_t{2} * W, left += W, right += W) {
             recode_one<W, Reverse, Flip>(frames, left);
             recode_one<W, Reverse, Flip>(frames + W, right);
         }
     });
     if (fixed) return;
-    for (std::size_t i = 0; i < count; ++i, frames += 2 * width, left += width, right += width) {
+    for (std::size_t i = 0; i < count; ++i, frames += std::size_t{2} * width, left += width, right += width) {
         recode_one(frames, left, width, recode);
         recode_one(frames + width, right, width, recode);
     }
@@ -236,18 +237,18 @@ void interleave_pair_plain(const uint8_t* left, const uint8_t* right, std::size_
         std::size_t i = 0;
         if constexpr (W == 3) {
             // Four-byte moves, as above; the spare byte read is the next sample's first.
-            for (; i + 1 < count; ++i, frames += 2 * W, left += W, right += W) {
+            for (; i + 1 < count; ++i, frames += std::size_t{2} * W, left += W, right += W) {
                 std::memcpy(frames, left, 4);
                 std::memcpy(frames + W, right, 4);
             }
         }
-        for (; i < count; ++i, frames += 2 * W, left += W, right += W) {
+        for (; i < count; ++i, frames += std::size_t{2} * W, left += W, right += W) {
             std::memcpy(frames, left, W);
             std::memcpy(frames + W, right, W);
         }
     });
     if (fixed) return;
-    for (std::size_t i = 0; i < count; ++i, frames += 2 * width, left += width, right += width) {
+    for (std::size_t i = 0; i < count; ++i, frames += std::size_t{2} * width, left += width, right += width) {
         std::memcpy(frames, left, width);
         std::memcpy(frames + width, right, width);
     }

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& header : reader.chunks()) (void)reader.read_chunk_data(header);
         if (reader.chna()) (void)bw64::serialize_chna_chunk(*reader.chna());
     } catch (const bw64::Error&) {
+        return 0;  // refused: the reader's other allowed outcome
     }
     return 0;
 }

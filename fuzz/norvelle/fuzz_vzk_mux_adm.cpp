@@ -28,7 +28,7 @@ struct Scene {
         wav = dir + "/in.wav";
         out = dir + "/out.wav";
         fixture::Bytes samples;
-        for (int i = 0; i < 2 * 9; ++i) fixture::put_le(samples, static_cast<uint64_t>(i * 1000), 2);
+        for (int i = 0; i < 2 * 9; ++i) fixture::put_le(samples, static_cast<uint64_t>(i) * 1000, 2);
         fixture::write_file(wav, fixture::wav(2, 48000, 16, samples));
         norvelle::set_log_sink([](std::string_view) {});
         // Blocks of a few frames, so block edges and the tail loop run on tiny inputs.

@@ -87,8 +87,8 @@ TEST(AiffToWaveEdges, SixteenBitStereoSplitSwapsEachSample) {
     ASSERT_EQ(data.size(), 2000u);
     for (uint32_t f = 0; f < 1000; ++f) {
         const Bytes source = sample_bytes(coding, f, 0);
-        ASSERT_EQ(data[2 * f], source[1]);
-        ASSERT_EQ(data[2 * f + 1], source[0]);
+        ASSERT_EQ(data[std::size_t{2} * f], source[1]);
+        ASSERT_EQ(data[std::size_t{2} * f + 1], source[0]);
     }
 }
 

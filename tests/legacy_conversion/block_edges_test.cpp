@@ -28,7 +28,7 @@ Bytes as_wave(const Bytes& big_endian, unsigned width) {
 TEST(BlockEdges, EveryConverterForEveryWidth) {
     for (unsigned width : {1u, 2u, 3u, 4u, 8u}) {
         SCOPED_TRACE("width " + std::to_string(width));
-        const uint64_t frames = legacy_conversion::block_frames(2 * width) + 17;
+        const uint64_t frames = legacy_conversion::block_frames(uint64_t{2} * width) + 17;
         const uint16_t bits = static_cast<uint16_t>(8 * width);
         const Bytes stereo = interleaved(frames, 2, width);
         const Bytes left = channel_pattern(frames, 0, width), right = channel_pattern(frames, 1, width);

@@ -28,7 +28,7 @@ std::vector<Hostile> hostile_inputs() {
     for (int i = 0; i < 20000; ++i) append(many_empty_chunks, cat(text("JUNK"), le32(0)));
     return {
         {"empty file", {}},
-        {"eleven bytes", text("RIFF\x04\0\0\0WAV")},
+        {"eleven bytes", cat(text("RIFF"), le32(4), text("WAV"))},
         {"header only", riff({})},
         {"not RIFF", cat(text("RIFX"), le32(4), text("WAVE"))},
         {"RF64", rf64({chunk("fmt ", fmt), chunk("data", stereo16())})},

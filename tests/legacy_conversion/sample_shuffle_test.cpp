@@ -15,7 +15,7 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes pattern(size_t n, unsigned seed) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 37 + seed * 101 + (i >> 8));
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 37 + size_t{seed} * 101 + (i >> 8));
     return b;
 }
 

@@ -88,9 +88,9 @@ TEST(ChunkCarrying, CarriesEveryMetadataChunkInOrderByteForByte) {
         chunk("data", samples),
         chunk("axml", fixture::text("<?xml version=\"1.0\"?><ebuCoreMain>odd</ebuCoreMain>")),
         chunk("iXML", fixture::text("<BWFXML/>")),
-        chunk("LIST", fixture::text("INFOISFT\x05\0\0\0first")),
+        chunk("LIST", fixture::cat(fixture::text("INFOISFT"), fixture::le32(5), fixture::text("first"))),
         chunk("junk", Bytes(3, 0)),
-        chunk("LIST", fixture::text("INFOICMT\x06\0\0\0second")),
+        chunk("LIST", fixture::cat(fixture::text("INFOICMT"), fixture::le32(6), fixture::text("second"))),
     });
     fixture::write_file(dir.file("master.wav"), master);
     fixture::write_file(dir.file("in.wav"), fixture::wav(2, 48000, 24, pcm(40, 2, 24, 1)));
