@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -35,19 +36,33 @@ namespace {
 constexpr std::size_t max_blocks_in_flight = 4;
 constexpr std::size_t blocks_memory_budget = std::size_t{32} << 20;
 
+// Buffers are left uninitialised: every sample is written before it is read, and zeroing them
+// would touch (and fault in) every page up front.
+using samples = std::unique_ptr<float[]>;
+
+samples make_samples(std::size_t count) { return std::make_unique_for_overwrite<float[]>(count); }
+
 struct block {
-    std::vector<float> in;            // interleaved, as read
-    std::vector<float> in_planes;     // the same samples a channel after another (more than one channel)
-    std::vector<float> out;           // planes of out_block_frames samples
-    std::vector<float> woven;         // interleaved output (more than one channel)
+    samples in;                       // planes of frames_in samples, a channel after another
+    samples out;                      // planes of out_block_frames samples
     std::vector<std::size_t> done;    // frames each channel gave
     std::vector<const char*> errors;  // libsoxr's text for each channel, or null
     std::size_t frames_in = 0;
     bool flushing = false;
 };
 
-// Channel c of `frames` interleaved frames goes to planes + c * frames.
+// Channel c of `frames` interleaved frames goes to planes + c * frames. Stereo, by far the most
+// common, has a loop of its own that the compiler turns into vector shuffles.
 void split_channels(const float* in, std::size_t frames, unsigned channels, float* planes) {
+    if (channels == 2) {
+        float* left = planes;
+        float* right = planes + frames;
+        for (std::size_t k = 0; k < frames; ++k) {
+            left[k] = in[2 * k];
+            right[k] = in[2 * k + 1];
+        }
+        return;
+    }
     for (unsigned c = 0; c < channels; ++c) {
         float* plane = planes + c * frames;
         for (std::size_t k = 0; k < frames; ++k) plane[k] = in[k * channels + c];
@@ -56,6 +71,15 @@ void split_channels(const float* in, std::size_t frames, unsigned channels, floa
 
 // The first `frames` samples of each plane (plane_frames apart), interleaved into `out`.
 void weave_channels(const float* planes, std::size_t plane_frames, std::size_t frames, unsigned channels, float* out) {
+    if (channels == 2) {
+        const float* left = planes;
+        const float* right = planes + plane_frames;
+        for (std::size_t k = 0; k < frames; ++k) {
+            out[2 * k] = left[k];
+            out[2 * k + 1] = right[k];
+        }
+        return;
+    }
     for (unsigned c = 0; c < channels; ++c) {
         const float* plane = planes + c * plane_frames;
         for (std::size_t k = 0; k < frames; ++k) out[k * channels + c] = plane[k];
@@ -105,29 +129,31 @@ public:
           read_(read),
           write_(write) {}
 
-    std::size_t block_bytes() const {
-        const std::size_t in = in_block_ * channels_, out = out_block_ * channels_;
-        return (in * (split_in_ ? 2 : 1) + out * (weave_out_ ? 2 : 1)) * sizeof(float);
+    std::size_t block_bytes() const { return (in_block_ + out_block_) * channels_ * sizeof(float); }
+
+    // The reader's and the writer's own buffers. Throws std::bad_alloc when the memory cannot be had.
+    void allocate_stage_buffers() {
+        if (split_in_) interleaved_in_ = make_samples(in_block_ * channels_);
+        if (weave_out_) woven_out_ = make_samples(out_block_ * channels_);
     }
 
     // Throws std::bad_alloc when the memory cannot be had.
     void allocate(block& b) const {
-        const std::size_t in = in_block_ * channels_, out = out_block_ * channels_;
-        b.in.resize(in);
-        b.out.resize(out);
-        if (split_in_) b.in_planes.resize(in);
-        if (weave_out_) b.woven.resize(out);
+        b.in = make_samples(in_block_ * channels_);
+        b.out = make_samples(out_block_ * channels_);
         b.done.resize(channels_);
         b.errors.resize(channels_);
     }
 
-    // Reader: the next block of input, or a flush once the input has ended.
+    // Reader: the next block of input, or a flush once the input has ended. Several channels are
+    // read interleaved into the reader's own buffer and split into the block's planes.
     void read_into(block& b) {
         b.frames_in = 0;
         if (!input_ended_) {
-            b.frames_in = read_(b.in.data(), in_block_);
+            float* target = split_in_ ? interleaved_in_.get() : b.in.get();
+            b.frames_in = read_(target, in_block_);
             if (b.frames_in < in_block_) input_ended_ = true;
-            if (split_in_) split_channels(b.in.data(), b.frames_in, channels_, b.in_planes.data());
+            if (split_in_) split_channels(target, b.frames_in, channels_, b.in.get());
         }
         // Once the input has ended every block is a flush; a flush that gives nothing ends the loop.
         b.flushing = input_ended_ && b.frames_in == 0;
@@ -135,10 +161,9 @@ public:
 
     // Worker: resamples channels first, first + step, ... of the block.
     void resample(block& b, unsigned first, unsigned step) {
-        const float* in = split_in_ ? b.in_planes.data() : b.in.data();
         for (unsigned c = first; c < channels_; c += step) {
-            const float* plane = b.flushing ? nullptr : in + c * b.frames_in;
-            b.errors[c] = soxr_.process(c, plane, b.frames_in, b.out.data() + c * out_block_, out_block_, b.done[c]);
+            const float* plane = b.flushing ? nullptr : b.in.get() + c * b.frames_in;
+            b.errors[c] = soxr_.process(c, plane, b.frames_in, b.out.get() + c * out_block_, out_block_, b.done[c]);
         }
     }
 
@@ -151,8 +176,8 @@ public:
         for (unsigned c = 0; c < channels_ && error == nullptr; ++c) error = b.errors[c];
         if (error == nullptr && *fewest != *most) error = "channels out of step";
         // The samples a failing call still produced are written before its error is reported.
-        if (weave_out_) weave_channels(b.out.data(), out_block_, produced, channels_, b.woven.data());
-        const float* out = weave_out_ ? b.woven.data() : b.out.data();
+        if (weave_out_) weave_channels(b.out.get(), out_block_, produced, channels_, woven_out_.get());
+        const float* out = weave_out_ ? woven_out_.get() : b.out.get();
         if (produced > 0 && !write_(out, produced)) {
             outcome.result = resample_outcome::status::write_failed;
             return false;
@@ -175,6 +200,8 @@ private:
     std::size_t in_block_, out_block_;
     bool split_in_, weave_out_;
     bool input_ended_ = false;  // reader only
+    samples interleaved_in_;    // reader only
+    samples woven_out_;         // writer only
     const float_frame_reader& read_;
     const float_frame_writer& write_;
 };
@@ -329,6 +356,7 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
     // One block is needed whatever happens; the others only let the stages overlap.
     std::vector<block> blocks;
     try {
+        stages.allocate_stage_buffers();
         blocks.reserve(wanted);
         blocks.emplace_back();
         stages.allocate(blocks.back());

@@ -26,6 +26,8 @@ class OutputSet;
 
 namespace dsp::dspfile {
 
+class write_buffer;
+
 class SNDFILE_ref {
 public:
     SNDFILE_ref();
@@ -116,7 +118,8 @@ private:
     void open_fd(int fd);   // sf_open_fd for writing; takes fd in every case
     bool finish_own_set();  // check and commit a file opened on its own
 
-    std::unique_ptr<renamed_source> renamed_;  // outlives sndfile, which reads through it
+    std::unique_ptr<renamed_source> renamed_;     // outlives sndfile, which reads through it
+    std::unique_ptr<write_buffer> write_buffer_;  // outlives sndfile, which writes through it
 
     std::string path_;
     std::string written_path_;                           // where a written file's bytes go until its set is committed
