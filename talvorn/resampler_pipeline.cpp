@@ -13,6 +13,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <condition_variable>
@@ -190,8 +191,6 @@ public:
         return !(b.flushing && produced == 0);
     }
 
-    unsigned channels() const { return channels_; }
-
     resample_outcome outcome;
 
 private:
@@ -217,7 +216,7 @@ void run_on_callers_thread(loop_stages& stages, block& b) {
 class threaded_loop {
 public:
     threaded_loop(loop_stages& stages, std::vector<block>& blocks, unsigned workers)
-        : stages_(stages), blocks_(blocks), workers_(workers), pending_(blocks.size(), 0) {}
+        : stages_(stages), blocks_(blocks), workers_(workers) {}
 
     // Stops every thread and waits for it however the writer leaves, an exception included.
     ~threaded_loop() {
@@ -323,12 +322,12 @@ private:
     std::vector<std::thread> threads_;
 
     std::mutex mutex_;
-    std::condition_variable slot_free_;        // the reader waits for the writer
-    std::condition_variable block_read_;       // the workers wait for the reader
-    std::condition_variable block_resampled_;  // the writer waits for the workers
-    std::size_t read_count_ = 0;               // blocks read so far
-    std::size_t written_count_ = 0;            // blocks written so far
-    std::vector<unsigned> pending_;            // per slot: workers still resampling its block
+    std::condition_variable slot_free_;                     // the reader waits for the writer
+    std::condition_variable block_read_;                    // the workers wait for the reader
+    std::condition_variable block_resampled_;               // the writer waits for the workers
+    std::size_t read_count_ = 0;                            // blocks read so far
+    std::size_t written_count_ = 0;                         // blocks written so far
+    std::array<unsigned, max_blocks_in_flight> pending_{};  // per slot: workers still resampling its block
     bool stopping_ = false;
     std::exception_ptr failure_;
 };
