@@ -153,6 +153,10 @@ void SNDFILE_ref::open_fd(int fd) {
     // The new empty file is written through its descriptor: reopening it by name would truncate it,
     // and ext4 answers a truncated file by flushing all of it when it closes. libsndfile writes it
     // through a buffer that gathers its small pieces into large writes.
+    if (fd < 0) {
+        open_error_ = system_error_text(std::strerror(EBADF));
+        return;
+    }
     try {
         write_buffer_ = std::make_unique<write_buffer>(fd);  // takes fd
     } catch (...) {
