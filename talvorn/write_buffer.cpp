@@ -19,12 +19,6 @@ constexpr std::size_t buffer_bytes = std::size_t{1} << 20;
 write_buffer::write_buffer(int fd) : fd_(fd) {
     const off_t at = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1;
     position_ = at > 0 ? at : 0;
-    // Without the memory for the buffer every piece is written as it comes, as libsndfile would.
-    try {
-        held_.resize(buffer_bytes);
-    } catch (const std::bad_alloc&) {
-        held_.clear();
-    }
 }
 
 write_buffer::~write_buffer() {
@@ -59,7 +53,7 @@ bool write_buffer::write_through(const unsigned char* bytes, std::size_t count) 
 }
 
 bool write_buffer::flush() {
-    const bool written = write_through(held_.data(), used_);
+    const bool written = write_through(held_.get(), used_);
     used_ = 0;
     return written;
 }
@@ -104,20 +98,25 @@ sf_count_t write_buffer::write(const void* buffer, sf_count_t count, void* data)
     if (count <= 0 || self.failed()) return 0;
     const auto* from = static_cast<const unsigned char*>(buffer);
     auto left = static_cast<std::size_t>(count);
-    // A large piece (libsndfile passes raw writes on whole) gains nothing from a copy.
-    if (left >= self.held_.size() / 4) {
+    // A large piece (libsndfile passes raw writes on whole) gains nothing from a copy. The buffer
+    // is left uninitialised: only the pages it fills are ever touched.
+    if (!self.held_ && !self.no_buffer_ && left < buffer_bytes / 4) {
+        self.held_.reset(new (std::nothrow) unsigned char[buffer_bytes]);
+        self.no_buffer_ = !self.held_;
+    }
+    if (!self.held_ || left >= buffer_bytes / 4) {
         if (!self.flush() || !self.write_through(from, left)) return 0;
         return count;
     }
     while (left > 0) {
-        const std::size_t take = std::min(left, self.held_.size() - self.used_);
-        std::memcpy(self.held_.data() + self.used_, from, take);
+        const std::size_t take = std::min(left, buffer_bytes - self.used_);
+        std::memcpy(self.held_.get() + self.used_, from, take);
         self.used_ += take;
         from += take;
         left -= take;
         // A failed write loses bytes libsndfile counted as written before this call; this call
         // at least comes short, so that the file is marked incomplete at once.
-        if (self.used_ == self.held_.size() && !self.flush()) return 0;
+        if (self.used_ == buffer_bytes && !self.flush()) return 0;
     }
     return count;
 }

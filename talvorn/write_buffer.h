@@ -11,15 +11,15 @@
 #include <sndfile.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace dsp::dspfile {
 
 class write_buffer {
 public:
-    // Takes the descriptor, open for writing, and closes it in every case. Without the memory for
-    // the buffer, every piece is written as it comes.
+    // Takes the descriptor, open for writing, and closes it in every case. The buffer is taken on
+    // the first small piece; without the memory for it, every piece is written as it comes.
     explicit write_buffer(int fd);
     ~write_buffer();
     write_buffer(const write_buffer&) = delete;
@@ -49,7 +49,8 @@ private:
     void fail(int error);
 
     int fd_;
-    std::vector<unsigned char> held_;
+    std::unique_ptr<unsigned char[]> held_;  // buffer_bytes, filled up to used_
+    bool no_buffer_ = false;                 // its memory could not be had
     std::size_t used_ = 0;
     sf_count_t position_ = 0;  // the file offset where the held bytes go
     int failed_errno_ = 0;
