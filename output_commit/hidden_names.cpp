@@ -84,8 +84,8 @@ bool is_temporary_name(std::string_view entry) {
         const std::string_view suffix = entry.substr(at);
         if (suffix.size() > kTemporary.size() && suffix[kTemporary.size()] != '.') continue;
         const auto tag = tag_before(entry, at);
-        // ".NAME." before the tag, NAME not empty.
-        if (!tag || at < kTagLength + 4) continue;
+        if (!tag) continue;
+        // ".NAME." before the tag (NAME is empty only for a target cut to nothing).
         const std::string_view name = entry.substr(1, at - kTagLength - 3);
         if (entry == hidden_name(name, *tag, suffix)) return true;
     }

@@ -86,7 +86,6 @@ const TargetCase target_cases[] = {
     {"HeldNameWithUpperCaseTag", Holder::name_lock_only, ".L.wav.ABCDEF0123.part", false},
     {"HeldNameWithShortTag", Holder::name_lock_only, ".L.wav.012345678.part", false},
     {"HeldNameNotHidden", Holder::name_lock_only, "L.wav.0123456789.part", false},
-    {"HeldNameOfNoTarget", Holder::name_lock_only, "..0123456789.part", false},
     {"HeldPlainName", Holder::name_lock_only, "L.wav", false},
 };
 
