@@ -101,6 +101,11 @@ int OutputSet::add(const std::string& target, const char* suffix) {
 
     auto opened = Folder::open(final_path.has_parent_path() ? final_path.parent_path().string() : ".");
     if (!opened) return fail(index, text_of(errno)), -1;
+    // This set's own temporary is the earlier output's file.
+    for (const Member& earlier : members_)
+        if (!earlier.in_place && earlier.temporary_name == member.name &&
+            folders_[earlier.folder]->id() == opened->id())
+            return fail(index, "The same file is named as two outputs"), -1;
     if (exists && is_temporary_name(member.name) && opened->held_elsewhere(member.name))
         return add_in_place(std::move(member), std::move(opened));
     const struct stat& folder_status = opened->status();

@@ -154,6 +154,20 @@ TEST_P(TargetKind, OnlyAnotherSetsLiveTemporaryIsWrittenInPlace) {
 INSTANTIATE_TEST_SUITE_P(Targets, TargetKind, ::testing::ValuesIn(target_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A set's own temporary is no other set's: named as a later target, it is the earlier output's file.
+TEST(OwnTemporary, NamedAsALaterTargetIsRefused) {
+    fixture::TempDir dir;
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "L.wav"), 0) << set.error();
+    const std::string own = set.temporary_path(0);
+    EXPECT_EQ(set.add(own), -1);
+    EXPECT_EQ(set.error(), "The same file is named as two outputs");
+    EXPECT_EQ(set.size(), 1u);
+    ASSERT_TRUE(write_text(set.take_fd(0), "new"));
+    ASSERT_TRUE(set.commit()) << set.error();
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"L.wav"});
+}
+
 // A set that fails leaves the member it wrote in place to its owner, whatever else it had: its
 // other targets are as they were, and the owner removes the file.
 struct FailureCase {
