@@ -153,7 +153,7 @@ int OutputSet::add_in_place(Member member, std::unique_ptr<Folder> folder) {
     const int fd = ::openat(folder->fd(), member.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return fail(index, text_of(errno)), -1;
     struct stat status {};
-    int error = ::fstat(fd, &status) != 0 ? errno : 0;
+    const int error = ::fstat(fd, &status) != 0 ? errno : 0;
     std::string refusal = error != 0 ? text_of(error) : S_ISREG(status.st_mode) ? "" : refusal_of(status);
     // What an earlier writer left there is no part of this output.
     if (refusal.empty() && status.st_size > 0 && ::ftruncate(fd, 0) != 0) refusal = text_of(errno);

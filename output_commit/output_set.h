@@ -59,10 +59,10 @@ public:
     OutputSet& operator=(const OutputSet&) = delete;
 
     // Checks target and creates its temporary file (or opens another set's live temporary where it
-    // is, see above). Returns the member's index, or -1 with error()
-    // telling why (the text an open would give, such as "Permission denied"). A failed add leaves
-    // the members added so far as they were. The temporary name ends in `suffix`; a writer that
-    // picks its format from the name's extension passes one that keeps it (e.g. "part.wav").
+    // is, see above). Returns the member's index, or -1 with error() telling why (the text an open
+    // would give, such as "Permission denied"). A failed add leaves the members added so far as
+    // they were. The temporary name ends in `suffix`; a writer that picks its format from the
+    // name's extension passes one that keeps it (e.g. "part.wav").
     int add(const std::string& target, const char* suffix = "part");
 
     std::size_t size() const { return members_.size(); }
