@@ -17,7 +17,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 duration=${DURATION:-600}
 runs=${RUNS:-5}
-build=${BUILD_DIR:-$root/build-bench}
+build=$(realpath -m "${BUILD_DIR:-$root/build-bench}")  # the script works in a scratch folder
 
 for tool in sox soxi ffmpeg hyperfine python3 cmake ninja dd taskset; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 1; }
