@@ -118,6 +118,12 @@ bool Folder::in_use(const std::string& name) const {
     return found.l_type != F_UNLCK;
 }
 
+bool Folder::held_elsewhere(const std::string& name) const {
+    // A lock of this open file description is never reported here, only others'.
+    struct flock found {};
+    return name_lock(name, F_WRLCK, F_OFD_GETLK, &found) && found.l_type != F_UNLCK;
+}
+
 std::optional<struct stat> Folder::entry(const std::string& name) const {
     struct stat status {};
     if (::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;

@@ -46,6 +46,9 @@ public:
     void release(const std::string& name);
     // True when this folder object or another job holds the name, or when that cannot be told.
     bool in_use(const std::string& name) const;
+    // True only when another holder (another job, or another copy of this layer in this process)
+    // is known to hold the name; false where the file system cannot tell.
+    bool held_elsewhere(const std::string& name) const;
 
     // The entry's status (symbolic links not followed), nothing when there is no such entry.
     std::optional<struct stat> entry(const std::string& name) const;

@@ -78,6 +78,20 @@ bool is_hidden_name_of(std::string_view entry, std::string_view target_name, Hid
     return false;
 }
 
+bool is_temporary_name(std::string_view entry) {
+    if (!is_plain_name(entry) || entry[0] != '.') return false;
+    for (std::size_t at = entry.find(kTemporary); at != std::string_view::npos; at = entry.find(kTemporary, at + 1)) {
+        const std::string_view suffix = entry.substr(at);
+        if (suffix.size() > kTemporary.size() && suffix[kTemporary.size()] != '.') continue;
+        const auto tag = tag_before(entry, at);
+        if (!tag) continue;
+        // ".NAME." before the tag (NAME is empty only for a target cut to nothing).
+        const std::string_view name = entry.substr(1, at - kTagLength - 3);
+        if (entry == hidden_name(name, *tag, suffix)) return true;
+    }
+    return false;
+}
+
 std::optional<std::string> record_tag(std::string_view entry) {
     if (entry.size() < 2 + kTagLength + 2 + kRecord.size() || entry[0] != '.' || !entry.ends_with(kRecord))
         return std::nullopt;

@@ -26,6 +26,10 @@ std::string hidden_name(std::string_view target_name, std::string_view tag, std:
 // True when `entry` is a name this layer makes for `target_name`, of that kind, with any tag.
 bool is_hidden_name_of(std::string_view entry, std::string_view target_name, HiddenKind kind);
 
+// True when `entry` is a temporary's name this layer makes for some target, ".NAME.<tag>.part" or
+// ".NAME.<tag>.part.EXT": exactly when is_hidden_name_of(entry, target, temporary) for some target.
+bool is_temporary_name(std::string_view entry);
+
 // The tag of a name shaped as a record of any target, ".X.<tag>.commit"; nothing otherwise.
 std::optional<std::string> record_tag(std::string_view entry);
 

@@ -101,6 +101,13 @@ int OutputSet::add(const std::string& target, const char* suffix) {
 
     auto opened = Folder::open(final_path.has_parent_path() ? final_path.parent_path().string() : ".");
     if (!opened) return fail(index, text_of(errno)), -1;
+    // This set's own temporary is the earlier output's file.
+    for (const Member& earlier : members_)
+        if (!earlier.in_place && earlier.temporary_name == member.name &&
+            folders_[earlier.folder]->id() == opened->id())
+            return fail(index, "The same file is named as two outputs"), -1;
+    if (exists && is_temporary_name(member.name) && opened->held_elsewhere(member.name))
+        return add_in_place(std::move(member), std::move(opened));
     const struct stat& folder_status = opened->status();
     if (exists && (folder_status.st_mode & S_ISVTX) && folder_status.st_uid != ::geteuid() &&
         existing.st_uid != ::geteuid() && !may_override_sticky())
@@ -112,7 +119,7 @@ int OutputSet::add(const std::string& target, const char* suffix) {
     // record found now may name them too).
     std::vector<std::pair<std::size_t, std::string>> beside{{member.folder, member.name}};
     for (const Member& earlier : members_)
-        if (earlier.folder == member.folder) beside.emplace_back(earlier.folder, earlier.name);
+        if (earlier.folder == member.folder && !earlier.in_place) beside.emplace_back(earlier.folder, earlier.name);
     lock_and_recover(beside);
     unlock_all();
 
@@ -137,6 +144,44 @@ int OutputSet::add(const std::string& target, const char* suffix) {
     member.signal_slot = signal_cleanup::enrol(folder.fd(), member.temporary_name);
     members_.push_back(std::move(member));
     return index;
+}
+
+int OutputSet::add_in_place(Member member, std::unique_ptr<Folder> folder) {
+    const int index = static_cast<int>(members_.size());
+    members_.reserve(members_.size() + 1);
+    // Opened where it is: its owner holds the name, keeps it in its signal cleanup and removes it.
+    const int fd = ::openat(folder->fd(), member.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return fail(index, text_of(errno)), -1;
+    struct stat status {};
+    const int error = ::fstat(fd, &status) != 0 ? errno : 0;
+    std::string refusal = error != 0 ? text_of(error) : S_ISREG(status.st_mode) ? "" : refusal_of(status);
+    // What an earlier writer left there is no part of this output.
+    if (refusal.empty() && status.st_size > 0 && ::ftruncate(fd, 0) != 0) refusal = text_of(errno);
+    if (!refusal.empty()) {
+        ::close(fd);
+        return fail(index, std::move(refusal)), -1;
+    }
+    member.fd = fd;
+    member.in_place = true;
+    member.temporary = member.final_path;
+    member.temporary_name = member.name;
+    member.folder = folder_for(std::move(folder));
+    members_.push_back(std::move(member));
+    return index;
+}
+
+std::size_t OutputSet::renamed_count() const {
+    return static_cast<std::size_t>(
+        std::count_if(members_.begin(), members_.end(), [](const Member& m) { return !m.in_place; }));
+}
+
+void OutputSet::sync_renamed_folders() const {
+    std::vector<std::size_t> synced;
+    for (const Member& m : members_) {
+        if (m.in_place || std::find(synced.begin(), synced.end(), m.folder) != synced.end()) continue;
+        synced.push_back(m.folder);
+        folders_[m.folder]->sync();
+    }
 }
 
 int OutputSet::take_fd(std::size_t i) {
@@ -221,7 +266,7 @@ bool OutputSet::sync_temporary(Member& member) {
 bool OutputSet::make_backups() {
     for (std::size_t i = 0; i < members_.size(); ++i) {
         Member& member = members_[i];
-        if (!member.old_file) continue;
+        if (member.in_place || !member.old_file) continue;
         Folder& folder = *folders_[member.folder];
         for (int attempt = 0; attempt < 16 && member.backup_name.empty(); ++attempt) {
             const std::string name = hidden_name(member.name, random_tag(), "keep");
@@ -244,6 +289,7 @@ bool OutputSet::make_backups() {
 bool OutputSet::write_records() {
     CommitRecord record;
     for (const Member& m : members_) {
+        if (m.in_place) continue;
         const Folder& folder = *folders_[m.folder];
         record.members.push_back(RecordMember{folder.path(), folder.id(), m.name, m.temporary_name, m.backup_name,
                                               m.new_file, m.new_stamp, m.old_file, m.old_stamp, m.backup_file});
@@ -255,6 +301,7 @@ bool OutputSet::write_records() {
     for (std::size_t i = 0; i < members_.size(); ++i) {
         const Member& m = members_[i];
         const auto first = static_cast<int>(i);
+        if (m.in_place) continue;
         if (std::any_of(written.begin(), written.end(), [&](const auto& w) { return w.first == m.folder; })) continue;
         written.emplace_back(m.folder, first);
         Folder& folder = *folders_[m.folder];
@@ -326,7 +373,7 @@ bool OutputSet::undo(std::size_t replaced_count, int member, int error) {
             whole = false;
         }
     }
-    for (const Member& m : members_) folders_[m.folder]->sync();
+    sync_renamed_folders();
     std::string text = text_of(error);
     if (!kept_path.empty()) text += "; the old file is kept as \"" + kept_path + "\"";
     // Where a target could not be put back, its backup and the record stay for the next job.
@@ -356,6 +403,7 @@ bool OutputSet::commit() {
 
     // A replaced file keeps its owner, group and mode (chown first: it may clear set-id bits).
     for (auto& member : members_) {
+        if (member.in_place) continue;
         struct stat existing {};
         if (::stat(member.final_path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) continue;
         const int folder = folders_[member.folder]->fd();
@@ -365,9 +413,10 @@ bool OutputSet::commit() {
         ::fchmodat(folder, temporary, existing.st_mode & 07777, 0);
     }
 
-    // The new files' data is on disk before any name changes.
+    // The new files' data is on disk before any name changes. A member written in place is synced
+    // by the set that renames it in, through a descriptor opened before any write.
     for (std::size_t i = 0; i < members_.size(); ++i) {
-        if (!sync_temporary(members_[i])) {
+        if (!members_[i].in_place && !sync_temporary(members_[i])) {
             fail(static_cast<int>(i), text_of(errno));
             discard();
             return false;
@@ -375,11 +424,13 @@ bool OutputSet::commit() {
     }
 
     std::vector<std::pair<std::size_t, std::string>> targets;
-    for (const Member& m : members_) targets.emplace_back(m.folder, m.name);
-    lock_and_recover(targets);
+    for (const Member& m : members_)
+        if (!m.in_place) targets.emplace_back(m.folder, m.name);
+    if (!targets.empty()) lock_and_recover(targets);
 
     for (std::size_t i = 0; i < members_.size(); ++i) {
         Member& m = members_[i];
+        if (m.in_place) continue;
         const auto now = folders_[m.folder]->entry(m.name);
         if (now && !S_ISREG(now->st_mode)) {
             unlock_all();
@@ -393,10 +444,11 @@ bool OutputSet::commit() {
         }
     }
     // One rename replaces one target atomically; several need backups and a record to be undone.
-    if (members_.size() > 1 && (!make_backups() || !write_records())) return false;
+    if (renamed_count() > 1 && (!make_backups() || !write_records())) return false;
 
     for (std::size_t i = 0; i < members_.size(); ++i) {
         Member& m = members_[i];
+        if (m.in_place) continue;
         Folder& folder = *folders_[m.folder];
         if (calls::rename_at(folder.fd(), m.temporary_name, m.name) != 0) return undo(i, static_cast<int>(i), errno);
         m.replaced = true;
@@ -407,7 +459,7 @@ bool OutputSet::commit() {
     // The new names must stand before the backups go. A folder that cannot be synced after the
     // renames does not undo them: the data is synced and every name is in place (as SQLite treats
     // a failed sync of a folder).
-    for (const Member& m : members_) folders_[m.folder]->sync();
+    sync_renamed_folders();
     remove_backups_and_records();
     unlock_all();
     committed_ = true;
@@ -420,7 +472,7 @@ void OutputSet::discard() {
         if (member.fd >= 0) ::close(member.fd);
         if (member.own_fd >= 0) ::close(member.own_fd);
         member.fd = member.own_fd = -1;
-        if (!committed_ && !member.replaced && !member.temporary_name.empty())
+        if (!committed_ && !member.replaced && !member.in_place && !member.temporary_name.empty())
             ::unlinkat(folders_[member.folder]->fd(), member.temporary_name.c_str(), 0);
         signal_cleanup::withdraw(member.signal_slot);
         member.signal_slot = -1;

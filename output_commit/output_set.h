@@ -17,6 +17,14 @@
 // is. A set destroyed without a successful commit removes every temporary file it made, and so
 // does SIGINT, SIGTERM or SIGHUP (signal_cleanup.h).
 //
+// A target that is itself another set's live temporary (a name of this layer's temporary shape that
+// another job, or another copy of this layer in this process, holds) is written in place: a job
+// hands its staging file to a writer with a set of its own, as the program does with a library.
+// Such a member has no temporary, backup, record or rename of its own; commit() only closes it, and
+// the set that owns the file syncs it and renames it in with the rest of its set. A set that fails
+// leaves it to its owner, which removes it. Where the file system cannot tell a live temporary from
+// a left-over one, such a target is replaced as any other.
+//
 // Every job that names a target, at add() and again in commit(), first makes whole any set an
 // interrupted job left there, and removes hidden files of that target's names that no running job
 // holds (a job holds a lock on each of its hidden files' names, folder.h). Nothing else is ever
@@ -50,14 +58,15 @@ public:
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
 
-    // Checks target and creates its temporary file. Returns the member's index, or -1 with error()
-    // telling why (the text an open would give, such as "Permission denied"). A failed add leaves
-    // the members added so far as they were. The temporary name ends in `suffix`; a writer that
-    // picks its format from the name's extension passes one that keeps it (e.g. "part.wav").
+    // Checks target and creates its temporary file (or opens another set's live temporary where it
+    // is, see above). Returns the member's index, or -1 with error() telling why (the text an open
+    // would give, such as "Permission denied"). A failed add leaves the members added so far as
+    // they were. The temporary name ends in `suffix`; a writer that picks its format from the
+    // name's extension passes one that keeps it (e.g. "part.wav").
     int add(const std::string& target, const char* suffix = "part");
 
     std::size_t size() const { return members_.size(); }
-    // Where member i's bytes go until the commit.
+    // Where member i's bytes go until the commit (for a member written in place, the target).
     const std::string& temporary_path(std::size_t i) const { return members_[i].temporary; }
     // The file the commit replaces: the target with its symbolic links followed.
     const std::string& final_path(std::size_t i) const { return members_[i].final_path; }
@@ -95,9 +104,14 @@ private:
         FileStamp old_stamp;
         std::optional<FileId> backup_file;
         bool replaced = false;
+        bool in_place = false;  // another set's live temporary, written where it is
     };
 
     bool fail(int member, std::string text);
+    int add_in_place(Member member, std::unique_ptr<Folder> folder);
+    // Members this set renames into place.
+    std::size_t renamed_count() const;
+    void sync_renamed_folders() const;
     std::size_t folder_for(std::unique_ptr<Folder> folder);
     // Locks the targets' folders and recovers beside the targets named; the locks stay held.
     bool lock_and_recover(const std::vector<std::pair<std::size_t, std::string>>& targets);

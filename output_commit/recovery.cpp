@@ -136,8 +136,8 @@ Outcome recover_set(Folder& here, const std::string& record_name, const std::str
 
 namespace {
 
-// Nested sets: the program's temporaries are the library's targets, whose own temporaries are
-// named after them.
+// Nested sets: a writer handed another set's temporary as its target writes into it in place, but
+// one that could not tell it was live staged beside it, under a temporary named after it.
 constexpr int kNestedSets = 2;
 
 bool tidy(Folder& folder, const std::vector<std::string>& names, const OtherFolder& other_folder, int depth) {

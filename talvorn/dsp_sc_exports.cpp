@@ -1,6 +1,11 @@
 // The exported dsp_sc_ functions: each finds the context its handle names and forwards to it.
 // No exception leaves the library: one that escapes an operation counts as a failure.
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <new>
+#include <string>
+#include <system_error>
 
 #include "context_registry.h"
 #include "talvorn/dsp_sc.h"
@@ -9,6 +14,27 @@ using dsp::dsp_context;
 
 namespace {
 
+// An operation stopped by an exception (most likely memory that could not be had) still tells its
+// caller why. Under that same shortage the text may not fit either; the result is 0 all the same.
+void note_stop(dsp_context& context) noexcept {
+    try {
+        std::string why;
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            why = std::strerror(ENOMEM);
+        } catch (const std::system_error& failure) {
+            why = failure.code().message();
+        } catch (const std::exception& failure) {
+            why = failure.what();
+        } catch (...) {
+            why = "unknown error";
+        }
+        context.append_error("Error: The operation stopped: " + why + "\n");
+    } catch (...) {
+    }
+}
+
 template <typename Operation>
 int forward(int handle, Operation operation) {
     dsp_context* context = dsp::registry::find(handle);
@@ -16,6 +42,7 @@ int forward(int handle, Operation operation) {
     try {
         return operation(*context) ? 1 : 0;
     } catch (...) {
+        note_stop(*context);
         return 0;
     }
 }

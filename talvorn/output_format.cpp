@@ -12,6 +12,22 @@ namespace dsp {
 
 namespace {
 
+// The sample width of an ALAC encoding, 0 for any other encoding.
+int alac_bits(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_ALAC_16:
+            return 16;
+        case SF_FORMAT_ALAC_20:
+            return 20;
+        case SF_FORMAT_ALAC_24:
+            return 24;
+        case SF_FORMAT_ALAC_32:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
 struct extension_entry {
     std::string_view extension;
     int container;
@@ -80,9 +96,21 @@ std::string extension_of(std::string_view path) {
     return std::string(name.substr(dot));
 }
 
-int choose_output_format(std::string_view extension, audio_format descriptor, int sub_format, int container) {
+bool alac_table_may_overflow(int format, int channels, uint64_t frames) {
+    constexpr uint64_t kFramesPerPacket = 4096;
+    constexpr uint64_t kSafePackets = 76;  // 24 + 3 * n bytes fit in 100 + 2 * n
+    const int bits = alac_bits(format);
+    if (bits == 0 || channels <= 0) return false;
+    const uint64_t largest_packet =
+        kFramesPerPacket * static_cast<uint64_t>(channels) * static_cast<uint64_t>(bits) / 8;
+    return largest_packet >= 0x4000 && frames > kSafePackets * kFramesPerPacket;
+}
+
+int choose_output_format(std::string_view extension, audio_format descriptor, int sub_format, int container,
+                         bool avoid_alac) {
     if (container == -1) container = container_for_extension(extension);
     auto accepted = [&](int format) {
+        if (avoid_alac && alac_bits(format) != 0) return false;
         return dspfile::format_check(format, descriptor.channels, descriptor.samplerate) != 0;
     };
     if (sub_format != -1) {

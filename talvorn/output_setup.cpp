@@ -38,7 +38,7 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
     } else if (!record.sf_format) {
         record.sf_format = choose_output_format(extension_of(record.path), descriptor, -1, -1);
     }
-    const int chosen = *record.sf_format;
+    int chosen = *record.sf_format;
 
     // Sound Designer 2 keeps a resource fork in a second file beside the one written, which the
     // set would leave under the temporary name.
@@ -46,7 +46,15 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
         record.file = dspfile::SNDFILE_ref::refused("Sound Designer 2 files cannot be written.");
         return false;
     }
-    const uint64_t data_bytes = planned_data_bytes(chosen, channels, planned_frames(length, descriptor.samplerate));
+    const uint64_t frames = planned_frames(length, descriptor.samplerate);
+    if (alac_table_may_overflow(chosen, channels, frames)) {
+        // The encoding order goes on past ALAC, in the same container, for a file libsndfile's ALAC
+        // writer could not close safely.
+        record.sf_format = chosen =
+            choose_output_format(extension_of(record.path), descriptor, -1, chosen & SF_FORMAT_TYPEMASK, true) |
+            (chosen & SF_FORMAT_ENDMASK);
+    }
+    const uint64_t data_bytes = planned_data_bytes(chosen, channels, frames);
     const int format = format_for_size(chosen, data_bytes, riff_data_limit);
     if (format == 0) {
         record.file = dspfile::SNDFILE_ref::refused(

@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace dsp {
@@ -66,8 +65,9 @@ void read_ahead(const std::function<bool(int slot)>& read, const std::function<b
     std::thread thread;
     try {
         thread = std::thread(read_loop, std::ref(shared), std::cref(read));
-    } catch (const std::system_error&) {
-        // No second thread to be had: the same blocks, one after another.
+    } catch (const std::exception&) {
+        // No second thread to be had (std::system_error, or std::bad_alloc for its state): the
+        // same blocks, one after another.
         for (int slot = 0;; slot ^= 1) {
             const bool more = read(slot);
             if (!write(slot) || !more) return;

@@ -1,5 +1,10 @@
 #include "resampler.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "address_space.h"
+
 namespace dsp {
 
 namespace {
@@ -8,6 +13,9 @@ namespace {
 // caller's setting) that would need more than this many samples per buffer is refused instead of
 // exhausting memory; 768 kHz with 64 channels needs 49 million.
 constexpr double max_block_samples = 1 << 26;
+
+// What libsoxr takes to design one channel's filters, with room to spare.
+constexpr std::size_t filter_design_bytes = std::size_t{512} << 10;
 
 }  // namespace
 
@@ -28,6 +36,10 @@ resampler::resampler(double in_rate, double out_rate, unsigned channels, output_
         soxr_t none = soxr_create(in_rate, out_rate, 0, &failure, &io, &quality, &runtime);
         if (none != nullptr) soxr_delete(none);
         error = failure != nullptr ? failure : "no channels to resample";
+        return;
+    }
+    if (!address_space_free(channels * filter_design_bytes + (std::size_t{1} << 20))) {
+        error = std::strerror(ENOMEM);
         return;
     }
     channels_.resize(channels);

@@ -52,7 +52,10 @@ struct resample_outcome {
 // Feeds the whole input through the resampler in blocks of in_block_frames, then keeps flushing until
 // libsoxr gives nothing more, so the tail of the audio is never lost. Reading, resampling and writing
 // overlap, and the channels of a block are resampled in parallel; `read` and `write` are each called
-// in block order and never concurrently with themselves, though possibly from other threads.
+// in block order and never concurrently with themselves, though possibly from other threads. Where
+// threads cannot be started, everything runs on the caller's thread. Memory that cannot be had ends
+// the loop as a resampler failure with the system's text; an exception from `read` or `write`
+// reaches the caller.
 resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in_block_frames,
                               std::size_t out_block_frames, resampler::output_layout layout,
                               const float_frame_reader& read, const float_frame_writer& write);

@@ -1,77 +1,69 @@
-// The resampling loop as a three-stage pipeline: read block k+1 while the channels of block k are
-// resampled side by side and block k-1 is written. Each stage sees the blocks in order, so libsoxr
-// gets exactly the calls, and the writer exactly the samples, of a plain read-resample-write loop.
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/parallel_pipeline.h>
+// The resampling loop as a pipeline of a few long-lived threads: a reader reads block k+1 while
+// channel workers resample block k (each worker always the same channels) and the caller's thread
+// writes block k-1. Each stage sees the blocks in order, so libsoxr gets exactly the calls, and the
+// writer exactly the samples, of a plain read-resample-write loop.
+//
+// The threads hand blocks over under one mutex and sleep on condition variables while they wait:
+// a one-second block is a few hundred microseconds of work per stage, so a waiting thread that
+// spun (as a task scheduler's idle workers do) would cost more CPU time than the work itself.
+// Where threads or the memory for several blocks cannot be had, the same loop runs on the caller's
+// thread with one block. No exception leaves a worker thread: the first one ends the loop and is
+// thrown again on the caller's thread.
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cassert>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <thread>
 #include <vector>
 
+#include "address_space.h"
 #include "resampler.h"
 
 namespace dsp {
 
 namespace {
 
-// Blocks in flight at once: enough for the three stages to overlap, capped so their buffers stay
-// well inside the job's memory budget whatever the rates and channel count.
+// Blocks in flight at once: enough for reader, workers and writer to each hold one, capped so
+// their buffers stay well inside the job's memory budget whatever the rates and channel count.
 constexpr std::size_t max_blocks_in_flight = 4;
 constexpr std::size_t blocks_memory_budget = std::size_t{32} << 20;
 
+// Buffers are left uninitialised: every sample is written before it is read, and zeroing them
+// would touch (and fault in) every page up front.
+using samples = std::unique_ptr<float[]>;
+
+samples make_samples(std::size_t count) { return std::make_unique_for_overwrite<float[]>(count); }
+
 struct block {
-    std::vector<float> in;         // interleaved, as read
-    std::vector<float> in_planes;  // the same samples a channel after another (more than one channel)
-    std::vector<float> out;        // planes of out_block_frames samples
-    std::vector<float> woven;      // interleaved output (more than one channel)
+    samples in;                       // planes of frames_in samples, a channel after another
+    samples out;                      // planes of out_block_frames samples
+    std::vector<std::size_t> done;    // frames each channel gave
+    std::vector<const char*> errors;  // libsoxr's text for each channel, or null
     std::size_t frames_in = 0;
     bool flushing = false;
-    bool skipped = false;  // came after the end of the loop: nothing to resample or write
-    std::size_t produced = 0;
-    const char* error = nullptr;
 };
 
-// Buffers go round: the reader takes one, the writer gives it back.
-class block_pool {
-public:
-    block_pool(std::size_t count, std::size_t in_samples, std::size_t out_samples, bool split_in, bool weave_out)
-        : in_samples_(in_samples), out_samples_(out_samples), split_in_(split_in), weave_out_(weave_out) {
-        for (std::size_t k = 0; k < count; ++k) free_.push_back(make());
-    }
-    block* take() {
-        std::lock_guard lock(mutex_);
-        if (free_.empty()) free_.push_back(make());
-        block* taken = free_.back();
-        free_.pop_back();
-        return taken;
-    }
-    void give_back(block* b) {
-        std::lock_guard lock(mutex_);
-        free_.push_back(b);
-    }
-
-private:
-    block* make() {
-        auto made = std::make_unique<block>();
-        made->in.resize(in_samples_);
-        made->out.resize(out_samples_);
-        if (split_in_) made->in_planes.resize(in_samples_);
-        if (weave_out_) made->woven.resize(out_samples_);
-        all_.push_back(std::move(made));
-        return all_.back().get();
-    }
-    std::size_t in_samples_, out_samples_;
-    bool split_in_, weave_out_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<block>> all_;
-    std::vector<block*> free_;
-};
-
-// Channel c of `frames` interleaved frames goes to planes + c * frames.
+// Channel c of `frames` interleaved frames goes to planes + c * frames. Stereo, by far the most
+// common, has a loop of its own that the compiler turns into vector shuffles.
 void split_channels(const float* in, std::size_t frames, unsigned channels, float* planes) {
+    if (channels == 2) {
+        float* left = planes;
+        float* right = planes + frames;
+        for (std::size_t k = 0; k < frames; ++k) {
+            left[k] = in[2 * k];
+            right[k] = in[2 * k + 1];
+        }
+        return;
+    }
     for (unsigned c = 0; c < channels; ++c) {
         float* plane = planes + c * frames;
         for (std::size_t k = 0; k < frames; ++k) plane[k] = in[k * channels + c];
@@ -80,16 +72,265 @@ void split_channels(const float* in, std::size_t frames, unsigned channels, floa
 
 // The first `frames` samples of each plane (plane_frames apart), interleaved into `out`.
 void weave_channels(const float* planes, std::size_t plane_frames, std::size_t frames, unsigned channels, float* out) {
+    if (channels == 2) {
+        const float* left = planes;
+        const float* right = planes + plane_frames;
+        for (std::size_t k = 0; k < frames; ++k) {
+            out[2 * k] = left[k];
+            out[2 * k + 1] = right[k];
+        }
+        return;
+    }
     for (unsigned c = 0; c < channels; ++c) {
         const float* plane = planes + c * plane_frames;
         for (std::size_t k = 0; k < frames; ++k) out[k * channels + c] = plane[k];
     }
 }
 
-std::size_t blocks_in_flight(std::size_t block_bytes) {
-    return std::clamp<std::size_t>(blocks_memory_budget / std::max<std::size_t>(block_bytes, 1), 1,
-                                   max_blocks_in_flight);
+// The address space the resamplers take on their first calls, which must be free before they are
+// called under an address-space limit: about two samples per frame of a block of input and one of
+// output, per channel, and their filters; twice that, and room for libsndfile's and the C
+// library's own needs.
+std::size_t resampler_bytes(unsigned channels, std::size_t in_block_frames, std::size_t out_block_frames) {
+    const std::size_t per_channel = 2 * sizeof(float) * (in_block_frames + out_block_frames) + (std::size_t{128} << 10);
+    return 2 * channels * per_channel + (std::size_t{2} << 20);
 }
+
+// The address space a thread's stack takes (the C library keeps the stacks of ended threads for
+// later ones, so it is not given back when the loop ends).
+std::size_t thread_stack_bytes() {
+    std::size_t size = std::size_t{8} << 20;
+    pthread_attr_t attributes;
+    if (::pthread_getattr_default_np(&attributes) == 0) {
+        ::pthread_attr_getstacksize(&attributes, &size);
+        ::pthread_attr_destroy(&attributes);
+    }
+    return size + (std::size_t{64} << 10);
+}
+
+// CPUs this process may run on (a `taskset` or container limit counts), at least one.
+unsigned usable_cpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// What every arrangement of threads shares: the three stages of one block, and the outcome.
+class loop_stages {
+public:
+    loop_stages(resampler& soxr, unsigned channels, std::size_t in_block_frames, std::size_t out_block_frames,
+                resampler::output_layout layout, const float_frame_reader& read, const float_frame_writer& write)
+        : soxr_(soxr),
+          channels_(channels),
+          in_block_(in_block_frames),
+          out_block_(out_block_frames),
+          split_in_(channels > 1),
+          weave_out_(channels > 1 && layout == resampler::output_layout::interleaved),
+          read_(read),
+          write_(write) {}
+
+    std::size_t block_bytes() const { return (in_block_ + out_block_) * channels_ * sizeof(float); }
+
+    // The reader's and the writer's own buffers. Throws std::bad_alloc when the memory cannot be had.
+    void allocate_stage_buffers() {
+        if (split_in_) interleaved_in_ = make_samples(in_block_ * channels_);
+        if (weave_out_) woven_out_ = make_samples(out_block_ * channels_);
+    }
+
+    // Throws std::bad_alloc when the memory cannot be had.
+    void allocate(block& b) const {
+        b.in = make_samples(in_block_ * channels_);
+        b.out = make_samples(out_block_ * channels_);
+        b.done.resize(channels_);
+        b.errors.resize(channels_);
+    }
+
+    // Reader: the next block of input, or a flush once the input has ended. Several channels are
+    // read interleaved into the reader's own buffer and split into the block's planes.
+    void read_into(block& b) {
+        b.frames_in = 0;
+        if (!input_ended_) {
+            float* target = split_in_ ? interleaved_in_.get() : b.in.get();
+            b.frames_in = read_(target, in_block_);
+            if (b.frames_in < in_block_) input_ended_ = true;
+            if (split_in_) split_channels(target, b.frames_in, channels_, b.in.get());
+        }
+        // Once the input has ended every block is a flush; a flush that gives nothing ends the loop.
+        b.flushing = input_ended_ && b.frames_in == 0;
+    }
+
+    // Worker: resamples channels first, first + step, ... of the block.
+    void resample(block& b, unsigned first, unsigned step) {
+        for (unsigned c = first; c < channels_; c += step) {
+            const float* plane = b.flushing ? nullptr : b.in.get() + c * b.frames_in;
+            b.errors[c] = soxr_.process(c, plane, b.frames_in, b.out.get() + c * out_block_, out_block_, b.done[c]);
+        }
+    }
+
+    // Writer: writes what every channel gave. Returns false when the loop is over.
+    bool write_from(block& b) {
+        // Channels fed alike give alike; should they not, only what every channel gave is written.
+        const auto [fewest, most] = std::minmax_element(b.done.begin(), b.done.end());
+        const std::size_t produced = *fewest;
+        const char* error = nullptr;
+        for (unsigned c = 0; c < channels_ && error == nullptr; ++c) error = b.errors[c];
+        if (error == nullptr && *fewest != *most) error = "channels out of step";
+        // The samples a failing call still produced are written before its error is reported.
+        if (weave_out_) weave_channels(b.out.get(), out_block_, produced, channels_, woven_out_.get());
+        const float* out = weave_out_ ? woven_out_.get() : b.out.get();
+        if (produced > 0 && !write_(out, produced)) {
+            outcome.result = resample_outcome::status::write_failed;
+            return false;
+        }
+        if (error != nullptr) {
+            outcome.result = resample_outcome::status::resampler_failed;
+            outcome.resampler_error = error;
+            return false;
+        }
+        return !(b.flushing && produced == 0);
+    }
+
+    resample_outcome outcome;
+
+private:
+    resampler& soxr_;
+    unsigned channels_;
+    std::size_t in_block_, out_block_;
+    bool split_in_, weave_out_;
+    bool input_ended_ = false;  // reader only
+    samples interleaved_in_;    // reader only
+    samples woven_out_;         // writer only
+    const float_frame_reader& read_;
+    const float_frame_writer& write_;
+};
+
+void run_on_callers_thread(loop_stages& stages, block& b) {
+    do {
+        stages.read_into(b);
+        stages.resample(b, 0, 1);
+    } while (stages.write_from(b));
+}
+
+// The hand-over between reader, workers and writer. Block k lives in slot k % slots.
+class threaded_loop {
+public:
+    threaded_loop(loop_stages& stages, std::vector<block>& blocks, unsigned workers)
+        : stages_(stages), blocks_(blocks), workers_(workers) {}
+
+    // Stops every thread and waits for it however the writer leaves, an exception included.
+    ~threaded_loop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        slot_free_.notify_all();
+        block_read_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    threaded_loop(const threaded_loop&) = delete;
+    threaded_loop& operator=(const threaded_loop&) = delete;
+
+    // Starts the workers, then the reader. False when a thread could not be started: those that
+    // did are stopped again before anything was read, so the caller may run the loop itself.
+    bool start() {
+        try {
+            threads_.reserve(workers_ + 1);
+            for (unsigned w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { work(w); });
+            threads_.emplace_back([this] { read(); });
+        } catch (const std::exception&) {  // std::system_error, or std::bad_alloc for the thread's state
+            return false;
+        }
+        return true;
+    }
+
+    // The writer, on the caller's thread. Throws what a reader or a worker threw; the destructor
+    // then stops the others before the caller's buffers go.
+    void write() {
+        const std::size_t slots = blocks_.size();
+        for (std::size_t k = 0;; ++k) {
+            {
+                std::unique_lock lock(mutex_);
+                block_resampled_.wait(lock, [&] { return failure_ || (k < read_count_ && pending_[k % slots] == 0); });
+                if (failure_) std::rethrow_exception(failure_);
+            }
+            if (!stages_.write_from(blocks_[k % slots])) return;
+            {
+                std::lock_guard lock(mutex_);
+                written_count_ = k + 1;
+            }
+            slot_free_.notify_one();
+        }
+    }
+
+private:
+    void read() {
+        const std::size_t slots = blocks_.size();
+        try {
+            for (std::size_t k = 0;; ++k) {
+                {
+                    std::unique_lock lock(mutex_);
+                    slot_free_.wait(lock, [&] { return stopping_ || k < written_count_ + slots; });
+                    if (stopping_) return;
+                }
+                stages_.read_into(blocks_[k % slots]);
+                {
+                    std::lock_guard lock(mutex_);
+                    pending_[k % slots] = workers_;
+                    read_count_ = k + 1;
+                }
+                block_read_.notify_all();
+            }
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    void work(unsigned worker) {
+        const std::size_t slots = blocks_.size();
+        try {
+            for (std::size_t k = 0;; ++k) {
+                {
+                    std::unique_lock lock(mutex_);
+                    block_read_.wait(lock, [&] { return stopping_ || k < read_count_; });
+                    if (stopping_) return;
+                }
+                stages_.resample(blocks_[k % slots], worker, workers_);
+                bool last = false;
+                {
+                    std::lock_guard lock(mutex_);
+                    last = --pending_[k % slots] == 0;
+                }
+                if (last) block_resampled_.notify_one();
+            }
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    void fail(std::exception_ptr failure) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = failure;
+        }
+        block_resampled_.notify_one();
+    }
+
+    loop_stages& stages_;
+    std::vector<block>& blocks_;
+    const unsigned workers_;
+    std::vector<std::thread> threads_;
+
+    std::mutex mutex_;
+    std::condition_variable slot_free_;                     // the reader waits for the writer
+    std::condition_variable block_read_;                    // the workers wait for the reader
+    std::condition_variable block_resampled_;               // the writer waits for the workers
+    std::size_t read_count_ = 0;                            // blocks read so far
+    std::size_t written_count_ = 0;                         // blocks written so far
+    std::array<unsigned, max_blocks_in_flight> pending_{};  // per slot: workers still resampling its block
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+};
 
 }  // namespace
 
@@ -97,89 +338,50 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
                               std::size_t out_block_frames, resampler::output_layout layout,
                               const float_frame_reader& read, const float_frame_writer& write) {
     assert(soxr.channels() == channels && soxr.layout() == layout);
-    resample_outcome outcome;
     if (!soxr || soxr.channels() != channels) {
+        resample_outcome outcome;
         outcome.result = resample_outcome::status::resampler_failed;
         outcome.resampler_error = "no resampler for these channels";
         return outcome;
     }
-    const bool split_in = channels > 1;
-    const bool weave_out = channels > 1 && layout == resampler::output_layout::interleaved;
-    const std::size_t in_samples = in_block_frames * channels, out_samples = out_block_frames * channels;
-    const std::size_t block_samples = in_samples * (split_in ? 2 : 1) + out_samples * (weave_out ? 2 : 1);
-    const std::size_t tokens = blocks_in_flight(block_samples * sizeof(float));
-    block_pool pool(tokens, in_samples, out_samples, split_in, weave_out);
-
-    std::atomic<bool> finished{false};  // the loop has reached its end: later blocks are skipped
-    bool input_ended = false;           // reader stage only
-    bool writing_over = false;          // writer stage only
-
-    const auto read_stage = [&](oneapi::tbb::flow_control& control) -> block* {
-        if (finished.load(std::memory_order_acquire)) {
-            control.stop();
-            return nullptr;
-        }
-        block* b = pool.take();
-        b->frames_in = 0;
-        if (!input_ended) {
-            b->frames_in = read(b->in.data(), in_block_frames);
-            if (b->frames_in < in_block_frames) input_ended = true;
-            if (split_in) split_channels(b->in.data(), b->frames_in, channels, b->in_planes.data());
-        }
-        // Once the input has ended every block is a flush; a flush that gives nothing ends the loop.
-        b->flushing = input_ended && b->frames_in == 0;
-        b->skipped = false;
-        b->produced = 0;
-        b->error = nullptr;
-        return b;
+    loop_stages stages(soxr, channels, in_block_frames, out_block_frames, layout, read, write);
+    const auto out_of_memory = [&] {
+        stages.outcome.result = resample_outcome::status::resampler_failed;
+        stages.outcome.resampler_error = std::strerror(ENOMEM);
+        return stages.outcome;
     };
-
-    const auto resample_stage = [&](block* b) -> block* {
-        if (finished.load(std::memory_order_acquire)) {
-            b->skipped = true;
-            return b;
+    const std::size_t wanted = std::clamp<std::size_t>(
+        blocks_memory_budget / std::max<std::size_t>(stages.block_bytes(), 1), 1, max_blocks_in_flight);
+    // One block is needed whatever happens; the others only let the stages overlap.
+    std::vector<block> blocks;
+    try {
+        stages.allocate_stage_buffers();
+        blocks.reserve(wanted);
+        blocks.emplace_back();
+        stages.allocate(blocks.back());
+        while (blocks.size() < wanted) {
+            blocks.emplace_back();
+            stages.allocate(blocks.back());
         }
-        std::vector<std::size_t> done(channels, 0);
-        std::vector<const char*> errors(channels, nullptr);
-        const float* in = split_in ? b->in_planes.data() : b->in.data();
-        oneapi::tbb::parallel_for(0u, channels, [&](unsigned c) {
-            const float* plane = b->flushing ? nullptr : in + c * b->frames_in;
-            errors[c] =
-                soxr.process(c, plane, b->frames_in, b->out.data() + c * out_block_frames, out_block_frames, done[c]);
-        });
-        // Channels fed alike give alike; should they not, only what every channel gave is written.
-        const auto [fewest, most] = std::minmax_element(done.begin(), done.end());
-        b->produced = *fewest;
-        for (unsigned c = 0; c < channels && b->error == nullptr; ++c) b->error = errors[c];
-        if (b->error == nullptr && *fewest != *most) b->error = "channels out of step";
-        if (b->error != nullptr || (b->flushing && b->produced == 0)) finished.store(true, std::memory_order_release);
-        return b;
-    };
+    } catch (const std::bad_alloc&) {
+        if (blocks.size() <= 1) return out_of_memory();
+        blocks.pop_back();  // the one that could not be had
+    }
 
-    const auto write_stage = [&](block* b) {
-        if (!b->skipped && !writing_over) {
-            // The samples a failing call still produced are written before its error is reported.
-            if (weave_out) weave_channels(b->out.data(), out_block_frames, b->produced, channels, b->woven.data());
-            const float* out = weave_out ? b->woven.data() : b->out.data();
-            if (b->produced > 0 && !write(out, b->produced)) {
-                outcome.result = resample_outcome::status::write_failed;
-                writing_over = true;
-                finished.store(true, std::memory_order_release);
-            } else if (b->error != nullptr) {
-                outcome.result = resample_outcome::status::resampler_failed;
-                outcome.resampler_error = b->error;
-                writing_over = true;
-            }
+    // One worker per channel, as many as there are CPUs to run them; the reader and the writer
+    // mostly wait for the kernel.
+    const unsigned workers = std::min(channels, usable_cpus());
+    const std::size_t resamplers = resampler_bytes(channels, in_block_frames, out_block_frames);
+    if (blocks.size() >= 2 && address_space_free(resamplers + (workers + 1) * thread_stack_bytes())) {
+        threaded_loop loop(stages, blocks, workers);
+        if (loop.start()) {
+            loop.write();
+            return stages.outcome;
         }
-        pool.give_back(b);
-    };
-
-    using oneapi::tbb::filter_mode;
-    oneapi::tbb::parallel_pipeline(
-        tokens, oneapi::tbb::make_filter<void, block*>(filter_mode::serial_in_order, read_stage) &
-                    oneapi::tbb::make_filter<block*, block*>(filter_mode::serial_in_order, resample_stage) &
-                    oneapi::tbb::make_filter<block*, void>(filter_mode::serial_in_order, write_stage));
-    return outcome;
+    }
+    if (!address_space_free(resamplers)) return out_of_memory();
+    run_on_callers_thread(stages, blocks.front());
+    return stages.outcome;
 }
 
 }  // namespace dsp

@@ -3,6 +3,7 @@
 #include "chunk_walk/form.h"
 #include "header_walker.h"
 #include "output_set.h"
+#include "write_buffer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -154,12 +155,27 @@ std::shared_ptr<SNDFILE_ref> SNDFILE_ref::refused(const std::string& why) {
 
 void SNDFILE_ref::open_fd(int fd) {
     // The new empty file is written through its descriptor: reopening it by name would truncate it,
-    // and ext4 answers a truncated file by flushing all of it when it closes.
-    sndfile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);  // closes fd on failure too
-    if (!sndfile) open_error_ = sf_strerror(nullptr);
+    // and ext4 answers a truncated file by flushing all of it when it closes. libsndfile writes it
+    // through a buffer that gathers its small pieces into large writes.
+    if (fd < 0) {
+        open_error_ = system_error_text(std::strerror(EBADF));
+        return;
+    }
+    try {
+        write_buffer_ = std::make_unique<write_buffer>(fd);  // takes fd
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    sndfile = sf_open_virtual(write_buffer::callbacks(), SFM_WRITE, &info, write_buffer_.get());
+    if (!sndfile) {
+        open_error_ = sf_strerror(nullptr);
+        write_buffer_.reset();
+        return;
+    }
     lossless_bits_ = lossless_bits(info.format);
     handed_ = sample_digest(lossless_bits_);
-    if (sndfile) writeback_ = output_commit::Writeback(fd);
+    writeback_ = output_commit::Writeback(fd);
 }
 
 bool SNDFILE_ref::close() {
@@ -170,15 +186,21 @@ bool SNDFILE_ref::close() {
     const int close_errno = errno;
     sndfile = nullptr;
     renamed_.reset();
+    // What the buffer still holds goes to the file, and the descriptor is closed.
+    const bool buffer_written = !write_buffer_ || write_buffer_->finish();
     if (result != 0) {
         ok = false;
         // libsndfile passes a failed close() on as -1, which is no error number of its own (and
         // sf_error_number would print a complaint about it).
         close_error_ = result > 0 ? sf_error_number(result) : system_error_text(std::strerror(close_errno));
+    } else if (!buffer_written) {
+        ok = false;
+        close_error_ = write_buffer_->error_text();
     } else if (write_fell_short_) {
         ok = false;
         close_error_ = "Not all samples could be written.";
     }
+    write_buffer_.reset();
     if (own_set_) {
         if (ok) ok = finish_own_set();
         own_set_.reset();  // removes the temporary file unless it was committed
@@ -345,6 +367,9 @@ sf_count_t SNDFILE_ref::read_raw(void* buffer, sf_count_t bytes) {
 }
 
 sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done, sf_count_t& total) {
+    // What libsndfile gave the buffer during the call reaches the file before the call returns,
+    // so a write that fails comes short in the call that made it, as without the buffer.
+    if (write_buffer_ && !write_buffer_->flush()) done = 0;
     if (done < asked) write_fell_short_ = true;
     if (done > 0) {
         total += done;
@@ -409,6 +434,8 @@ int SNDFILE_ref::set_chunk(const SF_CHUNK_INFO* chunk_info) {
 }
 
 std::string SNDFILE_ref::strerror() const {
+    // libsndfile knows only that a buffered write came short; the buffer knows why.
+    if (sndfile && write_buffer_ && write_buffer_->failed()) return write_buffer_->error_text();
     if (sndfile) return sf_strerror(sndfile);
     if (!open_error_.empty()) return open_error_;
     return sf_strerror(nullptr);

@@ -28,6 +28,8 @@ class OutputSet;
 
 namespace dsp::dspfile {
 
+class write_buffer;
+
 class SNDFILE_ref {
 public:
     SNDFILE_ref();
@@ -124,8 +126,9 @@ private:
     void open_fd(int fd);   // sf_open_fd for writing; takes fd in every case
     bool finish_own_set();  // check and commit a file opened on its own
 
-    std::unique_ptr<renamed_source> renamed_;  // outlives sndfile, which reads through it
-    output_commit::Writeback writeback_;       // of a file written through its descriptor
+    std::unique_ptr<renamed_source> renamed_;     // outlives sndfile, which reads through it
+    std::unique_ptr<write_buffer> write_buffer_;  // outlives sndfile, which writes through it
+    output_commit::Writeback writeback_;          // starts the buffer's finished bytes on their way to disk
 
     std::string path_;
     std::string written_path_;                           // where a written file's bytes go until its set is committed

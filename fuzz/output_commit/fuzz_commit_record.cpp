@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a commit record, and as a directory entry and a target name for the
-// hidden-name matcher. A record that decodes names only plain names of our shapes in absolute
+// hidden-name matchers. A record that decodes names only plain names of our shapes in absolute
 // folders and encodes back to the very bytes it came from; a name that matches is the one the
-// layer would make for that target.
+// layer would make for that target, and a temporary's name is told as one without its target.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +37,9 @@ void check_name(std::string_view bytes) {
         // A plain target's hidden names are plain, hidden, and never the target itself.
         if (is_plain_name(target) && (!is_plain_name(entry) || entry[0] != '.' || entry == target)) std::abort();
     }
+    // A temporary's name is told as one without its target, and is a plain hidden name.
+    if (is_hidden_name_of(entry, target, HiddenKind::temporary) && !is_temporary_name(entry)) std::abort();
+    if (is_temporary_name(entry) && (!is_plain_name(entry) || entry[0] != '.')) std::abort();
     if (const auto tag = record_tag(entry)) {
         if (tag->size() != kTagLength || entry.find(*tag) == entry.npos) std::abort();
     }

@@ -112,6 +112,30 @@ TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample) {
     }
 }
 
+// Stereo 16-bit ALAC packets can reach three bytes in libsndfile's packet table, which overflows
+// its buffer past 76 packets: a longer file goes on to the next encoding of the list (16-bit PCM in
+// the same container), a shorter one stays ALAC. Both keep every sample.
+TEST(Combine, CafPastSeventySixAlacPacketsIsWrittenWithTheNextEncoding) {
+    fixture::TempDir dir;
+    for (const long frames : {76L * 4096, 76L * 4096 + 1}) {
+        const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.caf");
+        write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, frames,
+                       [](long f, int) { return noise(f, 0); });
+        write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, frames,
+                       [](long f, int) { return noise(f, 1); });
+        fs::remove(out);
+        ASSERT_EQ(combine({left, right}, out), 1) << frames;
+        const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+        EXPECT_EQ(o.info.format, SF_FORMAT_CAF | (frames > 76L * 4096 ? SF_FORMAT_PCM_16 : SF_FORMAT_ALAC_16))
+            << frames;
+        ASSERT_EQ(o.frames(), frames);
+        for (long f = 0; f < frames; ++f) {
+            ASSERT_EQ(o.at(f, 0), l.at(f, 0)) << f;
+            ASSERT_EQ(o.at(f, 1), r.at(f, 0)) << f;
+        }
+    }
+}
+
 // Unsigned 8-bit silence is the byte 0x80, whether the right input is converted (a signed 8-bit
 // AIFF) or copied as raw bytes (another unsigned 8-bit WAV).
 TEST(Combine, EightBitPaddingIsSilenceOnTheConversionAndTheRawPath) {

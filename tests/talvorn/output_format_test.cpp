@@ -139,3 +139,24 @@ TEST(ContainerForMediaType, FollowsTheInterfaceCodes) {
 }
 
 }  // namespace
+
+// libsndfile sizes an ALAC file's packet table for two bytes a packet; an encoding whose packets
+// can take three is left out past 76 packets, so closing the file cannot run over that table.
+TEST(AlacTableMayOverflow, OnlyWidePacketsPastSeventySixOfThem) {
+    struct entry {
+        int format;
+        int channels;
+        uint64_t frames;
+        bool overflows;
+    };
+    constexpr uint64_t kLimit = 76 * 4096;
+    for (auto e : {entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit + 1, true},
+                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit, false},
+                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_24, 1, 100 * kLimit, false},
+                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_32, 1, kLimit + 1, true},
+                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_20, 6, kLimit + 1, true},
+                   entry{SF_FORMAT_CAF | SF_FORMAT_PCM_24, 8, 100 * kLimit, false},
+                   entry{SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 100 * kLimit, false}})
+        EXPECT_EQ(dsp::alac_table_may_overflow(e.format, e.channels, e.frames), e.overflows)
+            << std::hex << e.format << std::dec << " " << e.channels << " " << e.frames;
+}

@@ -1,6 +1,7 @@
 // The read-ahead loop: blocks reach the writer whole and in order, a slot is never refilled while
 // the writer holds it, and the loop ends at the reader's last block, at the writer's refusal or
-// at an exception from either side, with no read left running.
+// at an exception from either side, with no read left running. A case that deadlocks the hand-off
+// fails within seconds, by its name, instead of hanging until the test runner's timeout.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "read_ahead.h"
+#include "watchdog.h"
+
+using ops_test::within_watchdog;
 
 namespace {
 
@@ -41,48 +45,54 @@ struct recorder {
 };
 
 TEST(ReadAhead, HandsEveryBlockOverWholeAndInOrder) {
-    for (int blocks : {1, 2, 3, 50}) {
-        SCOPED_TRACE(blocks);
-        recorder r;
-        r.blocks = blocks;
-        r.run();
-        std::vector<int> expected;
-        for (int k = 0; k < blocks; ++k) expected.push_back(k);
-        EXPECT_EQ(r.written, expected);
-        EXPECT_EQ(r.reads.load(), blocks);
-        EXPECT_FALSE(r.refilled_while_held);
-    }
+    within_watchdog([] {
+        for (int blocks : {1, 2, 3, 50}) {
+            SCOPED_TRACE(blocks);
+            recorder r;
+            r.blocks = blocks;
+            r.run();
+            std::vector<int> expected;
+            for (int k = 0; k < blocks; ++k) expected.push_back(k);
+            EXPECT_EQ(r.written, expected);
+            EXPECT_EQ(r.reads.load(), blocks);
+            EXPECT_FALSE(r.refilled_while_held);
+        }
+    });
 }
 
 TEST(ReadAhead, StopsWhenTheWriterRefusesAndReadsAtMostOneBlockPast) {
-    recorder r;
-    r.blocks = 1000;
-    r.stop_writing_at = 4;
-    r.run();
-    EXPECT_EQ(r.written, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_LE(r.reads.load(), 6);  // the refused block and the one read ahead of it
-    EXPECT_FALSE(r.refilled_while_held);
+    within_watchdog([] {
+        recorder r;
+        r.blocks = 1000;
+        r.stop_writing_at = 4;
+        r.run();
+        EXPECT_EQ(r.written, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_LE(r.reads.load(), 6);  // the refused block and the one read ahead of it
+        EXPECT_FALSE(r.refilled_while_held);
+    });
 }
 
 TEST(ReadAhead, ExceptionsFromEitherSideReachTheCaller) {
-    int writes = 0;
-    EXPECT_THROW(dsp::read_ahead([](int) -> bool { throw std::runtime_error("read"); },
-                                 [&](int) {
-                                     ++writes;
-                                     return true;
-                                 }),
-                 std::runtime_error);
-    EXPECT_EQ(writes, 0);
+    within_watchdog([] {
+        int writes = 0;
+        EXPECT_THROW(dsp::read_ahead([](int) -> bool { throw std::runtime_error("read"); },
+                                     [&](int) {
+                                         ++writes;
+                                         return true;
+                                     }),
+                     std::runtime_error);
+        EXPECT_EQ(writes, 0);
 
-    int reads = 0;
-    EXPECT_THROW(dsp::read_ahead(
-                     [&](int) {
-                         ++reads;
-                         return true;
-                     },
-                     [](int) -> bool { throw std::logic_error("write"); }),
-                 std::logic_error);
-    EXPECT_GE(reads, 1);
+        int reads = 0;
+        EXPECT_THROW(dsp::read_ahead(
+                         [&](int) {
+                             ++reads;
+                             return true;
+                         },
+                         [](int) -> bool { throw std::logic_error("write"); }),
+                     std::logic_error);
+        EXPECT_GE(reads, 1);
+    });
 }
 
 }  // namespace

@@ -7,19 +7,24 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <thread>
 
 #include "operation_support.h"
 #include "resampler.h"
+#include "watchdog.h"
 
 using namespace ops_test;
 
 namespace {
 
 using layout = dsp::resampler::output_layout;
+
+constexpr std::chrono::seconds pipeline_watchdog{30};
 
 // Deterministic noise in [-0.5, 0.5) with a tone, different on every channel.
 std::vector<float> test_signal(long frames, unsigned channels) {
@@ -100,9 +105,14 @@ std::vector<float> per_channel_resamplers(const std::vector<float>& in, unsigned
                 result.push_back(out == layout::planar ? buffer[c * out_block + k] : buffer[k * channels + c]);
         return true;
     };
-    const dsp::resample_outcome outcome =
-        dsp::resample_all(soxr, channels, in_block, out_block, out, memory_reader{in, channels}, write);
-    EXPECT_EQ(outcome.result, dsp::resample_outcome::status::done) << outcome.resampler_error;
+    // A few seconds of audio take a second or so under the sanitizers.
+    within_watchdog(
+        [&] {
+            const dsp::resample_outcome outcome =
+                dsp::resample_all(soxr, channels, in_block, out_block, out, memory_reader{in, channels}, write);
+            EXPECT_EQ(outcome.result, dsp::resample_outcome::status::done) << outcome.resampler_error;
+        },
+        pipeline_watchdog);
     return result;
 }
 
@@ -201,11 +211,51 @@ TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop) {
     dsp::resampler soxr(48000, 44100, 6, layout::interleaved, error);
     ASSERT_TRUE(soxr) << error;
     int writes = 0;
-    const dsp::resample_outcome outcome =
-        dsp::resample_all(soxr, 6, 4800, 4410, layout::interleaved, memory_reader{in, 6},
-                          [&](const float*, std::size_t) { return ++writes < 3; });
-    EXPECT_EQ(outcome.result, dsp::resample_outcome::status::write_failed);
+    within_watchdog(
+        [&] {
+            const dsp::resample_outcome outcome =
+                dsp::resample_all(soxr, 6, 4800, 4410, layout::interleaved, memory_reader{in, 6},
+                                  [&](const float*, std::size_t) { return ++writes < 3; });
+            EXPECT_EQ(outcome.result, dsp::resample_outcome::status::write_failed);
+        },
+        pipeline_watchdog);
     EXPECT_EQ(writes, 3);
+}
+
+// An exception from the reader (on a thread of its own) or from the writer ends the loop and
+// reaches the caller, at the first block and later: it never ends the program.
+TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
+    const std::vector<float> in = test_signal(20 * 4800, 2);
+    for (const int failing : {0, 3}) {
+        SCOPED_TRACE(failing);
+        std::string error;
+        dsp::resampler reading(48000, 44100, 2, layout::interleaved, error),
+            writing(48000, 44100, 2, layout::interleaved, error);
+        ASSERT_TRUE(reading && writing) << error;
+        int reads = 0, writes = 0;
+        memory_reader reader{in, 2};
+        within_watchdog(
+            [&] {
+                EXPECT_THROW(dsp::resample_all(
+                                 reading, 2, 4800, 4410, layout::interleaved,
+                                 [&](float* buffer, std::size_t frames) {
+                                     if (reads++ == failing) throw std::runtime_error("read");
+                                     return reader(buffer, frames);
+                                 },
+                                 [&](const float*, std::size_t) { return ++writes > 0; }),
+                             std::runtime_error);
+                EXPECT_LE(writes, failing);
+                writes = 0;
+                EXPECT_THROW(dsp::resample_all(writing, 2, 4800, 4410, layout::interleaved, memory_reader{in, 2},
+                                               [&](const float*, std::size_t) -> bool {
+                                                   if (writes++ == failing) throw std::logic_error("write");
+                                                   return true;
+                                               }),
+                             std::logic_error);
+            },
+            pipeline_watchdog);
+        EXPECT_EQ(writes, failing + 1);
+    }
 }
 
 TEST(ResamplerParallelFailure, ARefusedRateGivesLibsoxrsText) {

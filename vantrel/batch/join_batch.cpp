@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 using batch_log::kEndOfLine;
@@ -41,13 +40,6 @@ bool isChannelMarker(const QString& suffix) {
 
 QString overwriteQuestion(const QString& output) {
     return JoinBatch::tr("The file %1 already exists.\r\n\r\nDo you wish to overwrite it?").arg(output);
-}
-
-bool copyFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::copy_file(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    return !error;
 }
 
 struct JoinInputs {
@@ -92,8 +84,7 @@ PairResult joinOnePair(const QString& leftPath, const QString& rightPath, const 
         const bool rightReplaced = sameFile(names.outputPath, rightPath);
         const bool fromLeft = leftReplaced || (!rightReplaced && names.namedInput == JoinSide::Left);
         const bool fromRight = rightReplaced || (!leftReplaced && names.namedInput == JoinSide::Right);
-        if (!staged.add(names.backupPath) || !copyFile(fromLeft ? leftPath : rightPath, staged.stagingPath(0)))
-            return kFailed;
+        if (!staged.addCopyOf(names.backupPath, fromLeft ? leftPath : rightPath)) return kFailed;
         // The backed-up input is read from its copy.
         if (fromLeft) inputs.left = staged.stagingPath(0);
         if (fromRight) inputs.right = staged.stagingPath(0);

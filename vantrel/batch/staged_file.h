@@ -1,6 +1,10 @@
 // The outputs of one batch item, each written under a short hidden temporary name beside its target
 // and put in place together once every one is complete, so a failed item leaves every existing
 // target as it was. The temporary files are removed on every path that does not commit them.
+//
+// The library is handed a temporary's path as its output; its own copy of the commit layer sees a
+// live temporary of this set there and writes into it where it is, so each output is staged once
+// and this set's commit is the only one that renames anything.
 #pragma once
 
 #include <QString>
@@ -17,6 +21,10 @@ public:
     // the container from it). False when the target is refused (a folder, a file the user may not
     // write, a second name for an earlier output); nothing is then added.
     bool add(const QString& target);
+    // The same, then copies the file at `source` into the temporary file, with its permissions.
+    // False when the target is refused or the copy is not whole (its temporary then goes at the
+    // commit or when this set is destroyed).
+    bool addCopyOf(const QString& target, const QString& source);
     int size() const { return static_cast<int>(staging_.size()); }
     const QString& stagingPath(int i) const { return staging_[i]; }
     // Puts every output in place, or none; false on failure (the temporary files are then gone).
@@ -25,6 +33,9 @@ public:
     QString error() const { return QString::fromStdString(set_.error()); }
 
 private:
+    // The new member's index, or -1; its temporary file's descriptor stays open.
+    int reserve(const QString& target);
+
     output_commit::OutputSet set_;
     QStringList staging_;
 };

@@ -1,0 +1,143 @@
+#include "write_buffer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace dsp::dspfile {
+
+namespace {
+
+constexpr std::size_t buffer_bytes = std::size_t{1} << 20;
+
+}  // namespace
+
+write_buffer::write_buffer(int fd) : fd_(fd) {
+    const off_t at = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    position_ = at > 0 ? at : 0;
+}
+
+write_buffer::~write_buffer() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+SF_VIRTUAL_IO* write_buffer::callbacks() {
+    static SF_VIRTUAL_IO io = {get_filelen, seek, read, write, tell};
+    return &io;
+}
+
+void write_buffer::fail(int error) {
+    if (failed_errno_ == 0) failed_errno_ = error != 0 ? error : EIO;
+}
+
+// Once a write has failed, nothing more is written: the file is already short of what libsndfile
+// thinks it wrote, and finish() will say so.
+bool write_buffer::write_through(const unsigned char* bytes, std::size_t count) {
+    if (failed()) return false;
+    while (count > 0) {
+        const ssize_t n = ::write(fd_, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        position_ += n;
+    }
+    return true;
+}
+
+bool write_buffer::flush() {
+    const bool written = write_through(held_.get(), used_);
+    used_ = 0;
+    return written;
+}
+
+sf_count_t write_buffer::get_filelen(void* data) {
+    write_buffer& self = of(data);
+    if (!self.flush()) return -1;
+    struct stat status {};
+    if (::fstat(self.fd_, &status) != 0) {
+        self.fail(errno);
+        return -1;
+    }
+    return status.st_size;
+}
+
+sf_count_t write_buffer::seek(sf_count_t offset, int whence, void* data) {
+    write_buffer& self = of(data);
+    if (!self.flush()) return -1;
+    const off_t at = ::lseek(self.fd_, offset, whence);
+    if (at < 0) {
+        self.fail(errno);
+        return -1;
+    }
+    self.position_ = at;
+    return at;
+}
+
+sf_count_t write_buffer::read(void* buffer, sf_count_t count, void* data) {
+    write_buffer& self = of(data);
+    if (count <= 0 || !self.flush()) return 0;
+    const ssize_t n = ::read(self.fd_, buffer, static_cast<std::size_t>(count));
+    if (n < 0) {
+        self.fail(errno);
+        return 0;
+    }
+    self.position_ += n;
+    return n;
+}
+
+sf_count_t write_buffer::write(const void* buffer, sf_count_t count, void* data) {
+    write_buffer& self = of(data);
+    if (count <= 0 || self.failed()) return 0;
+    const auto* from = static_cast<const unsigned char*>(buffer);
+    auto left = static_cast<std::size_t>(count);
+    // A large piece (libsndfile passes raw writes on whole) gains nothing from a copy. The buffer
+    // is left uninitialised: only the pages it fills are ever touched.
+    if (!self.held_ && !self.no_buffer_ && left < buffer_bytes / 4) {
+        self.held_.reset(new (std::nothrow) unsigned char[buffer_bytes]);
+        self.no_buffer_ = !self.held_;
+    }
+    if (!self.held_ || left >= buffer_bytes / 4) {
+        if (!self.flush() || !self.write_through(from, left)) return 0;
+        return count;
+    }
+    while (left > 0) {
+        const std::size_t take = std::min(left, buffer_bytes - self.used_);
+        std::memcpy(self.held_.get() + self.used_, from, take);
+        self.used_ += take;
+        from += take;
+        left -= take;
+        // A failed write loses bytes libsndfile counted as written before this call; this call
+        // at least comes short, so that the file is marked incomplete at once.
+        if (self.used_ == buffer_bytes && !self.flush()) return 0;
+    }
+    return count;
+}
+
+sf_count_t write_buffer::tell(void* data) {
+    const write_buffer& self = of(data);
+    return self.position_ + static_cast<sf_count_t>(self.used_);
+}
+
+bool write_buffer::finish() {
+    const bool flushed = flush();
+    if (fd_ >= 0) {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0 && flushed) fail(errno);
+    }
+    return !failed();
+}
+
+std::string write_buffer::error_text() const {
+    return std::string("System error : ") + std::strerror(failed_errno_ != 0 ? failed_errno_ : EIO) + ".";
+}
+
+}  // namespace dsp::dspfile

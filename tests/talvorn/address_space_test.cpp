@@ -1,0 +1,196 @@
+// A job under an address-space limit (ulimit -v), for every limit from the least the job runner
+// starts under up to where the job has all the threads and buffers it wants: it ends in exact
+// outputs, or in a clean failure that says why and leaves every target as it was and no temporary
+// file; never in a signal. Such limits make thread starts and allocations fail at every step of a
+// job. The job runs in the job runner, which is built without sanitizers: their shadow memory
+// needs far more address space than any limit here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "operation_support.h"
+
+using namespace ops_test;
+
+namespace {
+
+constexpr rlim_t mebibyte = rlim_t{1} << 20;
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Every file in the folder with its bytes.
+std::map<std::string, std::string> take_snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = read_bytes(entry.path().string());
+    return files;
+}
+
+struct child_result {
+    int exit_code = -1;  // -1 when a signal ended it
+    int signal = 0;
+    std::string text;
+};
+
+// Runs the job runner with `arguments` under an address-space limit of `limit` bytes.
+child_result run_limited(rlim_t limit, const std::vector<std::string>& arguments, const std::string& log) {
+    std::vector<std::string> words = {JOB_RUNNER};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_AS, &rl);
+        ::execv(argv[0], argv.data());
+        ::_exit(126);
+    }
+    ::close(out);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    child_result result;
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.text = read_bytes(log);
+    fs::remove(log);
+    return result;
+}
+
+// The least limit, in whole mebibytes, under which the runner starts at all: it then refuses an
+// empty command line with exit code 2.
+rlim_t least_limit(const std::string& log) {
+    for (rlim_t mib = 4; mib <= 256; ++mib)
+        if (run_limited(mib * mebibyte, {"usage"}, log).exit_code == 2) return mib * mebibyte;
+    return 0;
+}
+
+struct job_case {
+    const char* name;
+    std::string operation;  // the runner's first argument
+    // Makes the inputs in the folder; returns the runner's file arguments.
+    std::function<std::vector<std::string>(const fixture::TempDir&)> files;
+};
+
+constexpr int format24 = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+constexpr long frames = 2 * 48000 + 1234;  // two one-second blocks and a part of one
+
+std::vector<std::string> stereo_to(const fixture::TempDir& dir, const std::vector<std::string>& targets) {
+    write_int_file(dir.file("s.wav"), format24, 48000, 2, frames, noise);
+    std::vector<std::string> files = {dir.file("s.wav")};
+    for (const std::string& target : targets) files.push_back(dir.file(target));
+    return files;
+}
+
+const std::vector<job_case>& job_cases() {
+    static const std::vector<job_case> cases = {
+        {"convert_resampled", "convert@44100", [](const auto& dir) { return stereo_to(dir, {"A.wav"}); }},
+        {"convert_resampled_six_channels", "convert@48000",
+         [](const fixture::TempDir& dir) {
+             write_int_file(dir.file("m.wav"), format24, 44100, 6, frames, noise);
+             return std::vector<std::string>{dir.file("m.wav"), dir.file("M.wav")};
+         }},
+        {"convert", "convert", [](const auto& dir) { return stereo_to(dir, {"A.flac"}); }},
+        {"split_resampled", "split@44100",
+         [](const auto& dir) {
+             return stereo_to(dir, {"L.wav", "R.wav"});
+         }},
+        {"split", "split",
+         [](const auto& dir) {
+             return stereo_to(dir, {"L.wav", "R.wav"});
+         }},
+        {"combine", "combine",
+         [](const fixture::TempDir& dir) {
+             write_int_file(dir.file("l.wav"), format24, 48000, 1, frames, noise);
+             write_int_file(dir.file("r.wav"), format24, 48000, 1, frames / 2, [](long f, int) { return noise(f, 1); });
+             return std::vector<std::string>{dir.file("LR.wav"), dir.file("l.wav"), dir.file("r.wav")};
+         }},
+    };
+    return cases;
+}
+
+void PrintTo(const job_case& job, std::ostream* os) { *os << job.name; }
+
+bool is_input(const std::string& name) {
+    return name == "s.wav" || name == "m.wav" || name == "l.wav" || name == "r.wav";
+}
+
+// The error text without the header lines convert writes on every call.
+std::string reason_in(const std::string& text) {
+    std::string reason = text.substr(std::min(text.find('\n'), text.size()));  // after the result line
+    const std::string header = "\ndo_convert():\n";
+    for (std::size_t at; (at = reason.find(header)) != std::string::npos;) reason.erase(at, header.size());
+    reason.erase(0, reason.find_first_not_of(" \n"));
+    return reason;
+}
+
+class AddressSpaceLimit : public ::testing::TestWithParam<job_case> {};
+
+TEST_P(AddressSpaceLimit, EndsInExactOutputsOrAFailureThatSaysWhy) {
+    const job_case& job = GetParam();
+    fixture::TempDir dir, logs;
+    std::vector<std::string> arguments = {job.operation};
+    for (const std::string& file : job.files(dir)) arguments.push_back(file);
+    const std::string log = logs.file("runner.txt");
+
+    // The exact outputs, from a run without a limit, then earlier files at the targets.
+    const child_result clean = run_limited(RLIM_INFINITY, arguments, log);
+    ASSERT_EQ(clean.exit_code, 0) << clean.text;
+    const auto exact = take_snapshot(dir.path());
+    for (const auto& [name, bytes] : exact)
+        if (!is_input(name)) std::ofstream(dir.file(name), std::ios::binary) << "an earlier file at " << name;
+    const auto before = take_snapshot(dir.path());
+
+    const rlim_t least = least_limit(log);
+    ASSERT_GT(least, 0u) << "the job runner does not start under any limit up to 256 MiB";
+    int failures = 0, successes = 0;
+    // Every mebibyte where the job's first allocations fail, then up to room for a thread stack
+    // (8 MiB) per channel worker, the reader and several blocks.
+    for (rlim_t limit = least; limit <= least + 96 * mebibyte;
+         limit += limit < least + 32 * mebibyte ? mebibyte : 3 * mebibyte) {
+        const std::string at = std::to_string(limit / mebibyte) + " MiB";
+        const child_result r = run_limited(limit, arguments, log);
+        ASSERT_EQ(r.signal, 0) << at << ": ended by signal " << r.signal << "\n" << r.text;
+        const auto after = take_snapshot(dir.path());
+        if (r.exit_code == 0) {
+            ++successes;
+            EXPECT_EQ(r.text.substr(0, 2), "11") << at << ": " << r.text;
+            EXPECT_TRUE(after == exact) << at << ": a success whose outputs are not exact";
+            for (const auto& [name, bytes] : exact)
+                if (!is_input(name)) std::ofstream(dir.file(name), std::ios::binary) << "an earlier file at " << name;
+        } else {
+            ++failures;
+            EXPECT_EQ(r.exit_code, 1) << at << ": " << r.text;
+            EXPECT_EQ(r.text.substr(0, 1), "0") << at << ": " << r.text;
+            EXPECT_FALSE(reason_in(r.text).empty()) << at << ": a failure that does not say why: " << r.text;
+            EXPECT_TRUE(after == before) << at << ": a failure that changed a target or left a file: " << r.text;
+        }
+        ASSERT_EQ(take_snapshot(dir.path()), before) << at;
+    }
+    // The table reaches from where the job cannot run to where it runs with all it wants.
+    EXPECT_GT(successes, 0);
+    std::cout << job.name << ": " << failures << " failures, " << successes << " exact successes from "
+              << least / mebibyte << " MiB\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, AddressSpaceLimit, ::testing::ValuesIn(job_cases()),
+                         [](const ::testing::TestParamInfo<job_case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+}  // namespace
