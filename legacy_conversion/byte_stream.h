@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "writeback.h"
+#include "output_commit/writeback.h"
 
 namespace legacy_conversion {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "byte_stream.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace legacy_conversion {
 

@@ -15,7 +15,7 @@
 #include "mux_error.h"
 #include "norvelle/norvelle.h"
 #include "output_check.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace norvelle {
 namespace {

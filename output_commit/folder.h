@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "file_id.h"
+#include "output_commit/file_id.h"
 
 namespace output_commit {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace output_commit {
 

@@ -1,4 +1,4 @@
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>

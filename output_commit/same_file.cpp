@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace output_commit {
 

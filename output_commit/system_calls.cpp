@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "fault_injection.h"
+#include "output_commit/fault_injection.h"
 
 namespace output_commit {
 namespace testing {

@@ -1,4 +1,4 @@
-#include "writeback.h"
+#include "output_commit/writeback.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "output_format.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace dsp {
 

@@ -1,6 +1,6 @@
 #include "output_channel_map.h"
 
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace dsp {
 

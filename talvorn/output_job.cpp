@@ -1,7 +1,7 @@
 #include "output_job.h"
 
 #include "output_channel_map.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace dsp {
 

@@ -2,7 +2,7 @@
 
 #include "chunk_walk/form.h"
 #include "header_walker.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 #include "write_buffer.h"
 
 #include <fcntl.h>

@@ -20,7 +20,7 @@
 
 #include "audio_format.h"
 #include "lossless_check.h"
-#include "writeback.h"
+#include "output_commit/writeback.h"
 
 namespace output_commit {
 class OutputSet;

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "export_cases.h"
-#include "fault_injection.h"
+#include "output_commit/fault_injection.h"
 #include "message_box.h"
 
 using namespace fixture;

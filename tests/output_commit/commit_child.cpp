@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 namespace {
 

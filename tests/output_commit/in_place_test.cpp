@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "child_process.h"
-#include "fault_injection.h"
+#include "output_commit/fault_injection.h"
 #include "folder.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 #include "temp_dir.h"
 
 namespace {

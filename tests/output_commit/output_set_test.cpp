@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "fault_injection.h"
-#include "output_set.h"
+#include "output_commit/fault_injection.h"
+#include "output_commit/output_set.h"
 #include "temp_dir.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "child_process.h"
 #include "commit_record.h"
-#include "fault_injection.h"
+#include "output_commit/fault_injection.h"
 #include "folder.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 #include "temp_dir.h"
 
 namespace {

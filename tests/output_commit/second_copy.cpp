@@ -2,7 +2,7 @@
 // program each hold one: its set stays open, holding a temporary file, until the process ends.
 #include <unistd.h>
 
-#include "output_set.h"
+#include "output_commit/output_set.h"
 
 extern "C" __attribute__((visibility("default"))) int hold_in_second_copy(const char* target) {
     static output_commit::OutputSet set;

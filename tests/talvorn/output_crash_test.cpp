@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "fault_injection.h"
+#include "output_commit/fault_injection.h"
 #include "operation_support.h"
 
 using namespace ops_test;

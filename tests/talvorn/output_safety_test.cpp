@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "fault_injection.h"
+#include "output_commit/fault_injection.h"
 #include "operation_support.h"
 
 using namespace ops_test;

@@ -11,7 +11,7 @@
 
 #include "chunk_builder.h"
 #include "operation_support.h"
-#include "output_set.h"
+#include "output_commit/output_set.h"
 #include "sndfile_ref.h"
 
 using namespace ops_test;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 class AboutBoxTest : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "batch/split_batch.h"
 #include "batch_harness.h"
 
-#include <fault_injection.h>
+#include "output_commit/fault_injection.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <writeback.h>
+#include "output_commit/writeback.h"
 
 #include <cerrno>
 #include <vector>

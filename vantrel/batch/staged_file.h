@@ -9,7 +9,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <output_set.h>
+#include "output_commit/output_set.h"
 
 class StagedFiles {
 public:

@@ -1,6 +1,6 @@
 #include "common/file_identity.h"
 
-#include <output_set.h>
+#include "output_commit/output_set.h"
 #include <sys/stat.h>
 
 bool fileExistsAt(const QString& path) {

@@ -12,7 +12,7 @@
 #include "bw64/chunk_header.h"
 #include "bw64/file_descriptor.h"
 #include "bw64/format_chunk.h"
-#include "writeback.h"
+#include "output_commit/writeback.h"
 
 namespace bw64 {
 

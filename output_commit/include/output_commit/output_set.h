@@ -45,7 +45,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_id.h"
+#include "output_commit/file_id.h"
 
 namespace output_commit {
 
