@@ -28,8 +28,8 @@ PcmFormat parse_format_chunk(const std::vector<uint8_t>& body) {
         throw Error("unsupported number of bits: " + std::to_string(format.bits_per_sample));
     if (fmt->block_align != format.block_align())
         throw Error("fmt chunk block align " + std::to_string(fmt->block_align) + " does not match " +
-                        std::to_string(format.channels) + " channels of " + std::to_string(format.bits_per_sample) +
-                        " bits");
+                    std::to_string(format.channels) + " channels of " + std::to_string(format.bits_per_sample) +
+                    " bits");
     return format;
 }
 

@@ -113,9 +113,8 @@ struct Runner {
         __m128i in[S::kIn];
         for (std::size_t g = 0; g < groups; ++g) {
             for (unsigned m = 0; m < S::kIn; ++m) {
-                const uint8_t* from =
-                    m < S::kFirstIn ? in0 + g * kIn0Step + std::size_t{16} * m
-                                    : in1 + g * kIn1Step + std::size_t{16} * (m - S::kFirstIn);
+                const uint8_t* from = m < S::kFirstIn ? in0 + g * kIn0Step + std::size_t{16} * m
+                                                      : in1 + g * kIn1Step + std::size_t{16} * (m - S::kFirstIn);
                 in[m] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
             }
             group(in, flip, out0 + g * kOut0Step, out1 + g * kOut1Step, std::make_index_sequence<S::kOut>{});

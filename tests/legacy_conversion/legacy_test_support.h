@@ -71,7 +71,8 @@ inline const ParsedChunk* find(const std::vector<ParsedChunk>& chunks, const std
 // Byte k of the sample of frame f, channel c: frames below 2^24 are told apart by widths of 3 and
 // up, and channels and byte positions always differ.
 inline uint8_t sample_byte(uint64_t frame, unsigned channel, unsigned k) {
-    return static_cast<uint8_t>((frame >> (8 * (k % 3))) ^ (uint64_t{channel} * 0x5A) ^ (uint64_t{k} * 0x33) ^ (k >= 3 ? 0xC3u : 0u));
+    return static_cast<uint8_t>((frame >> (8 * (k % 3))) ^ (uint64_t{channel} * 0x5A) ^ (uint64_t{k} * 0x33) ^
+                                (k >= 3 ? 0xC3u : 0u));
 }
 
 inline Bytes interleaved(uint64_t frames, unsigned channels, unsigned width) {
