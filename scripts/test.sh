@@ -14,6 +14,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Every C++ file keeps the house style (.clang-format); a file that differs fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# ... and its naming and bug-pattern rules (.clang-tidy files); any finding fails the run.
+bash scripts/tidy.sh build-tidy
 
 # Both builds fail on any warning, with shadowing, narrowing, sign changes and non-ISO code warned of
 # too (VANTREL_STRICT); the benchmark drivers are built here for that check only.
