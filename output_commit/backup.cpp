@@ -62,7 +62,7 @@ bool copy_bytes(int from, int to, off_t size) {
     }
     std::vector<char> buffer;
     while (done < size) {
-        if (buffer.empty()) buffer.resize(256 * 1024);
+        if (buffer.empty()) buffer.resize(std::size_t{256} * 1024);
         const ssize_t got = ::pread(from, buffer.data(),
                                     std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(size - done)), done);
         if (got < 0 && errno == EINTR) continue;

@@ -46,8 +46,8 @@ Bytes audio_id(uint16_t track, const std::string& uid, const std::string& track_
 }
 
 TEST(Reader, WalksChunksBeforeAndAfterDataWithOddSizesAndDuplicates) {
-    const Bytes samples = counting_bytes(2 * 2 * 5);       // 5 frames of 16-bit stereo
-    const Bytes list1 = fixture::text("INFOfirst list!");  // 15 bytes: odd, padded
+    const Bytes samples = counting_bytes(std::size_t{2} * 2 * 5);  // 5 frames of 16-bit stereo
+    const Bytes list1 = fixture::text("INFOfirst list!");          // 15 bytes: odd, padded
     const Bytes list2 = fixture::text("INFOsecond");
     Bytes file =
         fixture::riff({chunk("JUNK", Bytes(28, 0)), chunk("fmt ", fixture::fmt_body(2, 48000, 16)),
@@ -77,11 +77,11 @@ TEST(Reader, WalksChunksBeforeAndAfterDataWithOddSizesAndDuplicates) {
 }
 
 TEST(Reader, ReadsFramesSequentiallyInBlocks) {
-    const Bytes samples = counting_bytes(3 * 3 * 7);  // 7 frames of 24-bit, 3 channels
+    const Bytes samples = counting_bytes(std::size_t{3} * 3 * 7);  // 7 frames of 24-bit, 3 channels
     auto r = read_bytes(fixture::wav(3, 44100, 24, samples));
     ASSERT_EQ(r.frame_count(), 7u);
     Bytes got;
-    std::vector<uint8_t> block(3 * 9 * 3);
+    std::vector<uint8_t> block(std::size_t{3} * 9 * 3);
     for (uint64_t expected : {3u, 3u, 1u, 0u}) {
         uint64_t n = r.read_pcm(block.data(), 3);
         EXPECT_EQ(n, expected);
@@ -98,8 +98,8 @@ TEST(Reader, IgnoresAPartialFrameAtTheEndOfData) {
 }
 
 TEST(Reader, AcceptsExtensiblePcm) {
-    auto r = read_bytes(fixture::riff(
-        {chunk("fmt ", fixture::fmt_extensible_body(6, 48000, 24, 0x3F)), chunk("data", counting_bytes(6 * 3 * 2))}));
+    auto r = read_bytes(fixture::riff({chunk("fmt ", fixture::fmt_extensible_body(6, 48000, 24, 0x3F)),
+                                       chunk("data", counting_bytes(std::size_t{6} * 3 * 2))}));
     EXPECT_EQ(r.channels(), 6);
     EXPECT_EQ(r.bits_per_sample(), 24);
     EXPECT_EQ(r.frame_count(), 2u);
@@ -158,7 +158,7 @@ TEST(Reader, TheFirstChnaWins) {
 class Rf64Forms : public testing::TestWithParam<const char*> {};
 
 TEST_P(Rf64Forms, TakesDataAndTableSizesFromDs64) {
-    const Bytes samples = counting_bytes(2 * 2 * 4);
+    const Bytes samples = counting_bytes(std::size_t{2} * 2 * 4);
     const Bytes axml = fixture::text("<adm/>");
     Bytes file = fixture::rf64(
         {chunk("ds64", fixture::ds64_body(0, samples.size(), 4, {{"axml", axml.size()}})),
@@ -371,11 +371,11 @@ TEST(Reader, RefusesAFifoAtOnce) {
 TEST(Reader, ReportsFewerFramesWhenTheFileShrinksAfterOpening) {
     TempDir dir;
     const std::string path = dir.file("shrinks.wav");
-    fixture::write_file(path, fixture::wav(2, 48000, 16, counting_bytes(4 * 100)));
+    fixture::write_file(path, fixture::wav(2, 48000, 16, counting_bytes(std::size_t{4} * 100)));
     bw64::Reader r(path);
     ASSERT_EQ(r.frame_count(), 100u);
     ASSERT_EQ(::truncate(path.c_str(), 44 + 4 * 30 + 2), 0);  // 30 frames and half of one remain
-    std::vector<uint8_t> block(4 * 64);
+    std::vector<uint8_t> block(std::size_t{4} * 64);
     EXPECT_EQ(r.read_pcm(block.data(), 64), 30u);
     EXPECT_EQ(r.frame_position(), 30u);
     EXPECT_FALSE(r.at_end());

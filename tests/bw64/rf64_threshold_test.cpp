@@ -44,7 +44,7 @@ std::optional<Layout> layout_for(uint64_t form_size) {
 // Writes a file of that layout to `fd` through the writer and returns whether it became RF64.
 bool write_layout(bw64::FileDescriptor fd, const Layout& layout, bw64::WriterOptions options) {
     bw64::Writer writer(std::move(fd), "boundary.wav", kMono24, options);
-    std::vector<uint8_t> block(3 * (1 << 20), 0x5A);
+    std::vector<uint8_t> block(std::size_t{3} << 20, 0x5A);
     for (uint64_t left = layout.frames; left > 0;) {
         const uint64_t n = std::min<uint64_t>(left, block.size() / 3);
         EXPECT_EQ(writer.write_pcm(block.data(), n), n);

@@ -229,13 +229,13 @@ TEST(Writer, AShortWriteIsAnError) {
     TempDir dir;
     const std::string path = dir.file("full.wav");
     bw64::Writer writer(path, bw64::PcmFormat{2, 48000, 16});
-    Bytes block(64 * 1024, 1);
+    Bytes block(std::size_t{64} * 1024, 1);
 
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
-    small.rlim_cur = 16 * 1024;
+    small.rlim_cur = rlim_t{16} * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool threw = false;
     try {
@@ -256,7 +256,7 @@ TEST(WriterLarge, PromotesAFileAbove4GiB) {
     const std::string path = dir.file("huge.wav");
     const bw64::PcmFormat format{2, 48000, 16};
     const uint64_t frames = (4'400'000'000ull) / 4;
-    std::vector<uint8_t> block(4 * 1024 * 1024);
+    std::vector<uint8_t> block(std::size_t{4} * 1024 * 1024);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);
     {
         bw64::Writer writer(path, format);

@@ -206,7 +206,7 @@ TEST(Form, TellsTheFormsApart) {
          0},
         {"Ogg", bytes_of(std::string("OggS\x00\x02\x00\x00\x00\x00\x00\x00", 12)), false, {}, false, 0, "", {}, 0},
         {"LowerCaseRiff", bytes_of(std::string("riff\x10\x00\x00\x00WAVE", 12)), false, {}, false, 0, "", {}, 0},
-        {"ShortRiff", bytes_of(std::string("RIFF\x10\x00\x00WAV", 11)), false, {}, false, 0, "", {}, 0},
+        {"ShortRiff", bytes_of(std::string("RIFF\x10\x00\x00\x00WAV", 11)), false, {}, false, 0, "", {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

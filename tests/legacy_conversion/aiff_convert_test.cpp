@@ -124,7 +124,7 @@ TEST(AiffToWaveEdges, SoundDataOffsetBytesAreNotSamples) {
     fixture::TempDir dir;
     const Coding coding{"AIFF", "", 16};
     const std::string in = dir / "in.aiff";
-    fixture::write_file(in, make_aiff(coding, 2, 100, 44100, /*ssndOffset=*/6));
+    fixture::write_file(in, make_aiff(coding, 2, 100, 44100, /*ssnd_offset=*/6));
     ASSERT_EQ(ConvertAIFF2WAVE(in.c_str(), (dir / "o.wav").c_str()), 1);
     EXPECT_EQ(wave_data(fixture::read_file(dir / "o.wav")), sox_wave_data(in, dir / "sox.wav"));
     ASSERT_EQ(SplitAIFF2WAVE(in.c_str(), (dir / "l.wav").c_str(), (dir / "r.wav").c_str()), 1);

@@ -35,7 +35,7 @@ TEST(AiffCommon, CodingsByCompressionType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.bits));
         const Bytes body = fixture::comm_aifc_body(2, 100, c.bits, 44100, c.type, "name");
-        const auto common = parse_aiff_common(body, /*isAifc=*/true);
+        const auto common = parse_aiff_common(body, /*is_aifc=*/true);
         ASSERT_EQ(common.has_value(), c.coding.has_value());
         if (common) {
             EXPECT_EQ(common->coding, *c.coding);

@@ -50,7 +50,7 @@ TEST(SplitAiffToAiff, TwentyFourBitStereoLayout) {
 TEST(SplitAiffToAiff, SoundDataOffsetBytesAreNotSamples) {
     fixture::TempDir dir;
     const Coding coding{"AIFF", "", 16};
-    const SplitFiles out = split(dir, make_aiff(coding, 2, 100, 44100, /*ssndOffset=*/6));
+    const SplitFiles out = split(dir, make_aiff(coding, 2, 100, 44100, /*ssnd_offset=*/6));
     const Bytes source = interleaved(coding, 2, 100);
     const auto left = list_chunks(out.left, true);
     ASSERT_EQ(left.size(), 2u);
@@ -91,7 +91,7 @@ TEST(SplitAiffToAiff, IntegerCodingsDecodeLikeTheSource) {
     for (const Coding& coding : codings) {
         SCOPED_TRACE(coding.name());
         fixture::TempDir dir;
-        const SplitFiles out = split(dir, make_aiff(coding, 2, 257, 96000, /*ssndOffset=*/4));
+        const SplitFiles out = split(dir, make_aiff(coding, 2, 257, 96000, /*ssnd_offset=*/4));
         EXPECT_EQ(std::string(out.left.begin() + 8, out.left.begin() + 12), "AIFF");
         const Bytes reference = sox_wave_data(dir / "in.aiff", dir / "ref.wav");
         EXPECT_EQ(sox_wave_data(dir / "l.aiff", dir / "l.wav"), channel_of(reference, 2, coding.width(), 0));

@@ -92,7 +92,7 @@ TEST(ExtendedRate, DecodingRoundsAndIgnoresTheRest) {
 TEST(ExtendedRate, RoundTripOverManyRates) {
     // Every rate up to 2^20, then a sweep with a prime stride up to the largest 32-bit value.
     for (uint32_t rate = 2; rate < (1u << 20); ++rate) ASSERT_EQ(ExtendedToRate(encode(rate).data()), rate);
-    for (uint64_t rate = 1u << 20; rate <= 0xFFFFFFFFull; rate += 7919 * 131) {
+    for (uint64_t rate = 1u << 20; rate <= 0xFFFFFFFFull; rate += uint64_t{7919} * 131) {
         ASSERT_EQ(ExtendedToRate(encode(static_cast<uint32_t>(rate)).data()), rate);
     }
     for (uint32_t rate : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu})

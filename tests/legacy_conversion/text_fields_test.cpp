@@ -107,7 +107,7 @@ TEST(TextFields, RoundTripOfEveryBmpCharacterAndSomeAbove) {
         const std::u16string piece = text.substr(start, 60) + u"\U00010348";
         char narrow[300];
         shrinkField(piece.c_str(), narrow);
-        std::u16string back(2 * 300, u'\0');
+        std::u16string back(std::size_t{2} * 300, u'\0');
         ASSERT_GT(expandField(back.data(), narrow), 0);
         EXPECT_EQ(std::u16string(back.c_str()), piece);
     }

@@ -43,7 +43,7 @@ std::vector<Refusal> refusals() {
             fixture::write_file(d.file("in.wav"), wav);
         };
     };
-    const Bytes four_frames(4 * 4 * 3, 1);
+    const Bytes four_frames(std::size_t{4} * 4 * 3, 1);
     return {
         {"MoreWavChannels", both(master_bytes(4), wav_bytes(5)), MuxChannelCount,
          "Wave file channel count needs to be less than or equal to BWF ADM channels.\r\n"},
@@ -285,7 +285,7 @@ TEST(Failures, AShortWriteFailsAndLeavesNoOutput) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
+    small.rlim_cur = rlim_t{64} * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     LogCapture log;
     const int result =

@@ -75,7 +75,7 @@ TEST_P(AddressSpaceLimit, AMuxFailsCleanlyOrSucceedsExactly) {
     const auto wav_bits = static_cast<uint16_t>(GetParam());
     TempDir dir;
     TempDir logs;
-    const uint64_t frames = 48000 * 5;
+    const uint64_t frames = uint64_t{48000} * 5;
     fixture::write_file(dir.file("master.wav"), fixture::wav(16, 48000, 24, noise(frames * 48, 1), {},
                                                              {fixture::chunk("chna", chna_with(16))}));
     fixture::write_file(dir.file("in.wav"), fixture::wav(2, 48000, wav_bits, noise(frames * wav_bits / 4, 2)));
@@ -122,7 +122,7 @@ TEST(Subprocess, PeakResidentMemoryStaysUnder64MiB) {
         uint16_t wav_channels;
         uint16_t wav_bits;
     };
-    const uint64_t frames = 48000 * 3;  // 70 MiB of 128 channels of 32 bits
+    const uint64_t frames = uint64_t{48000} * 3;  // 70 MiB of 128 channels of 32 bits
     for (const Case& c : {Case{"SameDepth", 2, 32}, Case{"OtherDepth", 64, 24}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;

@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command != "hold") return 2;
-    using hold_function = int (*)(const char*);
-    hold_function hold_in_copy = nullptr;
+    using HoldFunction = int (*)(const char*);
+    HoldFunction hold_in_copy = nullptr;
     if (!copy_library.empty()) {
         void* second_copy = ::dlopen(copy_library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (second_copy) hold_in_copy = reinterpret_cast<hold_function>(::dlsym(second_copy, "hold_in_second_copy"));
+        if (second_copy) hold_in_copy = reinterpret_cast<HoldFunction>(::dlsym(second_copy, "hold_in_second_copy"));
         if (!hold_in_copy || args.empty()) return std::fprintf(stderr, "no second copy: %s\n", ::dlerror()), 1;
     }
     std::string in_copy;

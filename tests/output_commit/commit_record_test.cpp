@@ -97,7 +97,7 @@ std::string with(const std::function<void(CommitRecord&)>& change) {
     return encode_record(record);
 }
 
-const Wrong wrong_records[] = {
+const Wrong kWrongRecords[] = {
     {"ChecksumOfOtherBytes", [] { return replaced(encode_record(two_members()), "new 2049 1001 ", "new 2049 1002 "); }},
     {"BytesAfterTheEnd", [] { return encode_record(two_members()) + "\n"; }},
     {"AnotherVersion", [] { return signed_text(replaced(encode_record(two_members()), "set 1\n", "set 2\n")); }},
@@ -149,7 +149,7 @@ TEST_P(WrongRecord, IsRefused) {
     EXPECT_FALSE(decode_record(bytes).has_value()) << bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrongRecord, ::testing::ValuesIn(wrong_records),
+INSTANTIATE_TEST_SUITE_P(Cases, WrongRecord, ::testing::ValuesIn(kWrongRecords),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

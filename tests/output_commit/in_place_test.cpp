@@ -55,12 +55,12 @@ std::string temporary_of_l(const fixture::TempDir& dir) {
     return found;
 }
 
-using hold_function = int (*)(const char*);
+using HoldFunction = int (*)(const char*);
 
 // The second copy of the layer, as libtalvorn.so holds one beside the program's.
-hold_function second_copy() {
+HoldFunction second_copy() {
     static void* library = ::dlopen(SECOND_COPY, RTLD_NOW | RTLD_LOCAL);
-    return library ? reinterpret_cast<hold_function>(::dlsym(library, "hold_in_second_copy")) : nullptr;
+    return library ? reinterpret_cast<HoldFunction>(::dlsym(library, "hold_in_second_copy")) : nullptr;
 }
 
 // Whoever holds the target's name while the test's set writes it.
@@ -73,7 +73,7 @@ struct TargetCase {
     bool in_place;
 };
 
-const TargetCase target_cases[] = {
+const TargetCase kTargetCases[] = {
     {"LiveTemporaryOfAnotherSet", Holder::another_set, "", true},
     {"LiveTemporaryOfTheSecondCopy", Holder::second_copy, "", true},
     {"LiveTemporaryOfAnotherProcess", Holder::another_process, "", true},
@@ -151,7 +151,7 @@ TEST_P(TargetKind, OnlyAnotherSetsLiveTemporaryIsWrittenInPlace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, TargetKind, ::testing::ValuesIn(target_cases),
+INSTANTIATE_TEST_SUITE_P(Targets, TargetKind, ::testing::ValuesIn(kTargetCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A set's own temporary is no other set's: named as a later target, it is the earlier output's file.

@@ -147,7 +147,7 @@ struct StopCase {
     const char* whole;
 };
 
-const StopCase stop_cases[] = {
+const StopCase kStopCases[] = {
     {"NothingRenamed", true, false, 0, true, "old"},
     {"OneRenamed", true, false, 1, true, "old"},
     {"OneRenamedFoundThroughTheOther", true, false, 1, false, "old"},
@@ -181,7 +181,7 @@ TEST_P(StoppedSetTest, EndsWholeWithNoHiddenFileLeft) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, StoppedSetTest, ::testing::ValuesIn(stop_cases),
+INSTANTIATE_TEST_SUITE_P(Moments, StoppedSetTest, ::testing::ValuesIn(kStopCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct RecoveryTest : ::testing::Test {

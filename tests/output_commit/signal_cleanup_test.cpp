@@ -28,7 +28,7 @@ struct Ending {
     std::vector<std::string> options;
 };
 
-const Ending endings[] = {
+const Ending kEndings[] = {
     {"Interrupt", SIGINT, {}},
     {"Terminate", SIGTERM, {}},
     {"HangUp", SIGHUP, {}},
@@ -56,7 +56,7 @@ TEST_P(SignalEnding, RemovesEveryLiveTemporaryAndEndsTheProcessByTheSignal) {
     EXPECT_EQ(get(dir / "L.wav"), "old left");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding, ::testing::ValuesIn(endings),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding, ::testing::ValuesIn(kEndings),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The process goes on after an ignored signal: nothing of it is removed, and it ends normally.
