@@ -14,9 +14,13 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -D
 mapfile -t generated < <(ninja -C "$build" -t targets all | grep -oE '^[^:]+_autogen: phony' | cut -d: -f1 | sort -u)
 if [ "${#generated[@]}" -gt 0 ]; then ninja -C "$build" "${generated[@]}" >/dev/null; fi
 
+# The fuzz targets build only in a fuzz configuration: a second database, configured, never built.
+CC=clang CXX=clang++ cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVANTREL_FUZZ=ON >/dev/null
+
 # Our sources only: not the build folders' generated files.
 root=$(pwd)
-mapfile -t files < <(python3 - "$build/compile_commands.json" "$root" "$filter" <<'PY'
+list_files() {
+  python3 - "$1/compile_commands.json" "$root" "$2" <<'PY'
 import json, os, re, sys
 entries, root, pattern = json.load(open(sys.argv[1])), sys.argv[2] + "/", re.compile(sys.argv[3])
 seen = set()
@@ -28,12 +32,23 @@ for entry in entries:
     seen.add(rel)
     print(path)
 PY
-)
-echo "clang-tidy over ${#files[@]} files"
+}
+mapfile -t files < <(list_files "$build" "$filter" | grep -v "^$root/fuzz/")
+mapfile -t fuzz_files < <(list_files "$build/fuzz" "$filter" | grep "^$root/fuzz/" || true)
+echo "clang-tidy over $((${#files[@]} + ${#fuzz_files[@]})) files"
 # -quiet keeps the output to the findings themselves; run-clang-tidy exits non-zero on any.
-run-clang-tidy -p "$build" -j "$jobs" -quiet "${files[@]}" > "$build/tidy.log" 2>&1 || {
-  grep -E 'warning:|error:' -A3 "$build/tidy.log" | grep -v '^clang-tidy-' | head -n 200
+status=0
+: > "$build/tidy.log"
+# (run-clang-tidy given no files would check the whole database)
+if [ "${#files[@]}" -gt 0 ]; then
+  run-clang-tidy -p "$build" -j "$jobs" -quiet "${files[@]}" >> "$build/tidy.log" 2>&1 || status=1
+fi
+if [ "${#fuzz_files[@]}" -gt 0 ]; then
+  run-clang-tidy -p "$build/fuzz" -j "$jobs" -quiet "${fuzz_files[@]}" >> "$build/tidy.log" 2>&1 || status=1
+fi
+if [ "$status" -ne 0 ]; then
+  sed 's/\x1b\[[0-9;]*m//g' "$build/tidy.log" | grep -E 'warning:|error:' -A3 | grep -v '^clang-tidy-' | head -n 200
   echo "clang-tidy: findings above (full log: $build/tidy.log)"
   exit 1
-}
+fi
 echo "clang-tidy: no findings"

@@ -34,7 +34,7 @@ struct Scene {
         // Blocks of a few frames, so block edges and the tail loop run on tiny inputs.
         norvelle::set_memory_status_query([] {
             norvelle::MemoryStatus s;
-            s.available_physical = 48 * 4 * 3;
+            s.available_physical = uint64_t{48} * 4 * 3;
             return s;
         });
     }
