@@ -1,5 +1,6 @@
 // Reads a RIFF, RF64 or BW64 WAVE file of integer PCM: its format, its chunk list in file order,
 // its chna and axml chunks, and its samples in sequential blocks of frames.
+// Every failure (open, parse, read) throws bw64::Error with the reason (error.h).
 #pragma once
 
 #include <cstdint>

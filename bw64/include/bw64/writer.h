@@ -1,6 +1,7 @@
 // Writes a WAVE file of integer PCM: RIFF header, a JUNK chunk that reserves room for ds64, a
 // 16-byte PCM fmt chunk, the data chunk, then the chunks handed to it, each padded to even size.
 // At close the file becomes RF64 when the form or the data reaches the 32-bit limit.
+// Every failure throws bw64::Error with the reason (error.h).
 #pragma once
 
 #include <cstdint>

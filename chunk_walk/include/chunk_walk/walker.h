@@ -2,7 +2,8 @@
 // walker does no I/O: the caller reads the header bytes at next_position() however it reads its
 // file, and decides for itself what a chunk that runs past the end of the file means. Every
 // position is 64-bit and checked: the next header starts at the end of the current body plus its
-// padding, so the walk only moves forward and ends.
+// padding, so the walk only moves forward and ends. Nothing here throws: the end of the walk, a
+// header that cannot be read or a size that would overflow all give an empty optional.
 #pragma once
 
 #include <cstdint>
