@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace dsp {
+namespace talvorn {
 
 void audio_format::rebuild_layout() {
     layout.clear();
@@ -74,4 +74,4 @@ int plain_sample_bytes(int format) {
     }
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -2,7 +2,7 @@
 
 #include <sndfile.h>
 
-namespace dsp {
+namespace talvorn {
 
 const std::array<speaker, 18> speaker_table = {{
     {"L", SF_CHANNEL_MAP_LEFT},
@@ -68,4 +68,4 @@ int mask_to_channel_map(int* map, int map_size, int mask) {
     return written;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace dsp {
+namespace talvorn {
 
 struct speaker {
     const char* label;
@@ -21,4 +21,4 @@ int channel_map_to_mask(const int* map, int channels);
 // writes at most map_size entries and touches nothing else. Returns the entries written.
 int mask_to_channel_map(int* map, int map_size, int mask);
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -9,7 +9,7 @@
 #include "read_ahead.h"
 #include "sample_io.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -183,4 +183,4 @@ bool dsp_context::do_combine() {
     return combine_blocks(*this, total_channels) && job.finish() && result;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

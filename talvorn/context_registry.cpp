@@ -5,7 +5,7 @@
 #include <new>
 #include <unordered_map>
 
-namespace dsp::registry {
+namespace talvorn::registry {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::unique_ptr<dsp_context> release(int handle) {
     return context;
 }
 
-}  // namespace dsp::registry
+}  // namespace talvorn::registry

@@ -10,7 +10,7 @@
 #include "resampler.h"
 #include "sample_io.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -222,4 +222,4 @@ bool dsp_context::do_inline() {
     return job.finish() && result;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -6,7 +6,7 @@
 #include "output_format.h"
 #include "output_commit/output_set.h"
 
-namespace dsp {
+namespace talvorn {
 
 dsp_context::dsp_context() { reset(); }
 
@@ -186,4 +186,4 @@ void dsp_context::report_open_failure(int index, output_role role, const std::st
                          own_line);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -20,7 +20,7 @@ namespace output_commit {
 class OutputSet;
 }
 
-namespace dsp {
+namespace talvorn {
 
 // The largest int: every kind of metadata is written.
 inline constexpr int default_info_level = 2147483647;
@@ -172,4 +172,4 @@ private:
     void reset();
 };
 
-}  // namespace dsp
+}  // namespace talvorn

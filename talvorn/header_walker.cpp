@@ -8,7 +8,7 @@
 #include "chunk_walk/form.h"
 #include "chunk_walk/walker.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -191,4 +191,4 @@ std::optional<data_extent> find_sample_data(const unsigned char* bytes, size_t s
     return find_sample_data(reader, size);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace dsp {
+namespace talvorn {
 
 struct data_extent {
     uint64_t offset = 0;  // first byte of sample data from the start of the file
@@ -30,4 +30,4 @@ bool whole_size_agrees(const byte_reader& read, uint64_t file_size);
 // The same over bytes in memory.
 std::optional<data_extent> find_sample_data(const unsigned char* bytes, size_t size);
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -13,7 +13,7 @@
 #include "dsp_context.h"
 #include "header_walker.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -186,4 +186,4 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
     return true;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 namespace {
 
@@ -79,4 +79,4 @@ void sample_digest::add(const short* samples, std::size_t count) {
     samples_ += count;
 }
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

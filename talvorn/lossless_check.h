@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 // Bits per sample that a lossless codec (FLAC, ALAC) of this format keeps; 0 for every other one.
 int lossless_bits(int format);
@@ -37,4 +37,4 @@ private:
     uint64_t samples_ = 0;
 };
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

@@ -2,7 +2,7 @@
 
 #include "output_commit/output_set.h"
 
-namespace dsp {
+namespace talvorn {
 
 const char* operation_prefix(output_role role) {
     switch (role) {
@@ -78,4 +78,4 @@ void report_write_failure(dsp_context& context, int index, const char* prefix) {
                                  "libsndfile", text);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

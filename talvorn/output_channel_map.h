@@ -7,7 +7,7 @@
 
 #include "dsp_context.h"
 
-namespace dsp {
+namespace talvorn {
 
 // "do_split(): " and so on: the prefix of the operation's own messages.
 const char* operation_prefix(output_role role);
@@ -38,4 +38,4 @@ void report_write_failure(dsp_context& context, int index, const char* prefix);
 // Appends "<prefix>Could not read input file \"path\".\n[libsndfile]:<text>\n".
 void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input, const char* prefix);
 
-}  // namespace dsp
+}  // namespace talvorn

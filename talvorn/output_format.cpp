@@ -8,7 +8,7 @@
 
 #include "sndfile_ref.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -144,4 +144,4 @@ int container_for_media_type(int media_type) {
     return media_type;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -3,7 +3,7 @@
 #include "output_channel_map.h"
 #include "output_commit/output_set.h"
 
-namespace dsp {
+namespace talvorn {
 
 output_job::output_job(dsp_context& context, output_role role) : context_(context), role_(role) {
     context_.job_set = std::make_unique<output_commit::OutputSet>();
@@ -82,4 +82,4 @@ bool output_job::finish() {
     return ok;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -8,7 +8,7 @@
 
 #include "dsp_context.h"
 
-namespace dsp {
+namespace talvorn {
 
 class output_job {
 public:
@@ -36,4 +36,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -3,7 +3,7 @@
 
 #include "dsp_context.h"
 
-namespace dsp {
+namespace talvorn {
 
 string_list dsp_context::read_strings(const dspfile::SNDFILE_handle& file) {
     string_list strings;
@@ -56,4 +56,4 @@ bool dsp_context::write_output_metadata(int index) {
     return ok;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

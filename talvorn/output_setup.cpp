@@ -8,7 +8,7 @@
 #include "output_format.h"
 #include "output_size.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
     return true;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

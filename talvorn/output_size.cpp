@@ -4,7 +4,7 @@
 
 #include "sndfile_ref.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -79,4 +79,4 @@ int format_for_size(int format, uint64_t data_bytes, uint64_t riff_limit) {
     return 0;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

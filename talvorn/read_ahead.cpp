@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -92,4 +92,4 @@ void read_ahead(const std::function<bool(int slot)>& read, const std::function<b
     }
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -5,7 +5,7 @@
 
 #include "address_space.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -67,4 +67,4 @@ const char* resampler::process(unsigned channel, const float* in, std::size_t in
     return soxr_process(channels_[channel], in, in == nullptr ? 0 : in_frames, nullptr, out, out_capacity, &out_done);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dsp {
+namespace talvorn {
 
 class resampler {
 public:
@@ -60,4 +60,4 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
                               std::size_t out_block_frames, resampler::output_layout layout,
                               const float_frame_reader& read, const float_frame_writer& write);
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -28,7 +28,7 @@
 #include "address_space.h"
 #include "resampler.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -384,4 +384,4 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
     return stages.outcome;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

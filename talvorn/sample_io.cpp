@@ -6,7 +6,7 @@
 #include "audio_format.h"
 #include "sample_shuffle/sample_shuffle.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -209,4 +209,4 @@ void fill_silence(void* block, int channels, std::size_t first_frame, std::size_
                 (end_frame - first_frame) * frame_bytes);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

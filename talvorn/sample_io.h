@@ -6,7 +6,7 @@
 
 #include "sndfile_ref.h"
 
-namespace dsp {
+namespace talvorn {
 
 enum class sample_form {
     raw,      // the file's own bytes, for inputs and outputs that store samples identically
@@ -66,4 +66,4 @@ void interleave(const void* const* from, const int* from_channels, int sources, 
 void fill_silence(void* block, int channels, std::size_t first_frame, std::size_t end_frame,
                   const sample_layout& layout);
 
-}  // namespace dsp
+}  // namespace talvorn

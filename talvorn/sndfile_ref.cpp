@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 namespace {
 
@@ -486,4 +486,4 @@ int format_check(int format, int channels, int samplerate) {
     return sf_format_check(&info);
 }
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

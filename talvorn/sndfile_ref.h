@@ -26,7 +26,7 @@ namespace output_commit {
 class OutputSet;
 }
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 class write_buffer;
 
@@ -156,4 +156,4 @@ audio_format make_audio_format(const SNDFILE_handle& file);
 // libsndfile can write the combination.
 int format_check(int format, int channels, int samplerate);
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

@@ -11,7 +11,7 @@
 #include "sample_io.h"
 #include "split_output_name.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -216,4 +216,4 @@ bool dsp_context::do_split() {
     return moved && job.finish() && result;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::string write_buffer::error_text() const {
     return std::string("System error : ") + std::strerror(failed_errno_ != 0 ? failed_errno_ : EIO) + ".";
 }
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 class write_buffer {
 public:
@@ -56,4 +56,4 @@ private:
     int failed_errno_ = 0;
 };
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

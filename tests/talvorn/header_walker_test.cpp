@@ -9,7 +9,7 @@ namespace {
 using fixture::Bytes;
 using namespace fixture;
 
-std::optional<dsp::data_extent> walk(const Bytes& bytes) { return dsp::find_sample_data(bytes.data(), bytes.size()); }
+std::optional<talvorn::data_extent> walk(const Bytes& bytes) { return talvorn::find_sample_data(bytes.data(), bytes.size()); }
 
 void expect_extent(const Bytes& file, uint64_t offset, uint64_t length) {
     auto extent = walk(file);

@@ -30,7 +30,7 @@ struct probe_values {
         std::memset(&bext, 0x5A, sizeof bext);
         std::memset(&umid, 0x5A, sizeof umid);
     }
-    bool probe(dsp::dsp_context& context, const std::string& path) {
+    bool probe(talvorn::dsp_context& context, const std::string& path) {
         return context.add_input_ex(path.c_str(), channels, bits, block_align, samplerate, is_float, big_endian,
                                     data_offset, data_length, has_bext, major_type, bext, umid, channel_mask);
     }
@@ -139,7 +139,7 @@ TEST_P(ProbeTable, GivesEveryOutValue) {
     auto path = folder.file(c.file_name);
     auto samples = talvorn_test::write_sound_file(path, c.spec);
 
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     probe_values v;
     ASSERT_TRUE(v.probe(context, path)) << context.error_text;
     EXPECT_EQ(context.error_text, "");
@@ -260,7 +260,7 @@ TEST_P(ProbeFailure, GivesOneMessageAndWritesNothing) {
     const auto& c = GetParam();
     fixture::TempDir folder;
     auto path = c.make(folder);
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     probe_values v;
     EXPECT_FALSE(v.probe(context, path));
     auto expected = c.message(path);
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ProbeFailure, testing::ValuesIn(failure_cases),
                          });
 
 TEST(ProbeFailure, NullPathIsNotFound) {
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     probe_values v;
     EXPECT_FALSE(context.add_input_ex(nullptr, v.channels, v.bits, v.block_align, v.samplerate, v.is_float,
                                       v.big_endian, v.data_offset, v.data_length, v.has_bext, v.major_type, v.bext,
@@ -305,7 +305,7 @@ TEST(ProbeBext, ALongCodingHistoryIsClampedSoTheRecordCanBeWrittenAgain) {
     fixture::write_file(
         path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
 
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     probe_values v;
     ASSERT_TRUE(v.probe(context, path)) << context.error_text;
     EXPECT_EQ(v.has_bext, 1);
@@ -328,7 +328,7 @@ TEST(ProbeBext, AHistoryThatFitsIsLeftAlone) {
     std::string history(256, 'k');
     fixture::write_file(
         path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     probe_values v;
     ASSERT_TRUE(v.probe(context, path));
     EXPECT_EQ(v.has_bext, 1);
@@ -343,7 +343,7 @@ TEST(ProbeUmid, OnlyAChunkOfExactly24BytesCounts) {
         fixture::Bytes data(size);
         for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i + 1);
         fixture::write_file(path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("umid", data)}));
-        dsp::dsp_context context;
+        talvorn::dsp_context context;
         probe_values v;
         ASSERT_TRUE(v.probe(context, path)) << context.error_text;
         UMID_CHUNK expected{};
@@ -360,7 +360,7 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     auto aiff_path = folder.file("offset.aif");
     fixture::write_file(aiff_path, fixture::aiff({fixture::chunk("COMM", fixture::comm_body(2, 100, 16, 44100)),
                                                   fixture::chunk("SSND", fixture::ssnd_body(samples, 12))}));
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     probe_values v;
     ASSERT_TRUE(v.probe(context, aiff_path)) << context.error_text;
     auto bytes = fixture::read_file(aiff_path);
@@ -401,7 +401,7 @@ TEST(ProbeBw64, IsReadAsTheRf64FileItIsLaidOutAs) {
                                              fixture::chunk("fmt ", fixture::fmt_body(2, 48000, 16)),
                                              fixture::chunk_lying("data", pcm, 0xFFFFFFFF)},
                                             "BW64"));
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     probe_values v;
     ASSERT_TRUE(v.probe(context, path)) << context.error_text;
     EXPECT_EQ(v.channels, 2);
@@ -425,7 +425,7 @@ TEST(ProbeContext, TwoProbesGiveTwoInputsAndTheSecondIsTheDefault) {
     fixture::TempDir folder;
     talvorn_test::write_sound_file(folder.file("a.wav"), spec(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2));
     talvorn_test::write_sound_file(folder.file("b.aif"), spec(SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 3));
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     int channels = 0;
     ASSERT_TRUE(context.add_input(folder.file("a.wav").c_str(), channels));
     EXPECT_EQ(channels, 2);

@@ -10,8 +10,8 @@
 
 namespace {
 
-dsp::audio_format descriptor(int channels, int bits, int samplerate, bool is_float) {
-    dsp::audio_format f;
+talvorn::audio_format descriptor(int channels, int bits, int samplerate, bool is_float) {
+    talvorn::audio_format f;
     f.channels = channels;
     f.bits = bits;
     f.samplerate = samplerate;
@@ -51,7 +51,7 @@ std::string case_name(const choice_case& c) {
 
 TEST_P(ChooseOutputFormat, GivesTheFirstAcceptedEncoding) {
     const auto& c = GetParam();
-    EXPECT_EQ(dsp::choose_output_format(c.extension, descriptor(c.channels, c.bits, c.samplerate, c.is_float),
+    EXPECT_EQ(talvorn::choose_output_format(c.extension, descriptor(c.channels, c.bits, c.samplerate, c.is_float),
                                         c.sub_format, c.container),
               c.expected)
         << c.extension << " " << c.bits << " bits";
@@ -111,31 +111,31 @@ TEST(ContainerForExtension, FollowsTheTable) {
           entry{".oga", 0x200000},  entry{".mpc", 0x210000},  entry{".raw", 0x040000},  entry{".pcm", 0x040000},
           entry{".dbl", 0x040000},  entry{".", 0x040000},     entry{"", 0x130000},      entry{".mp3", 0x130000},
           entry{"wav", 0x130000}})
-        EXPECT_EQ(dsp::container_for_extension(e.extension), e.container) << e.extension;
+        EXPECT_EQ(talvorn::container_for_extension(e.extension), e.container) << e.extension;
 }
 
 TEST(ExtensionOf, TakesTheLastDotOfTheFileName) {
-    EXPECT_EQ(dsp::extension_of("/a/b/song.take2.WAV"), ".WAV");
-    EXPECT_EQ(dsp::extension_of("/a/b.d/song"), "");
-    EXPECT_EQ(dsp::extension_of("/a/b/song."), ".");
-    EXPECT_EQ(dsp::extension_of("/a/b/."), "");
-    EXPECT_EQ(dsp::extension_of("/a/b/.."), "");
-    EXPECT_EQ(dsp::extension_of("name.aif"), ".aif");
-    EXPECT_EQ(dsp::extension_of(""), "");
+    EXPECT_EQ(talvorn::extension_of("/a/b/song.take2.WAV"), ".WAV");
+    EXPECT_EQ(talvorn::extension_of("/a/b.d/song"), "");
+    EXPECT_EQ(talvorn::extension_of("/a/b/song."), ".");
+    EXPECT_EQ(talvorn::extension_of("/a/b/."), "");
+    EXPECT_EQ(talvorn::extension_of("/a/b/.."), "");
+    EXPECT_EQ(talvorn::extension_of("name.aif"), ".aif");
+    EXPECT_EQ(talvorn::extension_of(""), "");
 }
 
 TEST(ContainerForMediaType, FollowsTheInterfaceCodes) {
-    EXPECT_EQ(dsp::container_for_media_type(1), 0x10000);
-    EXPECT_EQ(dsp::container_for_media_type(2), 0x20000);
-    EXPECT_EQ(dsp::container_for_media_type(9), 0x20020000);
-    EXPECT_EQ(dsp::container_for_media_type(0x90000), 0x20020000);
-    EXPECT_EQ(dsp::container_for_media_type(19), 0x130000);
-    EXPECT_EQ(dsp::container_for_media_type(0x17), 0x170000);
-    EXPECT_EQ(dsp::container_for_media_type(0), 0);
-    EXPECT_EQ(dsp::container_for_media_type(-1), static_cast<int>(0xFFFF0000u));
-    EXPECT_EQ(dsp::container_for_media_type(65535), static_cast<int>(0xFFFF0000u));
-    EXPECT_EQ(dsp::container_for_media_type(65536), 65536);
-    EXPECT_EQ(dsp::container_for_media_type(SF_FORMAT_FLAC | SF_FORMAT_PCM_24), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+    EXPECT_EQ(talvorn::container_for_media_type(1), 0x10000);
+    EXPECT_EQ(talvorn::container_for_media_type(2), 0x20000);
+    EXPECT_EQ(talvorn::container_for_media_type(9), 0x20020000);
+    EXPECT_EQ(talvorn::container_for_media_type(0x90000), 0x20020000);
+    EXPECT_EQ(talvorn::container_for_media_type(19), 0x130000);
+    EXPECT_EQ(talvorn::container_for_media_type(0x17), 0x170000);
+    EXPECT_EQ(talvorn::container_for_media_type(0), 0);
+    EXPECT_EQ(talvorn::container_for_media_type(-1), static_cast<int>(0xFFFF0000u));
+    EXPECT_EQ(talvorn::container_for_media_type(65535), static_cast<int>(0xFFFF0000u));
+    EXPECT_EQ(talvorn::container_for_media_type(65536), 65536);
+    EXPECT_EQ(talvorn::container_for_media_type(SF_FORMAT_FLAC | SF_FORMAT_PCM_24), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
 }
 
 }  // namespace
@@ -157,6 +157,6 @@ TEST(AlacTableMayOverflow, OnlyWidePacketsPastSeventySixOfThem) {
                    entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_20, 6, kLimit + 1, true},
                    entry{SF_FORMAT_CAF | SF_FORMAT_PCM_24, 8, 100 * kLimit, false},
                    entry{SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 100 * kLimit, false}})
-        EXPECT_EQ(dsp::alac_table_may_overflow(e.format, e.channels, e.frames), e.overflows)
+        EXPECT_EQ(talvorn::alac_table_may_overflow(e.format, e.channels, e.frames), e.overflows)
             << std::hex << e.format << std::dec << " " << e.channels << " " << e.frames;
 }

@@ -25,7 +25,7 @@ class FormatForSize : public ::testing::TestWithParam<size_case> {};
 
 TEST_P(FormatForSize, KeepsSwitchesToRf64OrRefuses) {
     const size_case& c = GetParam();
-    EXPECT_EQ(dsp::format_for_size(c.format, c.bytes, 1000), c.expected);
+    EXPECT_EQ(talvorn::format_for_size(c.format, c.bytes, 1000), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +55,7 @@ class PlannedDataBytes : public ::testing::TestWithParam<width_case> {};
 
 TEST_P(PlannedDataBytes, CountsEverySampleAtItsWidth) {
     const width_case& c = GetParam();
-    EXPECT_EQ(dsp::planned_data_bytes(SF_FORMAT_WAV | c.encoding, 2, 1000), 2000 * c.bytes);
+    EXPECT_EQ(talvorn::planned_data_bytes(SF_FORMAT_WAV | c.encoding, 2, 1000), 2000 * c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<width_case>& param_info) { return std::string(param_info.param.name); });
 
 TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay) {
-    EXPECT_EQ(dsp::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
-    const uint64_t resampled = dsp::planned_frames({{44100, 44100}}, 48000);
+    EXPECT_EQ(talvorn::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
+    const uint64_t resampled = talvorn::planned_frames({{44100, 44100}}, 48000);
     EXPECT_GE(resampled, 48000u);
     EXPECT_LE(resampled, 48100u);
-    EXPECT_EQ(dsp::planned_data_bytes(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000), 6000u);
+    EXPECT_EQ(talvorn::planned_data_bytes(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000), 6000u);
 }
 
 std::string first_four_bytes(const std::string& path) {
@@ -108,7 +108,7 @@ TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt) {
     ASSERT_EQ(ctx.input(source), 1);
     ctx.output(left);
     ctx.output(right);
-    dsp::registry::find(ctx.handle)->riff_data_limit = 1000;
+    talvorn::registry::find(ctx.handle)->riff_data_limit = 1000;
     const int result = dsp_sc_do_split(ctx.handle);
     const std::string error = ctx.error();
     ASSERT_EQ(ctx.end(), 1);
@@ -163,7 +163,7 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit) {
         ASSERT_EQ(ctx.input(left), 1);
         ASSERT_EQ(ctx.input(right), 1);
         ctx.output(dir.file("lr.wav"));
-        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;  // 300 frames x 2 x 2 bytes = 1200
+        talvorn::registry::find(ctx.handle)->riff_data_limit = 1000;  // 300 frames x 2 x 2 bytes = 1200
         ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
     }
     EXPECT_EQ(first_four_bytes(dir.file("lr.wav")), "RF64");
@@ -173,7 +173,7 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit) {
         ASSERT_EQ(ctx.input(left), 1);
         const int index = ctx.output(dir.file("up.wav"));
         dsp_sc_adj_output_format(ctx.handle, index, 1, 16, 576000, 0);  // 100 frames become 1200: 2400 bytes
-        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;
+        talvorn::registry::find(ctx.handle)->riff_data_limit = 1000;
         ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
     }
     EXPECT_EQ(first_four_bytes(dir.file("up.wav")), "RF64");
@@ -190,7 +190,7 @@ TEST(LimitedJob, ADoubleOutputIsPlannedAtEightBytesASample) {
         context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         ctx.output(out);
-        dsp::registry::find(ctx.handle)->riff_data_limit = 700;
+        talvorn::registry::find(ctx.handle)->riff_data_limit = 700;
         ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
     }
     EXPECT_EQ(first_four_bytes(out), "RF64");
@@ -212,7 +212,7 @@ TEST(LimitedJob, DataEqualToTheLimitStaysRiff) {
             ASSERT_EQ(ctx.input(left), 1);
             ASSERT_EQ(ctx.input(right), 1);
             ctx.output(out);
-            dsp::registry::find(ctx.handle)->riff_data_limit = limit;  // 300 frames x 2 x 2 bytes = 1200
+            talvorn::registry::find(ctx.handle)->riff_data_limit = limit;  // 300 frames x 2 x 2 bytes = 1200
             ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
         }
         EXPECT_EQ(first_four_bytes(out), magic) << limit;

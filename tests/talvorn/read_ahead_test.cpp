@@ -40,7 +40,7 @@ struct recorder {
         return before != stop_writing_at;
     }
     void run() {
-        dsp::read_ahead([this](int slot) { return read(slot); }, [this](int slot) { return write(slot); });
+        talvorn::read_ahead([this](int slot) { return read(slot); }, [this](int slot) { return write(slot); });
     }
 };
 
@@ -75,7 +75,7 @@ TEST(ReadAhead, StopsWhenTheWriterRefusesAndReadsAtMostOneBlockPast) {
 TEST(ReadAhead, ExceptionsFromEitherSideReachTheCaller) {
     within_watchdog([] {
         int writes = 0;
-        EXPECT_THROW(dsp::read_ahead([](int) -> bool { throw std::runtime_error("read"); },
+        EXPECT_THROW(talvorn::read_ahead([](int) -> bool { throw std::runtime_error("read"); },
                                      [&](int) {
                                          ++writes;
                                          return true;
@@ -84,7 +84,7 @@ TEST(ReadAhead, ExceptionsFromEitherSideReachTheCaller) {
         EXPECT_EQ(writes, 0);
 
         int reads = 0;
-        EXPECT_THROW(dsp::read_ahead(
+        EXPECT_THROW(talvorn::read_ahead(
                          [&](int) {
                              ++reads;
                              return true;

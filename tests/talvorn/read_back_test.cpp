@@ -131,7 +131,7 @@ TEST_P(ReadBack, RefusesWhatWasNotWrittenAndSaysWhy) {
     fixture::TempDir dir;
     output_commit::OutputSet set;
     ASSERT_EQ(set.add(dir.file("out")), 0) << set.error();
-    auto out = dsp::dspfile::SNDFILE_ref::open_write_member(set, 0, c.as.format, c.as.channels, rate);
+    auto out = talvorn::dspfile::SNDFILE_ref::open_write_member(set, 0, c.as.format, c.as.channels, rate);
     ASSERT_TRUE(out->is_open()) << out->strerror();
     std::vector<int> samples(static_cast<std::size_t>(frames * c.as.channels));
     for (long f = 0; f < frames; ++f)

@@ -22,7 +22,7 @@ using namespace ops_test;
 
 namespace {
 
-using layout = dsp::resampler::output_layout;
+using layout = talvorn::resampler::output_layout;
 
 constexpr std::chrono::seconds pipeline_watchdog{30};
 
@@ -96,7 +96,7 @@ std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned 
 std::vector<float> per_channel_resamplers(const std::vector<float>& in, unsigned channels, double in_rate,
                                           double out_rate, std::size_t in_block, std::size_t out_block, layout out) {
     std::string error;
-    dsp::resampler soxr(in_rate, out_rate, channels, out, error);
+    talvorn::resampler soxr(in_rate, out_rate, channels, out, error);
     EXPECT_TRUE(soxr) << error;
     std::vector<float> result;
     const auto write = [&](const float* buffer, std::size_t frames) {
@@ -108,9 +108,9 @@ std::vector<float> per_channel_resamplers(const std::vector<float>& in, unsigned
     // A few seconds of audio take a second or so under the sanitizers.
     within_watchdog(
         [&] {
-            const dsp::resample_outcome outcome =
-                dsp::resample_all(soxr, channels, in_block, out_block, out, memory_reader{in, channels}, write);
-            EXPECT_EQ(outcome.result, dsp::resample_outcome::status::done) << outcome.resampler_error;
+            const talvorn::resample_outcome outcome =
+                talvorn::resample_all(soxr, channels, in_block, out_block, out, memory_reader{in, channels}, write);
+            EXPECT_EQ(outcome.result, talvorn::resample_outcome::status::done) << outcome.resampler_error;
         },
         pipeline_watchdog);
     return result;
@@ -208,15 +208,15 @@ TEST(ResamplerParallelThreads, ConcurrentJobsEachGiveTheirOwnSamples) {
 TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop) {
     const std::vector<float> in = test_signal(20 * 4800, 6);
     std::string error;
-    dsp::resampler soxr(48000, 44100, 6, layout::interleaved, error);
+    talvorn::resampler soxr(48000, 44100, 6, layout::interleaved, error);
     ASSERT_TRUE(soxr) << error;
     int writes = 0;
     within_watchdog(
         [&] {
-            const dsp::resample_outcome outcome =
-                dsp::resample_all(soxr, 6, 4800, 4410, layout::interleaved, memory_reader{in, 6},
+            const talvorn::resample_outcome outcome =
+                talvorn::resample_all(soxr, 6, 4800, 4410, layout::interleaved, memory_reader{in, 6},
                                   [&](const float*, std::size_t) { return ++writes < 3; });
-            EXPECT_EQ(outcome.result, dsp::resample_outcome::status::write_failed);
+            EXPECT_EQ(outcome.result, talvorn::resample_outcome::status::write_failed);
         },
         pipeline_watchdog);
     EXPECT_EQ(writes, 3);
@@ -229,14 +229,14 @@ TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
     for (const int failing : {0, 3}) {
         SCOPED_TRACE(failing);
         std::string error;
-        dsp::resampler reading(48000, 44100, 2, layout::interleaved, error),
+        talvorn::resampler reading(48000, 44100, 2, layout::interleaved, error),
             writing(48000, 44100, 2, layout::interleaved, error);
         ASSERT_TRUE(reading && writing) << error;
         int reads = 0, writes = 0;
         memory_reader reader{in, 2};
         within_watchdog(
             [&] {
-                EXPECT_THROW(dsp::resample_all(
+                EXPECT_THROW(talvorn::resample_all(
                                  reading, 2, 4800, 4410, layout::interleaved,
                                  [&](float* buffer, std::size_t frames) {
                                      if (reads++ == failing) throw std::runtime_error("read");
@@ -246,7 +246,7 @@ TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
                              std::runtime_error);
                 EXPECT_LE(writes, failing);
                 writes = 0;
-                EXPECT_THROW(dsp::resample_all(writing, 2, 4800, 4410, layout::interleaved, memory_reader{in, 2},
+                EXPECT_THROW(talvorn::resample_all(writing, 2, 4800, 4410, layout::interleaved, memory_reader{in, 2},
                                                [&](const float*, std::size_t) -> bool {
                                                    if (writes++ == failing) throw std::logic_error("write");
                                                    return true;
@@ -260,7 +260,7 @@ TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
 
 TEST(ResamplerParallelFailure, ARefusedRateGivesLibsoxrsText) {
     std::string error;
-    dsp::resampler soxr(48000, -1, 2, layout::interleaved, error);
+    talvorn::resampler soxr(48000, -1, 2, layout::interleaved, error);
     EXPECT_FALSE(soxr);
     EXPECT_FALSE(error.empty());
 }

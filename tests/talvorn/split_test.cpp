@@ -181,12 +181,12 @@ TEST(Split, WithoutMatchingOutputsWritesGeneratedNamesBesideTheInput) {
 }
 
 TEST(SplitOutputName, FollowsTheInputsFolderStemAndExtension) {
-    EXPECT_EQ(dsp::make_split_output_name("/mix/song.wav", 2), "/mix/song (ch2).wav");
-    EXPECT_EQ(dsp::make_split_output_name("/song.wav", 1), "/song (ch1).wav");
-    EXPECT_EQ(dsp::make_split_output_name("/mix//song.aif", 1), "/mix/song (ch1).aif");
-    EXPECT_EQ(dsp::make_split_output_name("/mix/song", 1), "/mix/song (ch1)");
-    EXPECT_EQ(dsp::make_split_output_name("/mix/a.b.wav", -3), "/mix/a.b (ch-3).wav");
-    EXPECT_EQ(dsp::make_split_output_name("song.wav", 1), "song (ch1).wav");
+    EXPECT_EQ(talvorn::make_split_output_name("/mix/song.wav", 2), "/mix/song (ch2).wav");
+    EXPECT_EQ(talvorn::make_split_output_name("/song.wav", 1), "/song (ch1).wav");
+    EXPECT_EQ(talvorn::make_split_output_name("/mix//song.aif", 1), "/mix/song (ch1).aif");
+    EXPECT_EQ(talvorn::make_split_output_name("/mix/song", 1), "/mix/song (ch1)");
+    EXPECT_EQ(talvorn::make_split_output_name("/mix/a.b.wav", -3), "/mix/a.b (ch-3).wav");
+    EXPECT_EQ(talvorn::make_split_output_name("song.wav", 1), "song (ch1).wav");
 }
 
 struct rate_case {

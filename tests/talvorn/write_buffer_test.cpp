@@ -14,7 +14,7 @@
 #include "write_buffer.h"
 
 using namespace ops_test;
-using dsp::dspfile::write_buffer;
+using talvorn::dspfile::write_buffer;
 
 namespace {
 
