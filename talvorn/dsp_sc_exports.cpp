@@ -32,6 +32,7 @@ void note_stop(dsp_context& context) noexcept {
         }
         context.append_error("Error: The operation stopped: " + why + "\n");
     } catch (...) {
+        return;  // no memory for the text either: the operation's 0 still tells the failure
     }
 }
 

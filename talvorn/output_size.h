@@ -9,7 +9,7 @@
 namespace talvorn {
 
 // Frames an output at out_rate will hold at most: each part's frames, resampled from its own rate.
-uint64_t planned_frames(const planned_length& length, int out_rate);
+uint64_t planned_frames(const PlannedLength& length, int out_rate);
 
 // Bytes of sample data that many frames take at most in this format.
 uint64_t planned_data_bytes(int format, int channels, uint64_t frames);

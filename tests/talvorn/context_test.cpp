@@ -73,7 +73,7 @@ TEST(Context, SettersWithAnIndexThatNamesNoOutputChangeNothing) {
         EXPECT_FALSE(context.adj_output_media_type_ex(bad, 9, 2));
     }
     ASSERT_EQ(context.outputs.size(), 1u);
-    const talvorn::output_record& record = context.outputs[0];
+    const talvorn::OutputRecord& record = context.outputs[0];
     EXPECT_EQ(record.info_level, 2147483647);
     EXPECT_FALSE(record.channel_mask);
     EXPECT_FALSE(record.umid);
