@@ -3,7 +3,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
-namespace dsp {
+namespace talvorn {
 
 bool address_space_free(std::size_t bytes) {
     struct rlimit limit {};
@@ -15,4 +15,4 @@ bool address_space_free(std::size_t bytes) {
     return true;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

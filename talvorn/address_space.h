@@ -3,11 +3,11 @@
 
 #include <cstddef>
 
-namespace dsp {
+namespace talvorn {
 
 // libsoxr does not check its own allocations: one that fails under an address-space limit (ulimit
 // -v) crashes the process instead of returning an error. Callers ask this before libsoxr takes
 // memory. True when no such limit is set, or when `bytes` of address space are free now.
 bool address_space_free(std::size_t bytes);
 
-}  // namespace dsp
+}  // namespace talvorn

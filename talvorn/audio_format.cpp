@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace dsp {
+namespace talvorn {
 
 void audio_format::rebuild_layout() {
     layout.clear();
@@ -27,7 +27,7 @@ void audio_format::set_channels(int count) {
     rebuild_layout();
 }
 
-sample_kind sample_kind_of(int sf_format) {
+SampleKind sample_kind_of(int sf_format) {
     switch (sf_format & 0xFFFF) {
         case 0x0001:
         case 0x0005:
@@ -74,4 +74,4 @@ int plain_sample_bytes(int format) {
     }
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dsp {
+namespace talvorn {
 
 // Where one channel's samples sit in a buffer of samples.
 struct channel_layout {
@@ -29,13 +29,13 @@ struct audio_format {
 };
 
 // Bits per sample and float flag for the encoding part of a libsndfile format code.
-struct sample_kind {
+struct SampleKind {
     int bits;
     bool is_float;
 };
-sample_kind sample_kind_of(int sf_format);
+SampleKind sample_kind_of(int sf_format);
 
 // Bytes one sample takes in the plain encodings (PCM 8 to 32 bits, float, double), 0 for the others.
 int plain_sample_bytes(int sf_format);
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -2,9 +2,9 @@
 
 #include <sndfile.h>
 
-namespace dsp {
+namespace talvorn {
 
-const std::array<speaker, 18> speaker_table = {{
+const std::array<Speaker, 18> kSpeakerTable = {{
     {"L", SF_CHANNEL_MAP_LEFT},
     {"R", SF_CHANNEL_MAP_RIGHT},
     {"C", SF_CHANNEL_MAP_CENTER},
@@ -40,8 +40,8 @@ int bit_of(int map_value) {
         default:
             break;
     }
-    for (size_t bit = 0; bit < speaker_table.size(); ++bit)
-        if (speaker_table[bit].map_value == map_value) return static_cast<int>(bit);
+    for (size_t bit = 0; bit < kSpeakerTable.size(); ++bit)
+        if (kSpeakerTable[bit].map_value == map_value) return static_cast<int>(bit);
     return -1;
 }
 
@@ -62,10 +62,10 @@ int channel_map_to_mask(const int* map, int channels) {
 
 int mask_to_channel_map(int* map, int map_size, int mask) {
     int written = 0;
-    for (size_t bit = 0; bit < speaker_table.size() && written < map_size; ++bit) {
-        if (mask & (1 << bit)) map[written++] = speaker_table[bit].map_value;
+    for (size_t bit = 0; bit < kSpeakerTable.size() && written < map_size; ++bit) {
+        if (mask & (1 << bit)) map[written++] = kSpeakerTable[bit].map_value;
     }
     return written;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

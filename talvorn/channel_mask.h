@@ -3,15 +3,15 @@
 
 #include <array>
 
-namespace dsp {
+namespace talvorn {
 
-struct speaker {
+struct Speaker {
     const char* label;
     int map_value;  // libsndfile SF_CHANNEL_MAP_ value of the speaker at this mask bit
 };
 
 // Indexed by the bit number of a WAVE speaker mask.
-extern const std::array<speaker, 18> speaker_table;
+extern const std::array<Speaker, 18> kSpeakerTable;
 
 // The WAVE extensible mask of a channel map: each channel's bit, in ascending order. 0 when a
 // position has no bit or the positions do not ascend (a mask cannot say that).
@@ -21,4 +21,4 @@ int channel_map_to_mask(const int* map, int channels);
 // writes at most map_size entries and touches nothing else. Returns the entries written.
 int mask_to_channel_map(int* map, int map_size, int mask);
 
-}  // namespace dsp
+}  // namespace talvorn

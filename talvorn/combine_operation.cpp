@@ -9,20 +9,20 @@
 #include "read_ahead.h"
 #include "sample_io.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
-constexpr const char* prefix = "do_combine(): ";
+constexpr const char* kPrefix = "do_combine(): ";
 
 // One form for every input that none of them loses samples in: the raw bytes when every input
 // stores its samples exactly as the output does, else the narrowest libsndfile type that holds
 // every input's samples unchanged.
-sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref& output) {
-    sample_layout raw;
+SampleLayout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref& output) {
+    SampleLayout raw;
     bool all_raw = true;
     for (input_file& input : inputs) {
-        sample_layout candidate;
+        SampleLayout candidate;
         if (!raw_form_between(*input.file, output, candidate)) {
             all_raw = false;
             break;
@@ -44,8 +44,8 @@ sample_layout common_form(std::vector<input_file>& inputs, dspfile::SNDFILE_ref&
 
 bool combine_blocks(dsp_context& context, int total_channels) {
     dspfile::SNDFILE_ref& output = *context.output(0).file;
-    const sample_layout layout = common_form(context.inputs, output);
-    if (layout.form == sample_form::float32 || layout.form == sample_form::float64) clip_float_writes(output);
+    const SampleLayout layout = common_form(context.inputs, output);
+    if (layout.form == SampleForm::float32 || layout.form == SampleForm::float64) clip_float_writes(output);
 
     const std::size_t width = static_cast<std::size_t>(layout.width);
     const std::size_t block_frames = block_frames_for(static_cast<std::size_t>(total_channels) * width);
@@ -54,7 +54,7 @@ bool combine_blocks(dsp_context& context, int total_channels) {
     for (std::size_t i = 0; i < inputs; ++i) channels[i] = context.inputs[i].file->channels();
 
     // Two sets of read blocks: one being read while the other is interleaved and written.
-    struct read_set {
+    struct ReadSet {
         std::vector<std::vector<unsigned char>> reads;
         std::vector<const void*> pointers;
         std::vector<std::size_t> got;
@@ -62,22 +62,22 @@ bool combine_blocks(dsp_context& context, int total_channels) {
         bool all_ended = false;
         dspfile::SNDFILE_ref* failed = nullptr;  // the input whose read failed
     };
-    read_set sets[2];
-    for (read_set& set : sets) {
+    ReadSet sets[2];
+    for (ReadSet& set : sets) {
         set.reads.resize(inputs);
         set.pointers.resize(inputs);
         set.got.resize(inputs);
         for (std::size_t i = 0; i < inputs; ++i) {
-            set.reads[i].resize(block_frames * static_cast<std::size_t>(channels[i]) * width + sample_padding);
+            set.reads[i].resize(block_frames * static_cast<std::size_t>(channels[i]) * width + kSamplePadding);
             set.pointers[i] = set.reads[i].data();
         }
     }
     std::vector<unsigned char> combined(block_frames * static_cast<std::size_t>(total_channels) * width +
-                                        sample_padding);
+                                        kSamplePadding);
     std::vector<bool> ended(inputs, false);  // reader only
 
     const auto read = [&](int slot) {
-        read_set& set = sets[static_cast<std::size_t>(slot)];
+        ReadSet& set = sets[static_cast<std::size_t>(slot)];
         set.all_ended = true;
         set.longest = 0;
         set.failed = nullptr;
@@ -98,10 +98,10 @@ bool combine_blocks(dsp_context& context, int total_channels) {
     };
     bool done = false;
     const auto write = [&](int slot) {
-        read_set& set = sets[static_cast<std::size_t>(slot)];
+        ReadSet& set = sets[static_cast<std::size_t>(slot)];
         if (set.failed) {
             // A damaged input ends early: the output would be short of its audio.
-            report_read_failure(context, *set.failed, prefix);
+            report_read_failure(context, *set.failed, kPrefix);
             output.mark_incomplete();
             return false;
         }
@@ -112,7 +112,7 @@ bool combine_blocks(dsp_context& context, int total_channels) {
             interleave(set.pointers.data(), channels.data(), static_cast<int>(inputs), combined.data(), set.longest,
                        layout.width);
             if (write_frames(output, layout, total_channels, combined.data(), set.longest) != set.longest) {
-                report_write_failure(context, 0, prefix);
+                report_write_failure(context, 0, kPrefix);
                 output.mark_incomplete();
                 return false;
             }
@@ -147,17 +147,17 @@ bool dsp_context::do_combine() {
         total_channels += input.file->channels();
     }
     for (const input_file& input : inputs)
-        if (!input_is_whole(*this, input, prefix)) return false;
-    if (!outputs_clear_of_inputs(*this, output_role::combine)) return false;
-    output_job job(*this, output_role::combine);
+        if (!input_is_whole(*this, input, kPrefix)) return false;
+    if (!outputs_clear_of_inputs(*this, OutputRole::combine)) return false;
+    OutputJob job(*this, OutputRole::combine);
     if (!job.add({0})) return false;
 
     // Inputs are written at the output's rate unconverted: the output is as long as the longest.
     uint64_t longest = 0;
     for (const input_file& input : inputs)
         longest = std::max(longest, static_cast<uint64_t>(input.file->frames_left()));
-    if (!set_up_output(0, total_channels, default_descriptor, output_role::combine, {{longest, 0}})) {
-        report_open_failure(0, output_role::combine);
+    if (!set_up_output(0, total_channels, default_descriptor, OutputRole::combine, {{longest, 0}})) {
+        report_open_failure(0, OutputRole::combine);
         return false;
     }
     if (wants_copied_channel_map(*this, 0)) {
@@ -174,7 +174,7 @@ bool dsp_context::do_combine() {
         }
         // Inputs that claim one position twice (two mono files both labelled centre) describe no
         // layout: the output keeps its container's own.
-        if (every_input_has_one && !names_a_position_twice(map)) write_channel_map(*this, 0, map, output_role::combine);
+        if (every_input_has_one && !names_a_position_twice(map)) write_channel_map(*this, 0, map, OutputRole::combine);
     }
 
     output(0).strings = read_strings(inputs.front().file);
@@ -183,4 +183,4 @@ bool dsp_context::do_combine() {
     return combine_blocks(*this, total_channels) && job.finish() && result;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

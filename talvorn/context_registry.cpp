@@ -5,19 +5,19 @@
 #include <new>
 #include <unordered_map>
 
-namespace dsp::registry {
+namespace talvorn::registry {
 
 namespace {
 
 // Several contexts may live on several threads; only the table itself is shared between them.
-struct table {
+struct Table {
     std::mutex mutex;
     std::unordered_map<int, std::unique_ptr<dsp_context>> contexts;
     int last_id = 0;
 };
 
-table& the_table() {
-    static table instance;
+Table& the_table() {
+    static Table instance;
     return instance;
 }
 
@@ -63,4 +63,4 @@ std::unique_ptr<dsp_context> release(int handle) {
     return context;
 }
 
-}  // namespace dsp::registry
+}  // namespace talvorn::registry

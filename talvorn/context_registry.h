@@ -6,7 +6,7 @@
 
 #include "dsp_context.h"
 
-namespace dsp::registry {
+namespace talvorn::registry {
 
 // Makes a new context; its id, or 0 when none could be made.
 int create();
@@ -15,4 +15,4 @@ dsp_context* find(int handle);
 // Takes the context out of the table (the caller destroys it); null for 0 and unknown ids.
 std::unique_ptr<dsp_context> release(int handle);
 
-}  // namespace dsp::registry
+}  // namespace talvorn::registry

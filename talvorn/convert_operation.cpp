@@ -10,21 +10,21 @@
 #include "resampler.h"
 #include "sample_io.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
-enum class copy_status { done, resampler_missing, write_failed };
+enum class CopyStatus { done, resampler_missing, write_failed };
 
 // A read that stops at an error ends this input's copy with result_flag := false, like a resampler
 // error; the output, short of that input's audio, is marked incomplete.
-copy_status copy_unchanged(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
+CopyStatus copy_unchanged(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
     dspfile::SNDFILE_ref& in = *input.file;
     dspfile::SNDFILE_ref& out = *context.output(output_index).file;
-    sample_layout layout;
+    SampleLayout layout;
     if (!raw_form_between(in, out, layout)) {
         layout = lossless_form(input.descriptor.bits, input.descriptor.is_float);
-        if (layout.form == sample_form::float32 || layout.form == sample_form::float64) clip_float_writes(out);
+        if (layout.form == SampleForm::float32 || layout.form == SampleForm::float64) clip_float_writes(out);
     }
     const int channels = in.channels();
     const std::size_t frame_bytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(layout.width);
@@ -36,31 +36,31 @@ copy_status copy_unchanged(dsp_context& context, const input_file& input, int ou
             report_read_failure(context, in, "");
             result_flag = false;
             out.mark_incomplete();
-            return copy_status::done;
+            return CopyStatus::done;
         }
-        if (frames == 0) return copy_status::done;
+        if (frames == 0) return CopyStatus::done;
         if (write_frames(out, layout, channels, block.data(), frames) != frames) {
             report_write_failure(context, output_index, "");
             out.mark_incomplete();
-            return copy_status::write_failed;
+            return CopyStatus::write_failed;
         }
     }
 }
 
 // Returns false only when the copy must stop everything: no resampler, or a write that fell short.
 // A resampler error during the copy ends this input only (result_flag := false).
-copy_status copy_resampled(dsp_context& context, const input_file& input, int output_index, int out_rate,
-                           bool& result_flag) {
+CopyStatus copy_resampled(dsp_context& context, const input_file& input, int output_index, int out_rate,
+                          bool& result_flag) {
     dspfile::SNDFILE_ref& in = *input.file;
     dspfile::SNDFILE_ref& out = *context.output(output_index).file;
     const int channels = in.channels();
     std::string error;
-    resampler soxr(in.samplerate(), out_rate, static_cast<unsigned>(channels), resampler::output_layout::interleaved,
+    Resampler soxr(in.samplerate(), out_rate, static_cast<unsigned>(channels), Resampler::OutputLayout::interleaved,
                    error);
     if (!soxr) {
         context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".", "libsoxr",
                                      error);
-        return copy_status::resampler_missing;
+        return CopyStatus::resampler_missing;
     }
     clip_float_writes(out);
     bool input_failed = false;
@@ -77,32 +77,32 @@ copy_status copy_resampled(dsp_context& context, const input_file& input, int ou
         const auto items = static_cast<sf_count_t>(frames) * channels;
         return out.write_float(buffer, items) == items;
     };
-    const resample_outcome outcome =
+    const ResampleOutcome outcome =
         resample_all(soxr, static_cast<unsigned>(channels), static_cast<std::size_t>(in.samplerate()),
-                     static_cast<std::size_t>(out_rate), resampler::output_layout::interleaved, read, write);
+                     static_cast<std::size_t>(out_rate), Resampler::OutputLayout::interleaved, read, write);
     switch (outcome.result) {
-        case resample_outcome::status::done:
+        case ResampleOutcome::Status::done:
             if (input_failed) {
                 report_read_failure(context, in, "");
                 result_flag = false;
                 out.mark_incomplete();
             }
             break;
-        case resample_outcome::status::write_failed:
+        case ResampleOutcome::Status::write_failed:
             report_write_failure(context, output_index, "");
             out.mark_incomplete();
-            return copy_status::write_failed;
-        case resample_outcome::status::resampler_failed:
+            return CopyStatus::write_failed;
+        case ResampleOutcome::Status::resampler_failed:
             context.append_library_error("Error during conversion of file \"" + input.path + "\".", "libsoxr",
                                          outcome.resampler_error);
             result_flag = false;
             out.mark_incomplete();
             break;
     }
-    return copy_status::done;
+    return CopyStatus::done;
 }
 
-copy_status copy_input(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
+CopyStatus copy_input(dsp_context& context, const input_file& input, int output_index, bool& result_flag) {
     const int out_rate = context.output(output_index).file->samplerate();
     if (out_rate == input.file->samplerate()) return copy_unchanged(context, input, output_index, result_flag);
     return copy_resampled(context, input, output_index, out_rate, result_flag);
@@ -115,7 +115,7 @@ void report_unopened_input(dsp_context& context, const input_file& input) {
 
 bool is_open(const input_file& input) { return input.file && input.file->is_open(); }
 
-planned_part planned_from(const input_file& input) {
+PlannedPart planned_from(const input_file& input) {
     return {static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()};
 }
 
@@ -135,9 +135,9 @@ bool dsp_context::do_convert() {
     }
     for (const input_file& input : inputs)
         if (!input_is_whole(*this, input, "")) return false;
-    if (!outputs_clear_of_inputs(*this, output_role::convert)) return false;
+    if (!outputs_clear_of_inputs(*this, OutputRole::convert)) return false;
 
-    output_job job(*this, output_role::convert);
+    OutputJob job(*this, OutputRole::convert);
     std::vector<int> written;
     for (std::size_t n = 0; n < inputs.size(); ++n) {
         if (is_open(inputs[n])) written.push_back(static_cast<int>(n));
@@ -153,17 +153,17 @@ bool dsp_context::do_convert() {
             continue;
         }
         output(i).strings = read_strings(input.file);
-        if (!set_up_output(i, input.file->channels(), input.file->make_audio_format(), output_role::convert,
+        if (!set_up_output(i, input.file->channels(), input.file->make_audio_format(), OutputRole::convert,
                            {planned_from(input)})) {
-            report_open_failure(i, output_role::convert);
+            report_open_failure(i, OutputRole::convert);
             return false;
         }
         if (wants_copied_channel_map(*this, i)) {
             const std::vector<int> map = read_channel_map(*input.file);
-            if (!map.empty()) write_channel_map(*this, i, map, output_role::convert);
+            if (!map.empty()) write_channel_map(*this, i, map, OutputRole::convert);
         }
         write_output_metadata(i);
-        if (copy_input(*this, input, i, result) != copy_status::done || !result) return false;
+        if (copy_input(*this, input, i, result) != CopyStatus::done || !result) return false;
     }
     return job.finish() && result;
 }
@@ -178,8 +178,8 @@ bool dsp_context::do_inline() {
         append_error("Error: Only need one output file for inlining.\n");
         return false;
     }
-    string_list strings;
-    planned_length length;
+    StringList strings;
+    PlannedLength length;
     for (const input_file& input : inputs) {
         if (!is_open(input)) {
             report_unopened_input(*this, input);
@@ -197,19 +197,19 @@ bool dsp_context::do_inline() {
     }
     for (const input_file& input : inputs)
         if (!input_is_whole(*this, input, "")) return false;
-    if (!outputs_clear_of_inputs(*this, output_role::inline_join)) return false;
-    output_job job(*this, output_role::inline_join);
+    if (!outputs_clear_of_inputs(*this, OutputRole::inline_join)) return false;
+    OutputJob job(*this, OutputRole::inline_join);
     if (!job.add({0})) return false;
 
     const input_file& first = inputs.front();
     const audio_format source = is_open(first) ? first.file->make_audio_format() : first.descriptor;
-    if (!set_up_output(0, channels, source, output_role::inline_join, length)) {
-        report_open_failure(0, output_role::inline_join);
+    if (!set_up_output(0, channels, source, OutputRole::inline_join, length)) {
+        report_open_failure(0, OutputRole::inline_join);
         return false;
     }
     if (wants_copied_channel_map(*this, 0) && is_open(first)) {
         const std::vector<int> map = read_channel_map(*first.file);
-        if (!map.empty()) write_channel_map(*this, 0, map, output_role::inline_join);
+        if (!map.empty()) write_channel_map(*this, 0, map, OutputRole::inline_join);
     }
     output(0).strings = strings;
     write_output_metadata(0);
@@ -217,9 +217,9 @@ bool dsp_context::do_inline() {
     bool result = true;
     for (const input_file& input : inputs) {
         if (!is_open(input)) continue;
-        if (copy_input(*this, input, 0, result) != copy_status::done || !result) return false;
+        if (copy_input(*this, input, 0, result) != CopyStatus::done || !result) return false;
     }
     return job.finish() && result;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -6,7 +6,7 @@
 #include "output_format.h"
 #include "output_commit/output_set.h"
 
-namespace dsp {
+namespace talvorn {
 
 dsp_context::dsp_context() { reset(); }
 
@@ -27,7 +27,7 @@ bool dsp_context::close_output(int index) {
 bool dsp_context::close_all_outputs() {
     bool ok = true;
     for (std::size_t k = 0; k < outputs.size(); ++k) ok = close_output(static_cast<int>(k)) && ok;
-    for (output_record& record : outputs) record.file.reset();
+    for (OutputRecord& record : outputs) record.file.reset();
     return ok;
 }
 
@@ -35,7 +35,7 @@ void dsp_context::reset() {
     job_set.reset();
     unwritten_outputs.clear();
     default_descriptor = audio_format{};
-    default_sf_format = default_container_format;
+    default_sf_format = kDefaultContainerFormat;
     inputs.clear();
     outputs.clear();
     error_text.clear();
@@ -80,9 +80,9 @@ bool dsp_context::add_output(const char* path, int& index) {
         return false;
     }
     index = static_cast<int>(outputs.size());
-    output_record& record = outputs.emplace_back();
+    OutputRecord& record = outputs.emplace_back();
     record.path = path;
-    record.info_level = default_info_level;
+    record.info_level = kDefaultInfoLevel;
     return true;
 }
 
@@ -166,9 +166,9 @@ audio_format& dsp_context::output_descriptor(int index) {
     return *descriptor;
 }
 
-dspfile::SNDFILE_handle& dsp_context::open_output(int index, int format, int channels, int samplerate) {
+dspfile::SndfileHandle& dsp_context::open_output(int index, int format, int channels, int samplerate) {
     close_output(index);
-    output_record& record = output(index);
+    OutputRecord& record = output(index);
     if (job_set && record.job_member)
         record.file =
             dspfile::SNDFILE_ref::open_write_member(*job_set, *record.job_member, format, channels, samplerate);
@@ -177,13 +177,13 @@ dspfile::SNDFILE_handle& dsp_context::open_output(int index, int format, int cha
     return record.file;
 }
 
-void dsp_context::report_open_failure(int index, output_role role, const std::string& text) {
-    const output_record& record = output(index);
+void dsp_context::report_open_failure(int index, OutputRole role, const std::string& text) {
+    const OutputRecord& record = output(index);
     const std::string library_text = !text.empty() ? text : record.file ? record.file->strerror() : std::string();
-    const bool own_line = role == output_role::convert || role == output_role::inline_join;
-    const std::string prefix = own_line ? "" : (role == output_role::split ? "do_split(): " : "do_combine(): ");
+    const bool own_line = role == OutputRole::convert || role == OutputRole::inline_join;
+    const std::string prefix = own_line ? "" : (role == OutputRole::split ? "do_split(): " : "do_combine(): ");
     append_library_error(prefix + "Could not open output file \"" + record.path + "\".", "libsndfile", library_text,
                          own_line);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

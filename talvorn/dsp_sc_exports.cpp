@@ -10,7 +10,7 @@
 #include "context_registry.h"
 #include "talvorn/dsp_sc.h"
 
-using dsp::dsp_context;
+using talvorn::dsp_context;
 
 namespace {
 
@@ -32,12 +32,13 @@ void note_stop(dsp_context& context) noexcept {
         }
         context.append_error("Error: The operation stopped: " + why + "\n");
     } catch (...) {
+        return;  // no memory for the text either: the operation's 0 still tells the failure
     }
 }
 
 template <typename Operation>
 int forward(int handle, Operation operation) {
-    dsp_context* context = dsp::registry::find(handle);
+    dsp_context* context = talvorn::registry::find(handle);
     if (!context) return 0;
     try {
         return operation(*context) ? 1 : 0;
@@ -52,12 +53,12 @@ int forward(int handle, Operation operation) {
 extern "C" {
 
 TALVORN_API int dsp_sc_start(int& handle) {
-    handle = dsp::registry::create();
+    handle = talvorn::registry::create();
     return handle != 0 ? 1 : 0;
 }
 
 TALVORN_API int dsp_sc_end(int& handle) {
-    auto context = dsp::registry::release(handle);
+    auto context = talvorn::registry::release(handle);
     if (!context) return 0;
     handle = 0;
     bool ok = false;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace dsp {
+namespace talvorn {
 
 bool input_is_whole(dsp_context& context, const input_file& input, const char* prefix) {
     if (!input.file || input.declared_frames <= input.file->info.frames) return true;
@@ -13,4 +13,4 @@ bool input_is_whole(dsp_context& context, const input_file& input, const char* p
     return false;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -13,19 +13,19 @@
 #include "dsp_context.h"
 #include "header_walker.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
 // A file descriptor closed when it goes out of scope.
-class unique_fd {
+class UniqueFd {
 public:
-    explicit unique_fd(int fd) : fd_(fd) {}
-    ~unique_fd() {
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() {
         if (fd_ >= 0) ::close(fd_);
     }
-    unique_fd(const unique_fd&) = delete;
-    unique_fd& operator=(const unique_fd&) = delete;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
     int get() const { return fd_; }
 
 private:
@@ -33,8 +33,8 @@ private:
 };
 
 // libsndfile's error for broadcast information larger than its record.
-constexpr int broadcast_too_large_error = 49;
-constexpr size_t coding_history_capacity = sizeof(SF_BROADCAST_INFO::coding_history);
+constexpr int kBroadcastTooLargeError = 49;
+constexpr size_t kCodingHistoryCapacity = sizeof(SF_BROADCAST_INFO::coding_history);
 
 int big_endian_of(dspfile::SNDFILE_ref& file) {
     switch (file.info.format & SF_FORMAT_ENDMASK) {
@@ -72,8 +72,8 @@ int read_channel_mask(dspfile::SNDFILE_ref& file) {
 
 // Offset and length of the sample data from the container's header; frames x block_align from
 // the start of the file when the container is not one the walker knows.
-data_extent sample_data_of(int fd, uint64_t file_size, const SF_INFO& info, int block_align) {
-    byte_reader reader = [fd](uint64_t offset, void* buffer, size_t size) -> size_t {
+DataExtent sample_data_of(int fd, uint64_t file_size, const SF_INFO& info, int block_align) {
+    ByteReader reader = [fd](uint64_t offset, void* buffer, size_t size) -> size_t {
         size_t done = 0;
         while (done < size) {
             ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
@@ -91,7 +91,7 @@ data_extent sample_data_of(int fd, uint64_t file_size, const SF_INFO& info, int 
 
 // Frames the header declares for plain samples, when the file ends before them. A 32-bit size of
 // all ones marks a stream written without knowing its length, which the file's end decides.
-sf_count_t declared_frames(const data_extent& extent, const SF_INFO& info) {
+sf_count_t declared_frames(const DataExtent& extent, const SF_INFO& info) {
     const uint64_t frame_bytes =
         static_cast<uint64_t>(plain_sample_bytes(info.format)) * static_cast<uint64_t>(std::max(info.channels, 0));
     if (frame_bytes == 0 || extent.stated <= extent.length || extent.stated == 0xFFFFFFFF) return 0;
@@ -124,7 +124,7 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
     }
 
     // O_NONBLOCK: should the file have been swapped for a pipe since the check, opening must not hang.
-    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat opened {};
     unsigned char header[16] = {};
     if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
@@ -150,9 +150,9 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
     has_bext = file->command(SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE ? 1 : 0;
     // A coding history longer than the record is cut at the record's end while its size still
     // says the whole length; such a record is refused when written again, so say what fits.
-    bool too_large = file->error() == broadcast_too_large_error;
-    if (has_bext && bext.coding_history_size > coding_history_capacity) {
-        bext.coding_history_size = coding_history_capacity;
+    bool too_large = file->error() == kBroadcastTooLargeError;
+    if (has_bext && bext.coding_history_size > kCodingHistoryCapacity) {
+        bext.coding_history_size = kCodingHistoryCapacity;
         too_large = true;
     }
     if (too_large) {
@@ -186,4 +186,4 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
     return true;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

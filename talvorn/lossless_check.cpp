@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 namespace {
 
@@ -66,17 +66,17 @@ int lossless_bits(int format) {
 void to_lossless_ints(const float* from, int* to, std::size_t count, int format) { convert(from, to, count, format); }
 void to_lossless_ints(const double* from, int* to, std::size_t count, int format) { convert(from, to, count, format); }
 
-sample_digest::sample_digest(int bits)
+SampleDigest::SampleDigest(int bits)
     : mask_(bits >= 32 || bits <= 0 ? 0xFFFFFFFFu : ~((uint32_t{1} << (32 - bits)) - 1)) {}
 
-void sample_digest::add(const int* samples, std::size_t count) {
+void SampleDigest::add(const int* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) add_one(static_cast<uint32_t>(samples[i]));
     samples_ += count;
 }
 
-void sample_digest::add(const short* samples, std::size_t count) {
+void SampleDigest::add(const short* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) add_one(static_cast<uint32_t>(static_cast<int>(samples[i])) << 16);
     samples_ += count;
 }
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

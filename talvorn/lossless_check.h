@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 // Bits per sample that a lossless codec (FLAC, ALAC) of this format keeps; 0 for every other one.
 int lossless_bits(int format);
@@ -19,13 +19,13 @@ void to_lossless_ints(const double* from, int* to, std::size_t count, int format
 
 // An order-sensitive checksum of samples (32-bit ints with the sample in their top bits), each cut
 // to the codec's bits.
-class sample_digest {
+class SampleDigest {
 public:
-    explicit sample_digest(int bits = 32);
+    explicit SampleDigest(int bits = 32);
     void add(const int* samples, std::size_t count);
     void add(const short* samples, std::size_t count);
     uint64_t samples() const { return samples_; }
-    bool operator==(const sample_digest& other) const { return samples_ == other.samples_ && hash_ == other.hash_; }
+    bool operator==(const SampleDigest& other) const { return samples_ == other.samples_ && hash_ == other.hash_; }
 
 private:
     void add_one(uint32_t sample) {
@@ -37,4 +37,4 @@ private:
     uint64_t samples_ = 0;
 };
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

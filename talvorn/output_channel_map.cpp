@@ -2,17 +2,17 @@
 
 #include "output_commit/output_set.h"
 
-namespace dsp {
+namespace talvorn {
 
-const char* operation_prefix(output_role role) {
+const char* operation_prefix(OutputRole role) {
     switch (role) {
-        case output_role::split:
+        case OutputRole::split:
             return "do_split(): ";
-        case output_role::combine:
+        case OutputRole::combine:
             return "do_combine(): ";
-        case output_role::convert:
+        case OutputRole::convert:
             return "do_convert(): ";
-        case output_role::inline_join:
+        case OutputRole::inline_join:
             return "do_inline(): ";
     }
     return "";
@@ -27,8 +27,8 @@ std::vector<int> read_channel_map(dspfile::SNDFILE_ref& file) {
     return map;
 }
 
-void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, output_role role, bool quiet) {
-    const output_record& record = context.output(index);
+void write_channel_map(dsp_context& context, int index, const std::vector<int>& map, OutputRole role, bool quiet) {
+    const OutputRecord& record = context.output(index);
     if (!record.file || !record.file->is_open()) return;
     dspfile::SNDFILE_ref& output = *record.file;
     std::vector<int> sized(static_cast<size_t>(output.channels()), SF_CHANNEL_MAP_INVALID);
@@ -53,8 +53,8 @@ bool wants_copied_channel_map(const dsp_context& context, int index) {
     return context.info_level(index) >= 4 && !context.output(index).channel_mask;
 }
 
-bool outputs_clear_of_inputs(dsp_context& context, output_role role) {
-    for (const output_record& output : context.outputs) {
+bool outputs_clear_of_inputs(dsp_context& context, OutputRole role) {
+    for (const OutputRecord& output : context.outputs) {
         for (const input_file& input : context.inputs) {
             if (!output_commit::same_file(output.path, input.path)) continue;
             context.append_error(std::string(operation_prefix(role)) + "Output file \"" + output.path +
@@ -72,10 +72,10 @@ void report_read_failure(dsp_context& context, const dspfile::SNDFILE_ref& input
 }
 
 void report_write_failure(dsp_context& context, int index, const char* prefix) {
-    const output_record& record = context.output(index);
+    const OutputRecord& record = context.output(index);
     const std::string text = record.file ? record.file->strerror() : std::string();
     context.append_library_error(std::string(prefix) + "Could not write to output file \"" + record.path + "\".",
                                  "libsndfile", text);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

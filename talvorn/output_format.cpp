@@ -8,7 +8,7 @@
 
 #include "sndfile_ref.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -28,12 +28,12 @@ int alac_bits(int format) {
     }
 }
 
-struct extension_entry {
+struct ExtensionEntry {
     std::string_view extension;
     int container;
 };
 
-constexpr std::array<extension_entry, 30> extension_table = {{
+constexpr std::array<ExtensionEntry, 30> kExtensionTable = {{
     {".wav", 0x130000},  {".w64", 0x0B0000}, {".rf64", 0x220000}, {".aif", 0x020000}, {".aiff", 0x020000},
     {".aifc", 0x020000}, {".au", 0x030000},  {".paf", 0x050000},  {".svx", 0x060000}, {".nist", 0x070000},
     {".sph", 0x070000},  {".voc", 0x080000}, {".sf", 0x0A0000},   {".mat", 0x0C0000}, {".pvf", 0x0E0000},
@@ -44,7 +44,7 @@ constexpr std::array<extension_entry, 30> extension_table = {{
 
 // Encodings tried per byte width; each list goes on into the next wider one, ending in the
 // general list.
-const std::vector<int> general_list = {0x04, 0x73, 0x06, 0x72, 0x03, 0x71, 0x70, 0x60, 0x02, 0x51, 0x41, 0x43, 0x40,
+const std::vector<int> kGeneralList = {0x04, 0x73, 0x06, 0x72, 0x03, 0x71, 0x70, 0x60, 0x02, 0x51, 0x41, 0x43, 0x40,
                                        0x01, 0x05, 0x50, 0x32, 0x30, 0x31, 0x10, 0x11, 0x12, 0x13, 0x20, 0x21};
 
 std::vector<int> candidates(int bytes, int bits, bool is_float) {
@@ -72,7 +72,7 @@ std::vector<int> candidates(int bytes, int bits, bool is_float) {
         default:
             break;
     }
-    list.insert(list.end(), general_list.begin(), general_list.end());
+    list.insert(list.end(), kGeneralList.begin(), kGeneralList.end());
     return list;
 }
 
@@ -82,7 +82,7 @@ int container_for_extension(std::string_view extension) {
     std::string lowered;
     lowered.reserve(extension.size());
     for (char ch : extension) lowered.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
-    for (const auto& entry : extension_table)
+    for (const auto& entry : kExtensionTable)
         if (entry.extension == lowered) return entry.container;
     return 0x130000;
 }
@@ -144,4 +144,4 @@ int container_for_media_type(int media_type) {
     return media_type;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -6,7 +6,7 @@
 
 #include "audio_format.h"
 
-namespace dsp {
+namespace talvorn {
 
 // The container code for a file-name extension (".wav", ".AIFF", "" ...): WAVE extensible when
 // nothing matches.
@@ -37,4 +37,4 @@ bool alac_table_may_overflow(int format, int channels, uint64_t frames);
 // complete library formats).
 int container_for_media_type(int media_type);
 
-}  // namespace dsp
+}  // namespace talvorn

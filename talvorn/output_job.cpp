@@ -3,20 +3,20 @@
 #include "output_channel_map.h"
 #include "output_commit/output_set.h"
 
-namespace dsp {
+namespace talvorn {
 
-output_job::output_job(dsp_context& context, output_role role) : context_(context), role_(role) {
+OutputJob::OutputJob(dsp_context& context, OutputRole role) : context_(context), role_(role) {
     context_.job_set = std::make_unique<output_commit::OutputSet>();
-    for (output_record& record : context_.outputs) record.job_member.reset();
+    for (OutputRecord& record : context_.outputs) record.job_member.reset();
 }
 
-output_job::~output_job() {
+OutputJob::~OutputJob() {
     if (!finished_) discard();
 }
 
-bool output_job::add(const std::vector<int>& indexes) {
+bool OutputJob::add(const std::vector<int>& indexes) {
     for (int index : indexes) {
-        output_record& record = context_.output(index);
+        OutputRecord& record = context_.output(index);
         const int member = context_.job_set->add(record.path);
         if (member < 0) {
             context_.report_open_failure(index, role_, context_.job_set->error());
@@ -27,14 +27,14 @@ bool output_job::add(const std::vector<int>& indexes) {
     return true;
 }
 
-void output_job::end_job() {
+void OutputJob::end_job() {
     finished_ = true;
     context_.job_set.reset();  // removes every temporary file not committed
-    for (output_record& record : context_.outputs) record.job_member.reset();
+    for (OutputRecord& record : context_.outputs) record.job_member.reset();
 }
 
-void output_job::discard() {
-    for (output_record& record : context_.outputs) {
+void OutputJob::discard() {
+    for (OutputRecord& record : context_.outputs) {
         if (!record.job_member || !record.file || !record.file->is_open()) continue;
         record.file->mark_incomplete();
         record.file->close();
@@ -43,9 +43,9 @@ void output_job::discard() {
     end_job();
 }
 
-bool output_job::finish() {
+bool OutputJob::finish() {
     bool ok = true;
-    for (output_record& record : context_.outputs) {
+    for (OutputRecord& record : context_.outputs) {
         if (!record.job_member) continue;
         if (!record.file || !record.file->is_open()) {
             // Every output of a finished job was opened; one that was not would be committed empty.
@@ -68,18 +68,18 @@ bool output_job::finish() {
     if (ok && !context_.job_set->commit()) {
         const int member = context_.job_set->error_member();
         std::string path;
-        for (const output_record& record : context_.outputs)
+        for (const OutputRecord& record : context_.outputs)
             if (record.job_member && static_cast<int>(*record.job_member) == member) path = record.path;
         context_.append_library_error("Error: Could not complete output file \"" + path + "\".", "libsndfile",
                                       "System error : " + context_.job_set->error() + ".");
         ok = false;
     }
     if (!ok) {
-        for (const output_record& record : context_.outputs)
+        for (const OutputRecord& record : context_.outputs)
             if (record.job_member) context_.unwritten_outputs.push_back(record.path);
     }
     end_job();
     return ok;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

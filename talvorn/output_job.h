@@ -8,15 +8,15 @@
 
 #include "dsp_context.h"
 
-namespace dsp {
+namespace talvorn {
 
-class output_job {
+class OutputJob {
 public:
-    output_job(dsp_context& context, output_role role);
+    OutputJob(dsp_context& context, OutputRole role);
     // Discards the set unless finish() ran.
-    ~output_job();
-    output_job(const output_job&) = delete;
-    output_job& operator=(const output_job&) = delete;
+    ~OutputJob();
+    OutputJob(const OutputJob&) = delete;
+    OutputJob& operator=(const OutputJob&) = delete;
 
     // Adds the outputs at these indexes, in order, before anything is written. A target the set
     // refuses (a folder, a file the caller may not write, a device, an output named twice) gets
@@ -32,8 +32,8 @@ private:
     void end_job();
 
     dsp_context& context_;
-    output_role role_;
+    OutputRole role_;
     bool finished_ = false;
 };
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -3,10 +3,10 @@
 
 #include "dsp_context.h"
 
-namespace dsp {
+namespace talvorn {
 
-string_list dsp_context::read_strings(const dspfile::SNDFILE_handle& file) {
-    string_list strings;
+StringList dsp_context::read_strings(const dspfile::SndfileHandle& file) {
+    StringList strings;
     if (!file || !file->is_open()) return strings;
     for (int type = 1; type <= 15; ++type) {
         const char* text = sf_get_string(file->sndfile, type);
@@ -16,7 +16,7 @@ string_list dsp_context::read_strings(const dspfile::SNDFILE_handle& file) {
 }
 
 bool dsp_context::write_output_metadata(int index) {
-    output_record& record = output(index);
+    OutputRecord& record = output(index);
     if (!record.file || !record.file->is_open()) return true;
     dspfile::SNDFILE_ref& file = *record.file;
     const std::string& path = record.path;
@@ -32,7 +32,7 @@ bool dsp_context::write_output_metadata(int index) {
     }
 
     if (level >= 2) {
-        for (const string_entry& entry : record.strings) {
+        for (const StringEntry& entry : record.strings) {
             if (file.set_string(entry.type, entry.text.c_str()) == 0) continue;
             append_library_error("Could not add string info to output file \"" + path + "\".\nid= \"" +
                                      std::to_string(entry.type) + "\", \"" + entry.text + "\"\n\".",
@@ -56,4 +56,4 @@ bool dsp_context::write_output_metadata(int index) {
     return ok;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -8,7 +8,7 @@
 #include "output_format.h"
 #include "output_size.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -19,11 +19,11 @@ bool is_compressing_container(int format) {
 
 }  // namespace
 
-bool dsp_context::set_up_output(int index, int channels, const audio_format& descriptor_source, output_role role,
-                                const planned_length& length) {
-    output_record& record = output(index);
+bool dsp_context::set_up_output(int index, int channels, const audio_format& descriptor_source, OutputRole role,
+                                const PlannedLength& length) {
+    OutputRecord& record = output(index);
     const bool has_sub_format = record.sub_format.has_value();
-    const bool keeps_own_descriptor = role == output_role::split || role == output_role::combine;
+    const bool keeps_own_descriptor = role == OutputRole::split || role == OutputRole::combine;
 
     if (!(keeps_own_descriptor && has_sub_format)) {
         if (!record.descriptor) record.descriptor = descriptor_source;
@@ -63,7 +63,7 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
         return false;
     }
 
-    dspfile::SNDFILE_handle& file = open_output(index, format, channels, descriptor.samplerate);
+    dspfile::SndfileHandle& file = open_output(index, format, channels, descriptor.samplerate);
     if (!file || !file->is_open()) return false;
 
     if (is_compressing_container(format)) {
@@ -81,4 +81,4 @@ bool dsp_context::set_up_output(int index, int channels, const audio_format& des
     return true;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

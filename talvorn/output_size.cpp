@@ -4,7 +4,7 @@
 
 #include "sndfile_ref.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -51,9 +51,9 @@ uint64_t sample_bytes(int format) {
 
 }  // namespace
 
-uint64_t planned_frames(const planned_length& length, int out_rate) {
+uint64_t planned_frames(const PlannedLength& length, int out_rate) {
     uint64_t total = 0;
-    for (const planned_part& part : length) {
+    for (const PlannedPart& part : length) {
         if (part.rate <= 0 || out_rate <= 0 || part.rate == out_rate) {
             total += part.frames;
             continue;
@@ -79,4 +79,4 @@ int format_for_size(int format, uint64_t data_bytes, uint64_t riff_limit) {
     return 0;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -6,10 +6,10 @@
 
 #include "dsp_context.h"
 
-namespace dsp {
+namespace talvorn {
 
 // Frames an output at out_rate will hold at most: each part's frames, resampled from its own rate.
-uint64_t planned_frames(const planned_length& length, int out_rate);
+uint64_t planned_frames(const PlannedLength& length, int out_rate);
 
 // Bytes of sample data that many frames take at most in this format.
 uint64_t planned_data_bytes(int format, int channels, uint64_t frames);
@@ -19,4 +19,4 @@ uint64_t planned_data_bytes(int format, int channels, uint64_t frames);
 // file, and 0 when the container cannot hold the size.
 int format_for_size(int format, uint64_t data_bytes, uint64_t riff_limit);
 
-}  // namespace dsp
+}  // namespace talvorn

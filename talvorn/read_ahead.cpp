@@ -5,12 +5,12 @@
 #include <mutex>
 #include <thread>
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
 // What the two threads share: which slots hold a block not yet written, and how the reader ended.
-struct hand_over {
+struct HandOver {
     std::mutex mutex;
     std::condition_variable changed;
     bool full[2] = {false, false};
@@ -19,7 +19,7 @@ struct hand_over {
     std::exception_ptr error;       // the reader's, handed to the caller
 };
 
-void read_loop(hand_over& shared, const std::function<bool(int slot)>& read) {
+void read_loop(HandOver& shared, const std::function<bool(int slot)>& read) {
     for (int slot = 0;; slot ^= 1) {
         {
             std::unique_lock<std::mutex> lock(shared.mutex);
@@ -45,10 +45,10 @@ void read_loop(hand_over& shared, const std::function<bool(int slot)>& read) {
 }
 
 // Stops the reader and waits for it however the writer leaves, an exception included.
-struct reader_thread {
-    hand_over& shared;
+struct ReaderThread {
+    HandOver& shared;
     std::thread thread;
-    ~reader_thread() {
+    ~ReaderThread() {
         {
             std::lock_guard<std::mutex> lock(shared.mutex);
             shared.stopping = true;
@@ -61,7 +61,7 @@ struct reader_thread {
 }  // namespace
 
 void read_ahead(const std::function<bool(int slot)>& read, const std::function<bool(int slot)>& write) {
-    hand_over shared;
+    HandOver shared;
     std::thread thread;
     try {
         thread = std::thread(read_loop, std::ref(shared), std::cref(read));
@@ -73,7 +73,7 @@ void read_ahead(const std::function<bool(int slot)>& read, const std::function<b
             if (!write(slot) || !more) return;
         }
     }
-    reader_thread reader{shared, std::move(thread)};
+    ReaderThread reader{shared, std::move(thread)};
     for (int slot = 0;; slot ^= 1) {
         bool last = false;
         {
@@ -92,4 +92,4 @@ void read_ahead(const std::function<bool(int slot)>& read, const std::function<b
     }
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace dsp {
+namespace talvorn {
 
 // Runs read(slot) and write(slot) for one block after another, the next block's read alongside the
 // current block's write: read on a second thread, write on the caller's. Slots are 0 and 1, so a
@@ -14,4 +14,4 @@ namespace dsp {
 // can be started, the blocks are read and written one after another on the caller's thread.
 void read_ahead(const std::function<bool(int slot)>& read, const std::function<bool(int slot)>& write);
 
-}  // namespace dsp
+}  // namespace talvorn

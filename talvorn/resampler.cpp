@@ -5,23 +5,23 @@
 
 #include "address_space.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
 // The loop's buffers hold one second of input and of output. A rate (from a damaged header or a
 // caller's setting) that would need more than this many samples per buffer is refused instead of
 // exhausting memory; 768 kHz with 64 channels needs 49 million.
-constexpr double max_block_samples = 1 << 26;
+constexpr double kMaxBlockSamples = 1 << 26;
 
 // What libsoxr takes to design one channel's filters, with room to spare.
-constexpr std::size_t filter_design_bytes = std::size_t{512} << 10;
+constexpr std::size_t kFilterDesignBytes = std::size_t{512} << 10;
 
 }  // namespace
 
-resampler::resampler(double in_rate, double out_rate, unsigned channels, output_layout layout, std::string& error)
+Resampler::Resampler(double in_rate, double out_rate, unsigned channels, OutputLayout layout, std::string& error)
     : layout_(layout) {
-    if (in_rate * channels > max_block_samples || out_rate * channels > max_block_samples) {
+    if (in_rate * channels > kMaxBlockSamples || out_rate * channels > kMaxBlockSamples) {
         error = "sample rate too high for one-second blocks";
         return;
     }
@@ -38,7 +38,7 @@ resampler::resampler(double in_rate, double out_rate, unsigned channels, output_
         error = failure != nullptr ? failure : "no channels to resample";
         return;
     }
-    if (!address_space_free(channels * filter_design_bytes + (std::size_t{1} << 20))) {
+    if (!address_space_free(channels * kFilterDesignBytes + (std::size_t{1} << 20))) {
         error = std::strerror(ENOMEM);
         return;
     }
@@ -56,15 +56,15 @@ resampler::resampler(double in_rate, double out_rate, unsigned channels, output_
     }
 }
 
-resampler::~resampler() {
+Resampler::~Resampler() {
     for (soxr_t channel : channels_) soxr_delete(channel);
 }
 
-const char* resampler::process(unsigned channel, const float* in, std::size_t in_frames, float* out,
+const char* Resampler::process(unsigned channel, const float* in, std::size_t in_frames, float* out,
                                std::size_t out_capacity, std::size_t& out_done) {
     out_done = 0;
     // Without an idone pointer libsoxr takes the whole input block and keeps what does not fit the output.
     return soxr_process(channels_[channel], in, in == nullptr ? 0 : in_frames, nullptr, out, out_capacity, &out_done);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-namespace dsp {
+namespace talvorn {
 
-class resampler {
+class Resampler {
 public:
-    enum class output_layout { interleaved, planar };
+    enum class OutputLayout { interleaved, planar };
 
     // High-quality recipe, one libsoxr resampler per channel (libsoxr keeps channels independent, so
     // the samples are those one multi-channel resampler would give). On failure the object is empty
     // and `error` holds libsoxr's text.
-    resampler(double in_rate, double out_rate, unsigned channels, output_layout layout, std::string& error);
-    ~resampler();
-    resampler(const resampler&) = delete;
-    resampler& operator=(const resampler&) = delete;
+    Resampler(double in_rate, double out_rate, unsigned channels, OutputLayout layout, std::string& error);
+    ~Resampler();
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
 
     explicit operator bool() const { return !channels_.empty(); }
     unsigned channels() const { return static_cast<unsigned>(channels_.size()); }
-    output_layout layout() const { return layout_; }
+    OutputLayout layout() const { return layout_; }
 
     // Resamples one channel: `in` holds in_frames of that channel's samples side by side, `out` has room
     // for out_capacity. `in` null means the input has ended: libsoxr then returns what it still holds.
@@ -35,17 +35,17 @@ public:
 
 private:
     std::vector<soxr_t> channels_;
-    output_layout layout_;
+    OutputLayout layout_;
 };
 
 // Reads up to `frames` interleaved frames into `buffer`; returns the frames read (fewer means the end).
-using float_frame_reader = std::function<std::size_t(float* buffer, std::size_t frames)>;
+using FloatFrameReader = std::function<std::size_t(float* buffer, std::size_t frames)>;
 // Takes `frames` frames of the output buffer (interleaved, or planes of out_block_frames samples each);
 // returns false when they could not all be written.
-using float_frame_writer = std::function<bool(const float* buffer, std::size_t frames)>;
+using FloatFrameWriter = std::function<bool(const float* buffer, std::size_t frames)>;
 
-struct resample_outcome {
-    enum class status { done, resampler_failed, write_failed } result = status::done;
+struct ResampleOutcome {
+    enum class Status { done, resampler_failed, write_failed } result = Status::done;
     std::string resampler_error;
 };
 
@@ -56,8 +56,8 @@ struct resample_outcome {
 // threads cannot be started, everything runs on the caller's thread. Memory that cannot be had ends
 // the loop as a resampler failure with the system's text; an exception from `read` or `write`
 // reaches the caller.
-resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in_block_frames,
-                              std::size_t out_block_frames, resampler::output_layout layout,
-                              const float_frame_reader& read, const float_frame_writer& write);
+ResampleOutcome resample_all(Resampler& soxr, unsigned channels, std::size_t in_block_frames,
+                             std::size_t out_block_frames, Resampler::OutputLayout layout, const FloatFrameReader& read,
+                             const FloatFrameWriter& write);
 
-}  // namespace dsp
+}  // namespace talvorn

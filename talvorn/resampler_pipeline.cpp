@@ -28,24 +28,24 @@
 #include "address_space.h"
 #include "resampler.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
 // Blocks in flight at once: enough for reader, workers and writer to each hold one, capped so
 // their buffers stay well inside the job's memory budget whatever the rates and channel count.
-constexpr std::size_t max_blocks_in_flight = 4;
-constexpr std::size_t blocks_memory_budget = std::size_t{32} << 20;
+constexpr std::size_t kMaxBlocksInFlight = 4;
+constexpr std::size_t kBlocksMemoryBudget = std::size_t{32} << 20;
 
 // Buffers are left uninitialised: every sample is written before it is read, and zeroing them
 // would touch (and fault in) every page up front.
-using samples = std::unique_ptr<float[]>;
+using Samples = std::unique_ptr<float[]>;
 
-samples make_samples(std::size_t count) { return std::make_unique_for_overwrite<float[]>(count); }
+Samples make_samples(std::size_t count) { return std::make_unique_for_overwrite<float[]>(count); }
 
-struct block {
-    samples in;                       // planes of frames_in samples, a channel after another
-    samples out;                      // planes of out_block_frames samples
+struct Block {
+    Samples in;                       // planes of frames_in samples, a channel after another
+    Samples out;                      // planes of out_block_frames samples
     std::vector<std::size_t> done;    // frames each channel gave
     std::vector<const char*> errors;  // libsoxr's text for each channel, or null
     std::size_t frames_in = 0;
@@ -93,7 +93,7 @@ void weave_channels(const float* planes, std::size_t plane_frames, std::size_t f
 // library's own needs.
 std::size_t resampler_bytes(unsigned channels, std::size_t in_block_frames, std::size_t out_block_frames) {
     const std::size_t per_channel = 2 * sizeof(float) * (in_block_frames + out_block_frames) + (std::size_t{128} << 10);
-    return 2 * channels * per_channel + (std::size_t{2} << 20);
+    return 2 * std::size_t{channels} * per_channel + (std::size_t{2} << 20);
 }
 
 // The address space a thread's stack takes (the C library keeps the stacks of ended threads for
@@ -117,16 +117,16 @@ unsigned usable_cpus() {
 }
 
 // What every arrangement of threads shares: the three stages of one block, and the outcome.
-class loop_stages {
+class LoopStages {
 public:
-    loop_stages(resampler& soxr, unsigned channels, std::size_t in_block_frames, std::size_t out_block_frames,
-                resampler::output_layout layout, const float_frame_reader& read, const float_frame_writer& write)
+    LoopStages(Resampler& soxr, unsigned channels, std::size_t in_block_frames, std::size_t out_block_frames,
+               Resampler::OutputLayout layout, const FloatFrameReader& read, const FloatFrameWriter& write)
         : soxr_(soxr),
           channels_(channels),
           in_block_(in_block_frames),
           out_block_(out_block_frames),
           split_in_(channels > 1),
-          weave_out_(channels > 1 && layout == resampler::output_layout::interleaved),
+          weave_out_(channels > 1 && layout == Resampler::OutputLayout::interleaved),
           read_(read),
           write_(write) {}
 
@@ -139,7 +139,7 @@ public:
     }
 
     // Throws std::bad_alloc when the memory cannot be had.
-    void allocate(block& b) const {
+    void allocate(Block& b) const {
         b.in = make_samples(in_block_ * channels_);
         b.out = make_samples(out_block_ * channels_);
         b.done.resize(channels_);
@@ -148,7 +148,7 @@ public:
 
     // Reader: the next block of input, or a flush once the input has ended. Several channels are
     // read interleaved into the reader's own buffer and split into the block's planes.
-    void read_into(block& b) {
+    void read_into(Block& b) {
         b.frames_in = 0;
         if (!input_ended_) {
             float* target = split_in_ ? interleaved_in_.get() : b.in.get();
@@ -161,7 +161,7 @@ public:
     }
 
     // Worker: resamples channels first, first + step, ... of the block.
-    void resample(block& b, unsigned first, unsigned step) {
+    void resample(Block& b, unsigned first, unsigned step) {
         for (unsigned c = first; c < channels_; c += step) {
             const float* plane = b.flushing ? nullptr : b.in.get() + c * b.frames_in;
             b.errors[c] = soxr_.process(c, plane, b.frames_in, b.out.get() + c * out_block_, out_block_, b.done[c]);
@@ -169,7 +169,7 @@ public:
     }
 
     // Writer: writes what every channel gave. Returns false when the loop is over.
-    bool write_from(block& b) {
+    bool write_from(Block& b) {
         // Channels fed alike give alike; should they not, only what every channel gave is written.
         const auto [fewest, most] = std::minmax_element(b.done.begin(), b.done.end());
         const std::size_t produced = *fewest;
@@ -180,32 +180,32 @@ public:
         if (weave_out_) weave_channels(b.out.get(), out_block_, produced, channels_, woven_out_.get());
         const float* out = weave_out_ ? woven_out_.get() : b.out.get();
         if (produced > 0 && !write_(out, produced)) {
-            outcome.result = resample_outcome::status::write_failed;
+            outcome.result = ResampleOutcome::Status::write_failed;
             return false;
         }
         if (error != nullptr) {
-            outcome.result = resample_outcome::status::resampler_failed;
+            outcome.result = ResampleOutcome::Status::resampler_failed;
             outcome.resampler_error = error;
             return false;
         }
         return !(b.flushing && produced == 0);
     }
 
-    resample_outcome outcome;
+    ResampleOutcome outcome;
 
 private:
-    resampler& soxr_;
+    Resampler& soxr_;
     unsigned channels_;
     std::size_t in_block_, out_block_;
     bool split_in_, weave_out_;
     bool input_ended_ = false;  // reader only
-    samples interleaved_in_;    // reader only
-    samples woven_out_;         // writer only
-    const float_frame_reader& read_;
-    const float_frame_writer& write_;
+    Samples interleaved_in_;    // reader only
+    Samples woven_out_;         // writer only
+    const FloatFrameReader& read_;
+    const FloatFrameWriter& write_;
 };
 
-void run_on_callers_thread(loop_stages& stages, block& b) {
+void run_on_callers_thread(LoopStages& stages, Block& b) {
     do {
         stages.read_into(b);
         stages.resample(b, 0, 1);
@@ -213,13 +213,13 @@ void run_on_callers_thread(loop_stages& stages, block& b) {
 }
 
 // The hand-over between reader, workers and writer. Block k lives in slot k % slots.
-class threaded_loop {
+class ThreadedLoop {
 public:
-    threaded_loop(loop_stages& stages, std::vector<block>& blocks, unsigned workers)
+    ThreadedLoop(LoopStages& stages, std::vector<Block>& blocks, unsigned workers)
         : stages_(stages), blocks_(blocks), workers_(workers) {}
 
     // Stops every thread and waits for it however the writer leaves, an exception included.
-    ~threaded_loop() {
+    ~ThreadedLoop() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -228,8 +228,8 @@ public:
         block_read_.notify_all();
         for (std::thread& thread : threads_) thread.join();
     }
-    threaded_loop(const threaded_loop&) = delete;
-    threaded_loop& operator=(const threaded_loop&) = delete;
+    ThreadedLoop(const ThreadedLoop&) = delete;
+    ThreadedLoop& operator=(const ThreadedLoop&) = delete;
 
     // Starts the workers, then the reader. False when a thread could not be started: those that
     // did are stopped again before anything was read, so the caller may run the loop itself.
@@ -316,44 +316,44 @@ private:
         block_resampled_.notify_one();
     }
 
-    loop_stages& stages_;
-    std::vector<block>& blocks_;
+    LoopStages& stages_;
+    std::vector<Block>& blocks_;
     const unsigned workers_;
     std::vector<std::thread> threads_;
 
     std::mutex mutex_;
-    std::condition_variable slot_free_;                     // the reader waits for the writer
-    std::condition_variable block_read_;                    // the workers wait for the reader
-    std::condition_variable block_resampled_;               // the writer waits for the workers
-    std::size_t read_count_ = 0;                            // blocks read so far
-    std::size_t written_count_ = 0;                         // blocks written so far
-    std::array<unsigned, max_blocks_in_flight> pending_{};  // per slot: workers still resampling its block
+    std::condition_variable slot_free_;                   // the reader waits for the writer
+    std::condition_variable block_read_;                  // the workers wait for the reader
+    std::condition_variable block_resampled_;             // the writer waits for the workers
+    std::size_t read_count_ = 0;                          // blocks read so far
+    std::size_t written_count_ = 0;                       // blocks written so far
+    std::array<unsigned, kMaxBlocksInFlight> pending_{};  // per slot: workers still resampling its block
     bool stopping_ = false;
     std::exception_ptr failure_;
 };
 
 }  // namespace
 
-resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in_block_frames,
-                              std::size_t out_block_frames, resampler::output_layout layout,
-                              const float_frame_reader& read, const float_frame_writer& write) {
+ResampleOutcome resample_all(Resampler& soxr, unsigned channels, std::size_t in_block_frames,
+                             std::size_t out_block_frames, Resampler::OutputLayout layout, const FloatFrameReader& read,
+                             const FloatFrameWriter& write) {
     assert(soxr.channels() == channels && soxr.layout() == layout);
     if (!soxr || soxr.channels() != channels) {
-        resample_outcome outcome;
-        outcome.result = resample_outcome::status::resampler_failed;
+        ResampleOutcome outcome;
+        outcome.result = ResampleOutcome::Status::resampler_failed;
         outcome.resampler_error = "no resampler for these channels";
         return outcome;
     }
-    loop_stages stages(soxr, channels, in_block_frames, out_block_frames, layout, read, write);
+    LoopStages stages(soxr, channels, in_block_frames, out_block_frames, layout, read, write);
     const auto out_of_memory = [&] {
-        stages.outcome.result = resample_outcome::status::resampler_failed;
+        stages.outcome.result = ResampleOutcome::Status::resampler_failed;
         stages.outcome.resampler_error = std::strerror(ENOMEM);
         return stages.outcome;
     };
     const std::size_t wanted = std::clamp<std::size_t>(
-        blocks_memory_budget / std::max<std::size_t>(stages.block_bytes(), 1), 1, max_blocks_in_flight);
+        kBlocksMemoryBudget / std::max<std::size_t>(stages.block_bytes(), 1), 1, kMaxBlocksInFlight);
     // One block is needed whatever happens; the others only let the stages overlap.
-    std::vector<block> blocks;
+    std::vector<Block> blocks;
     try {
         stages.allocate_stage_buffers();
         blocks.reserve(wanted);
@@ -373,7 +373,7 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
     const unsigned workers = std::min(channels, usable_cpus());
     const std::size_t resamplers = resampler_bytes(channels, in_block_frames, out_block_frames);
     if (blocks.size() >= 2 && address_space_free(resamplers + (workers + 1) * thread_stack_bytes())) {
-        threaded_loop loop(stages, blocks, workers);
+        ThreadedLoop loop(stages, blocks, workers);
         if (loop.start()) {
             loop.write();
             return stages.outcome;
@@ -384,4 +384,4 @@ resample_outcome resample_all(resampler& soxr, unsigned channels, std::size_t in
     return stages.outcome;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

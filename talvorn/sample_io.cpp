@@ -6,7 +6,7 @@
 #include "audio_format.h"
 #include "sample_shuffle/sample_shuffle.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
@@ -38,7 +38,7 @@ void deinterleave_fixed(const unsigned char* from, int channels, void* const* pl
             sample_shuffle::deinterleave_pair(from, frames, Width, left, right);
             return;
         }
-        for (std::size_t f = 0; f < frames; ++f, from += 2 * Width) {
+        for (std::size_t f = 0; f < frames; ++f, from += 2 * std::size_t{Width}) {
             std::memcpy(left + f * Width, from, Step);
             std::memcpy(right + f * Width, from + Width, Step);
         }
@@ -59,7 +59,7 @@ void interleave_fixed(const void* const* from, const int* from_channels, int sou
             sample_shuffle::interleave_pair(left, right, frames, Width, to);
             return;
         }
-        for (std::size_t f = 0; f < frames; ++f, to += 2 * Width) {
+        for (std::size_t f = 0; f < frames; ++f, to += 2 * std::size_t{Width}) {
             std::memcpy(to, left + f * Width, Step);
             std::memcpy(to + Width, right + f * Width, Step);
         }
@@ -77,14 +77,13 @@ void interleave_fixed(const void* const* from, const int* from_channels, int sou
 
 }  // namespace
 
-sample_layout lossless_form(int bits, bool is_float) {
-    if (is_float)
-        return bits > 32 ? sample_layout{sample_form::float64, 8, 0} : sample_layout{sample_form::float32, 4, 0};
-    if (bits <= 16) return {sample_form::int16, 2, 0};
-    return {sample_form::int32, 4, 0};
+SampleLayout lossless_form(int bits, bool is_float) {
+    if (is_float) return bits > 32 ? SampleLayout{SampleForm::float64, 8, 0} : SampleLayout{SampleForm::float32, 4, 0};
+    if (bits <= 16) return {SampleForm::int16, 2, 0};
+    return {SampleForm::int32, 4, 0};
 }
 
-bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, sample_layout& layout) {
+bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, SampleLayout& layout) {
     const SF_INFO& from_info = from.info;
     const SF_INFO& to_info = to.info;
     const int encoding = from_info.format & SF_FORMAT_SUBMASK;
@@ -94,13 +93,13 @@ bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, samp
     const bool from_swapped = from.command(SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0;
     const bool to_swapped = to.command(SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0;
     if (from_swapped != to_swapped) return false;
-    layout = {sample_form::raw, width, static_cast<unsigned char>(encoding == SF_FORMAT_PCM_U8 ? 0x80 : 0)};
+    layout = {SampleForm::raw, width, static_cast<unsigned char>(encoding == SF_FORMAT_PCM_U8 ? 0x80 : 0)};
     return true;
 }
 
 std::size_t block_frames_for(std::size_t frame_bytes) {
-    constexpr std::size_t target_bytes = 768 * 1024;
-    const std::size_t frames = target_bytes / std::max<std::size_t>(frame_bytes, 1);
+    constexpr std::size_t kTargetBytes = 768 * 1024;
+    const std::size_t frames = kTargetBytes / std::max<std::size_t>(frame_bytes, 1);
     return std::clamp<std::size_t>(frames, 4096, 131072);
 }
 
@@ -108,26 +107,26 @@ void clip_float_writes(dspfile::SNDFILE_ref& output) {
     if (!sample_kind_of(output.info.format).is_float) output.command(SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
-std::size_t read_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, void* buffer,
+std::size_t read_frames(dspfile::SNDFILE_ref& file, const SampleLayout& layout, int channels, void* buffer,
                         std::size_t frames) {
     const auto n = static_cast<sf_count_t>(frames);
     sf_count_t got = 0;
     switch (layout.form) {
-        case sample_form::raw: {
+        case SampleForm::raw: {
             const sf_count_t frame_bytes = static_cast<sf_count_t>(channels) * layout.width;
             got = file.read_raw(buffer, n * frame_bytes) / frame_bytes;
             break;
         }
-        case sample_form::int16:
+        case SampleForm::int16:
             got = file.readf_short(static_cast<short*>(buffer), n);
             break;
-        case sample_form::int32:
+        case SampleForm::int32:
             got = file.readf_int(static_cast<int*>(buffer), n);
             break;
-        case sample_form::float32:
+        case SampleForm::float32:
             got = file.readf_float(static_cast<float*>(buffer), n);
             break;
-        case sample_form::float64:
+        case SampleForm::float64:
             got = file.readf_double(static_cast<double*>(buffer), n);
             break;
     }
@@ -138,26 +137,26 @@ bool read_failed(const dspfile::SNDFILE_ref& file) {
     return file.is_open() && (file.error() != SF_ERR_NO_ERROR || file.ended_early());
 }
 
-std::size_t write_frames(dspfile::SNDFILE_ref& file, const sample_layout& layout, int channels, const void* buffer,
+std::size_t write_frames(dspfile::SNDFILE_ref& file, const SampleLayout& layout, int channels, const void* buffer,
                          std::size_t frames) {
     const auto n = static_cast<sf_count_t>(frames);
     sf_count_t put = 0;
     switch (layout.form) {
-        case sample_form::raw: {
+        case SampleForm::raw: {
             const sf_count_t frame_bytes = static_cast<sf_count_t>(channels) * layout.width;
             put = file.write_raw(buffer, n * frame_bytes) / frame_bytes;
             break;
         }
-        case sample_form::int16:
+        case SampleForm::int16:
             put = file.writef_short(static_cast<const short*>(buffer), n);
             break;
-        case sample_form::int32:
+        case SampleForm::int32:
             put = file.writef_int(static_cast<const int*>(buffer), n);
             break;
-        case sample_form::float32:
+        case SampleForm::float32:
             put = file.writef_float(static_cast<const float*>(buffer), n);
             break;
-        case sample_form::float64:
+        case SampleForm::float64:
             put = file.writef_double(static_cast<const double*>(buffer), n);
             break;
     }
@@ -202,11 +201,11 @@ void interleave(const void* const* from, const int* from_channels, int sources, 
 }
 
 void fill_silence(void* block, int channels, std::size_t first_frame, std::size_t end_frame,
-                  const sample_layout& layout) {
+                  const SampleLayout& layout) {
     if (end_frame <= first_frame) return;
     const std::size_t frame_bytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(layout.width);
     std::memset(static_cast<unsigned char*>(block) + first_frame * frame_bytes, layout.silence,
                 (end_frame - first_frame) * frame_bytes);
 }
 
-}  // namespace dsp
+}  // namespace talvorn

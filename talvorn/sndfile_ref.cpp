@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
 namespace {
 
@@ -36,15 +36,15 @@ int kind_of(int format) { return format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMAS
 
 // BW64 (ITU-R BS.2088) is RF64 under another name; libsndfile knows only the name RF64, so the
 // file is read through callbacks that show "RF64" in place of "BW64".
-struct SNDFILE_ref::renamed_source {
+struct SNDFILE_ref::RenamedSource {
     int fd = -1;
     sf_count_t length = 0;
     sf_count_t position = 0;
-    ~renamed_source() {
+    ~RenamedSource() {
         if (fd >= 0) ::close(fd);
     }
 
-    static renamed_source& of(void* data) { return *static_cast<renamed_source*>(data); }
+    static RenamedSource& of(void* data) { return *static_cast<RenamedSource*>(data); }
     static sf_count_t get_filelen(void* data) { return of(data).length; }
     static sf_count_t seek(sf_count_t offset, int whence, void* data) {
         auto& s = of(data);
@@ -58,9 +58,9 @@ struct SNDFILE_ref::renamed_source {
         if (count <= 0) return 0;
         ssize_t n = ::pread(s.fd, buffer, static_cast<size_t>(count), static_cast<off_t>(s.position));
         if (n <= 0) return 0;
-        static const char rf64[4] = {'R', 'F', '6', '4'};
+        static const char kRf64[4] = {'R', 'F', '6', '4'};
         for (sf_count_t i = s.position; i < 4 && i < s.position + n; ++i)
-            static_cast<char*>(buffer)[i - s.position] = rf64[i];
+            static_cast<char*>(buffer)[i - s.position] = kRf64[i];
         s.position += n;
         return n;
     }
@@ -91,7 +91,7 @@ std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_read(const std::string& path) {
 }
 
 bool SNDFILE_ref::open_bw64_as_rf64(const std::string& path) {
-    auto source = std::make_unique<renamed_source>();
+    auto source = std::make_unique<RenamedSource>();
     source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (source->fd < 0) return false;
     struct stat status {};
@@ -102,8 +102,8 @@ bool SNDFILE_ref::open_bw64_as_rf64(const std::string& path) {
     const auto form = chunk_walk::read_form(head);
     if (!form || !form->is("BW64")) return false;
     source->length = status.st_size;
-    static SF_VIRTUAL_IO callbacks = {renamed_source::get_filelen, renamed_source::seek, renamed_source::read,
-                                      renamed_source::write, renamed_source::tell};
+    static SF_VIRTUAL_IO callbacks = {RenamedSource::get_filelen, RenamedSource::seek, RenamedSource::read,
+                                      RenamedSource::write, RenamedSource::tell};
     SF_INFO opened{};
     SNDFILE* file = sf_open_virtual(&callbacks, SFM_READ, &opened, source.get());
     if (!file) return false;
@@ -162,19 +162,19 @@ void SNDFILE_ref::open_fd(int fd) {
         return;
     }
     try {
-        write_buffer_ = std::make_unique<write_buffer>(fd);  // takes fd
+        write_buffer_ = std::make_unique<WriteBuffer>(fd);  // takes fd
     } catch (...) {
         ::close(fd);
         throw;
     }
-    sndfile = sf_open_virtual(write_buffer::callbacks(), SFM_WRITE, &info, write_buffer_.get());
+    sndfile = sf_open_virtual(WriteBuffer::callbacks(), SFM_WRITE, &info, write_buffer_.get());
     if (!sndfile) {
         open_error_ = sf_strerror(nullptr);
         write_buffer_.reset();
         return;
     }
     lossless_bits_ = lossless_bits(info.format);
-    handed_ = sample_digest(lossless_bits_);
+    handed_ = SampleDigest(lossless_bits_);
     writeback_ = output_commit::Writeback(fd);
 }
 
@@ -285,7 +285,7 @@ bool SNDFILE_ref::sample_data_agrees(sf_count_t written, int width, std::string&
         error = system_error_text(std::strerror(errno));
         return false;
     }
-    byte_reader reader = [fd](uint64_t offset, void* buffer, size_t size) -> size_t {
+    ByteReader reader = [fd](uint64_t offset, void* buffer, size_t size) -> size_t {
         ssize_t n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
         return n > 0 ? static_cast<size_t>(n) : 0;
     };
@@ -323,7 +323,7 @@ bool SNDFILE_ref::decodes_as_written(std::string& error) const {
         error = std::string("The written file cannot be read back: ") + sf_strerror(nullptr);
         return false;
     }
-    sample_digest decoded(lossless_bits_);
+    SampleDigest decoded(lossless_bits_);
     const sf_count_t block = std::max(1, 65536 / std::max(back.channels, 1)) * static_cast<sf_count_t>(back.channels);
     std::vector<int> samples(static_cast<size_t>(block));
     sf_count_t got;
@@ -476,14 +476,14 @@ audio_format SNDFILE_ref::make_audio_format() const {
     return format;
 }
 
-int channels(const SNDFILE_handle& file) { return file ? file->channels() : 0; }
-int samplerate(const SNDFILE_handle& file) { return file ? file->samplerate() : 0; }
+int channels(const SndfileHandle& file) { return file ? file->channels() : 0; }
+int samplerate(const SndfileHandle& file) { return file ? file->samplerate() : 0; }
 
-audio_format make_audio_format(const SNDFILE_handle& file) { return file ? file->make_audio_format() : audio_format{}; }
+audio_format make_audio_format(const SndfileHandle& file) { return file ? file->make_audio_format() : audio_format{}; }
 
 int format_check(int format, int channels, int samplerate) {
     SF_INFO info{0, samplerate, channels, format, 0, 0};
     return sf_format_check(&info);
 }
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

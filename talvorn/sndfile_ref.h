@@ -26,9 +26,9 @@ namespace output_commit {
 class OutputSet;
 }
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
-class write_buffer;
+class WriteBuffer;
 
 class SNDFILE_ref {
 public:
@@ -114,7 +114,7 @@ public:
     SNDFILE* sndfile = nullptr;
     SF_INFO info{};
 
-    struct renamed_source;  // a file read with its first four bytes replaced
+    struct RenamedSource;  // a file read with its first four bytes replaced
 
 private:
     sf_count_t note_write(sf_count_t asked, sf_count_t done, sf_count_t& total);  // returns done
@@ -126,9 +126,9 @@ private:
     void open_fd(int fd);   // sf_open_fd for writing; takes fd in every case
     bool finish_own_set();  // check and commit a file opened on its own
 
-    std::unique_ptr<renamed_source> renamed_;     // outlives sndfile, which reads through it
-    std::unique_ptr<write_buffer> write_buffer_;  // outlives sndfile, which writes through it
-    output_commit::Writeback writeback_;          // starts the buffer's finished bytes on their way to disk
+    std::unique_ptr<RenamedSource> renamed_;     // outlives sndfile, which reads through it
+    std::unique_ptr<WriteBuffer> write_buffer_;  // outlives sndfile, which writes through it
+    output_commit::Writeback writeback_;         // starts the buffer's finished bytes on their way to disk
 
     std::string path_;
     std::string written_path_;                           // where a written file's bytes go until its set is committed
@@ -140,20 +140,20 @@ private:
     sf_count_t items_written_ = 0;      // by the sample calls
     sf_count_t raw_bytes_written_ = 0;  // by write_raw
     int lossless_bits_ = 0;             // depth of a lossless codec being written, else 0
-    sample_digest handed_;              // what was handed to that codec
+    SampleDigest handed_;               // what was handed to that codec
     std::vector<int> converted_;        // floats turned into the codec's ints
 };
 
-using SNDFILE_handle = std::shared_ptr<SNDFILE_ref>;
+using SndfileHandle = std::shared_ptr<SNDFILE_ref>;
 
 // The channel and sample-rate fields of a holder, 0 when it holds nothing.
-int channels(const SNDFILE_handle& file);
-int samplerate(const SNDFILE_handle& file);
+int channels(const SndfileHandle& file);
+int samplerate(const SndfileHandle& file);
 // The file's audio_format (a closed file keeps its own); a default one for an empty holder.
-audio_format make_audio_format(const SNDFILE_handle& file);
+audio_format make_audio_format(const SndfileHandle& file);
 
 // sf_format_check for frames 0, that rate, that channel count and that format: non-zero when
 // libsndfile can write the combination.
 int format_check(int format, int channels, int samplerate);
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

@@ -11,11 +11,11 @@
 #include "sample_io.h"
 #include "split_output_name.h"
 
-namespace dsp {
+namespace talvorn {
 
 namespace {
 
-constexpr const char* prefix = "do_split(): ";
+constexpr const char* kPrefix = "do_split(): ";
 
 // A split that stops early leaves every output short of audio: none of them may stand as done.
 void mark_all_incomplete(std::vector<dspfile::SNDFILE_ref*>& outputs) {
@@ -29,8 +29,8 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
     const int channels = input.channels();
     // Raw bytes only when every output stores samples as the input does; one output in another
     // encoding or byte order sends all of them through libsndfile's conversion.
-    sample_layout layout = lossless_form(source.bits, source.is_float);
-    sample_layout raw_layout;
+    SampleLayout layout = lossless_form(source.bits, source.is_float);
+    SampleLayout raw_layout;
     bool raw = true;
     for (dspfile::SNDFILE_ref* output : outputs) {
         if (!raw_form_between(input, *output, raw_layout)) {
@@ -39,7 +39,7 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
         }
     }
     if (raw) layout = raw_layout;
-    if (!raw && (layout.form == sample_form::float32 || layout.form == sample_form::float64)) {
+    if (!raw && (layout.form == SampleForm::float32 || layout.form == SampleForm::float64)) {
         for (dspfile::SNDFILE_ref* output : outputs) clip_float_writes(*output);
     }
 
@@ -49,11 +49,11 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
     std::vector<unsigned char> blocks[2];
     std::size_t frames[2] = {0, 0};
     bool failed[2] = {false, false};
-    for (auto& block : blocks) block.resize(block_frames * static_cast<std::size_t>(channels) * width + sample_padding);
+    for (auto& block : blocks) block.resize(block_frames * static_cast<std::size_t>(channels) * width + kSamplePadding);
     std::vector<std::vector<unsigned char>> planes(channels > 1 ? static_cast<std::size_t>(channels) : 0);
     std::vector<void*> plane_pointers;
     for (auto& plane : planes) {
-        plane.resize(block_frames * width + sample_padding);
+        plane.resize(block_frames * width + kSamplePadding);
         plane_pointers.push_back(plane.data());
     }
 
@@ -68,7 +68,7 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
         const auto s = static_cast<std::size_t>(slot);
         if (failed[s]) {
             // A damaged input ends early: the outputs would be short of its audio.
-            report_read_failure(context, input, prefix);
+            report_read_failure(context, input, kPrefix);
             mark_all_incomplete(outputs);
             return false;
         }
@@ -80,7 +80,7 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
         for (int c = 0; c < channels; ++c) {
             const void* samples = channels > 1 ? plane_pointers[static_cast<size_t>(c)] : blocks[s].data();
             if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames[s]) != frames[s]) {
-                report_write_failure(context, c, prefix);
+                report_write_failure(context, c, kPrefix);
                 mark_all_incomplete(outputs);
                 return false;
             }
@@ -97,7 +97,7 @@ bool split_resampled(dsp_context& context, const input_file& input, int out_rate
     const int channels = file.channels();
     const int in_rate = file.samplerate();
     std::string error;
-    resampler soxr(in_rate, out_rate, static_cast<unsigned>(channels), resampler::output_layout::planar, error);
+    Resampler soxr(in_rate, out_rate, static_cast<unsigned>(channels), Resampler::OutputLayout::planar, error);
     if (!soxr) {
         context.append_library_error("Error creating libsoxr object to split file \"" + input.path + "\".", "libsoxr",
                                      error);
@@ -128,20 +128,20 @@ bool split_resampled(dsp_context& context, const input_file& input, int out_rate
         }
         return true;
     };
-    const resample_outcome outcome =
+    const ResampleOutcome outcome =
         resample_all(soxr, static_cast<unsigned>(channels), static_cast<std::size_t>(in_rate), out_block,
-                     resampler::output_layout::planar, read, write);
+                     Resampler::OutputLayout::planar, read, write);
     switch (outcome.result) {
-        case resample_outcome::status::done:
+        case ResampleOutcome::Status::done:
             if (!input_failed) return true;
-            report_read_failure(context, file, prefix);
+            report_read_failure(context, file, kPrefix);
             mark_all_incomplete(outputs);
             return false;
-        case resample_outcome::status::write_failed:
-            report_write_failure(context, failed_output, prefix);
+        case ResampleOutcome::Status::write_failed:
+            report_write_failure(context, failed_output, kPrefix);
             mark_all_incomplete(outputs);
             return false;
-        case resample_outcome::status::resampler_failed:
+        case ResampleOutcome::Status::resampler_failed:
             context.append_library_error("Error during split conversion of file \"" + input.path + "\".", "libsoxr",
                                          outcome.resampler_error);
             mark_all_incomplete(outputs);
@@ -162,18 +162,18 @@ bool dsp_context::do_split() {
         append_error("do_split(): Input file not opened.  " + (input.file ? input.file->strerror() : std::string()));
         return false;
     }
-    if (!input_is_whole(*this, input, prefix)) return false;
+    if (!input_is_whole(*this, input, kPrefix)) return false;
     const int channels = input.file->channels();
     default_descriptor.set_channels(1);
-    const string_list strings = read_strings(input.file);
+    const StringList strings = read_strings(input.file);
 
     if (static_cast<int>(outputs.size()) != channels) {
         // Generated names; what was stored for an index stays with it.
         outputs.resize(static_cast<std::size_t>(channels));
         for (int n = 1; n <= channels; ++n) output(n - 1).path = make_split_output_name(input.path, n);
     }
-    if (!outputs_clear_of_inputs(*this, output_role::split)) return false;
-    output_job job(*this, output_role::split);
+    if (!outputs_clear_of_inputs(*this, OutputRole::split)) return false;
+    OutputJob job(*this, OutputRole::split);
     std::vector<int> indexes;
     for (int j = 0; j < channels; ++j) indexes.push_back(j);
     if (!job.add(indexes)) return false;
@@ -185,21 +185,21 @@ bool dsp_context::do_split() {
     // WAVE extensible output would say front centre.
     const bool stereo_default = input_map.empty() && channels == 2;
     if (stereo_default) input_map = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT};
-    const planned_length length = {{static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()}};
+    const PlannedLength length = {{static_cast<uint64_t>(input.file->frames_left()), input.file->samplerate()}};
     std::vector<dspfile::SNDFILE_ref*> files;
     for (int j = 0; j < channels; ++j) {
-        output_record& record = output(j);
+        OutputRecord& record = output(j);
         if (j > 0) {
             if (!record.descriptor) record.descriptor = default_descriptor;
             record.descriptor->samplerate = out_rate;
         }
-        if (!set_up_output(j, 1, default_descriptor, output_role::split, length)) {
-            report_open_failure(j, output_role::split);
+        if (!set_up_output(j, 1, default_descriptor, OutputRole::split, length)) {
+            report_open_failure(j, OutputRole::split);
             return false;
         }
         if (j == 0) out_rate = record.file->samplerate();
         if (wants_copied_channel_map(*this, j) && static_cast<int>(input_map.size()) > j)
-            write_channel_map(*this, j, {input_map[static_cast<size_t>(j)]}, output_role::split, stereo_default);
+            write_channel_map(*this, j, {input_map[static_cast<size_t>(j)]}, OutputRole::split, stereo_default);
         files.push_back(record.file.get());
     }
 
@@ -216,4 +216,4 @@ bool dsp_context::do_split() {
     return moved && job.finish() && result;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

@@ -1,6 +1,6 @@
 #include "split_output_name.h"
 
-namespace dsp {
+namespace talvorn {
 
 std::string make_split_output_name(const std::string& input_path, int n) {
     const auto slash = input_path.find_last_of('/');
@@ -23,4 +23,4 @@ std::string make_split_output_name(const std::string& input_path, int n) {
     return result + stem + " (ch" + std::to_string(n) + ")" + extension;
 }
 
-}  // namespace dsp
+}  // namespace talvorn

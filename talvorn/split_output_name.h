@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace dsp {
+namespace talvorn {
 
 std::string make_split_output_name(const std::string& input_path, int n);
 
-}  // namespace dsp
+}  // namespace talvorn

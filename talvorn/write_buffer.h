@@ -14,16 +14,16 @@
 #include <memory>
 #include <string>
 
-namespace dsp::dspfile {
+namespace talvorn::dspfile {
 
-class write_buffer {
+class WriteBuffer {
 public:
     // Takes the descriptor, open for writing, and closes it in every case. The buffer is taken on
     // the first small piece; without the memory for it, every piece is written as it comes.
-    explicit write_buffer(int fd);
-    ~write_buffer();
-    write_buffer(const write_buffer&) = delete;
-    write_buffer& operator=(const write_buffer&) = delete;
+    explicit WriteBuffer(int fd);
+    ~WriteBuffer();
+    WriteBuffer(const WriteBuffer&) = delete;
+    WriteBuffer& operator=(const WriteBuffer&) = delete;
 
     // The callbacks, with this object as their user data.
     static SF_VIRTUAL_IO* callbacks();
@@ -38,7 +38,7 @@ public:
     std::string error_text() const;
 
 private:
-    static write_buffer& of(void* data) { return *static_cast<write_buffer*>(data); }
+    static WriteBuffer& of(void* data) { return *static_cast<WriteBuffer*>(data); }
     static sf_count_t get_filelen(void* data);
     static sf_count_t seek(sf_count_t offset, int whence, void* data);
     static sf_count_t read(void* buffer, sf_count_t count, void* data);
@@ -49,11 +49,11 @@ private:
     void fail(int error);
 
     int fd_;
-    std::unique_ptr<unsigned char[]> held_;  // buffer_bytes, filled up to used_
+    std::unique_ptr<unsigned char[]> held_;  // kBufferBytes, filled up to used_
     bool no_buffer_ = false;                 // its memory could not be had
     std::size_t used_ = 0;
     sf_count_t position_ = 0;  // the file offset where the held bytes go
     int failed_errno_ = 0;
 };
 
-}  // namespace dsp::dspfile
+}  // namespace talvorn::dspfile

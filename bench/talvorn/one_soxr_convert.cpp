@@ -12,16 +12,16 @@
 
 namespace {
 
-struct sound_file {
+struct SoundFile {
     SNDFILE* handle = nullptr;
-    ~sound_file() {
+    ~SoundFile() {
         if (handle != nullptr) sf_close(handle);
     }
 };
 
-struct resampler {
+struct Resampler {
     soxr_t handle = nullptr;
-    ~resampler() {
+    ~Resampler() {
         if (handle != nullptr) soxr_delete(handle);
     }
 };
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
     const int out_rate = std::atoi(argv[3]);
     const unsigned threads = argc == 5 ? static_cast<unsigned>(std::atoi(argv[4])) : 1;
     SF_INFO in_info{};
-    sound_file in{sf_open(argv[1], SFM_READ, &in_info)};
+    SoundFile in{sf_open(argv[1], SFM_READ, &in_info)};
     if (in.handle == nullptr) return fail(argv[1], sf_strerror(nullptr));
     SF_INFO out_info = in_info;
     out_info.samplerate = out_rate;
     out_info.frames = 0;
-    sound_file out{sf_open(argv[2], SFM_WRITE, &out_info)};
+    SoundFile out{sf_open(argv[2], SFM_WRITE, &out_info)};
     if (out.handle == nullptr) return fail(argv[2], sf_strerror(nullptr));
     sf_command(out.handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(threads);
     soxr_error_t error = nullptr;
-    resampler soxr{soxr_create(in_info.samplerate, out_rate, channels, &error, &io, &quality, &runtime)};
+    Resampler soxr{soxr_create(in_info.samplerate, out_rate, channels, &error, &io, &quality, &runtime)};
     if (error != nullptr) return fail("soxr_create", error);
 
     const auto in_block = static_cast<std::size_t>(in_info.samplerate), out_block = static_cast<std::size_t>(out_rate);

@@ -10,37 +10,31 @@
 #include <string>
 #include <vector>
 
+#include "talvorn/context_guard.h"
 #include "talvorn/dsp_sc.h"
 
 namespace {
 
-class context {
+// The context every command runs in, ended when main returns on every path.
+class Context : public talvorn::ContextGuard<> {
 public:
-    context() { dsp_sc_start(handle); }
-    ~context() {
-        if (handle != 0) dsp_sc_end(handle);
-    }
-    context(const context&) = delete;
-    context& operator=(const context&) = delete;
-
     bool add_input(const char* path, int& channels, int& bits, int& is_float) {
         int block_align = 0, rate = 0, big_endian = 0, data_offset = 0, has_bext = 0, major = 0, mask = 0;
         uint32_t data_length = 0;
         SF_BROADCAST_INFO bext{};
         UMID_CHUNK umid{};
-        return dsp_sc_add_input_ex(handle, path, channels, bits, block_align, rate, is_float, big_endian, data_offset,
+        return dsp_sc_add_input_ex(handle(), path, channels, bits, block_align, rate, is_float, big_endian, data_offset,
                                    data_length, has_bext, major, bext, umid, mask) == 1;
     }
     // Ends the context (completing the outputs); prints the error text on failure.
     int finish(int operation_result) {
         std::vector<char> text(1 << 16);
-        dsp_sc_get_error(handle, text.data(), static_cast<int>(text.size()));
-        const int ended = dsp_sc_end(handle);
-        if (operation_result == 1 && ended == 1) return 0;
+        dsp_sc_get_error(handle(), text.data(), static_cast<int>(text.size()));
+        const bool ended = end();
+        if (operation_result == 1 && ended) return 0;
         std::fprintf(stderr, "talvorn_cli: operation failed\n%s\n", text.data());
         return 1;
     }
-    int handle = 0;
 };
 
 int usage() {
@@ -86,24 +80,24 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "same") return argc == 4 ? same_samples(argv[2], argv[3]) : usage();
 
-    context ctx;
+    Context ctx;
     int channels = 0, bits = 0, is_float = 0, index = 0;
     if (command == "split") {
         if (!ctx.add_input(argv[2], channels, bits, is_float)) return ctx.finish(0);
-        for (int k = 3; k < argc; ++k) dsp_sc_add_output(ctx.handle, argv[k], index);
-        return ctx.finish(dsp_sc_do_split(ctx.handle));
+        for (int k = 3; k < argc; ++k) dsp_sc_add_output(ctx.handle(), argv[k], index);
+        return ctx.finish(dsp_sc_do_split(ctx.handle()));
     }
     if (command == "combine" && argc >= 4) {
         for (int k = 2; k + 1 < argc; ++k)
             if (!ctx.add_input(argv[k], channels, bits, is_float)) return ctx.finish(0);
-        dsp_sc_add_output(ctx.handle, argv[argc - 1], index);
-        return ctx.finish(dsp_sc_do_combine(ctx.handle));
+        dsp_sc_add_output(ctx.handle(), argv[argc - 1], index);
+        return ctx.finish(dsp_sc_do_combine(ctx.handle()));
     }
     if (command == "convert" && argc == 5) {
         if (!ctx.add_input(argv[2], channels, bits, is_float)) return ctx.finish(0);
-        dsp_sc_add_output(ctx.handle, argv[3], index);
-        dsp_sc_adj_output_format(ctx.handle, index, channels, bits, std::atoi(argv[4]), is_float);
-        return ctx.finish(dsp_sc_do_convert(ctx.handle));
+        dsp_sc_add_output(ctx.handle(), argv[3], index);
+        dsp_sc_adj_output_format(ctx.handle(), index, channels, bits, std::atoi(argv[4]), is_float);
+        return ctx.finish(dsp_sc_do_convert(ctx.handle()));
     }
     return usage();
 }

@@ -20,7 +20,7 @@ using namespace ops_test;
 
 namespace {
 
-constexpr rlim_t mebibyte = rlim_t{1} << 20;
+constexpr rlim_t kMebibyte = rlim_t{1} << 20;
 
 std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,14 +37,14 @@ std::map<std::string, std::string> take_snapshot(const fs::path& folder) {
     return files;
 }
 
-struct child_result {
+struct ChildResult {
     int exit_code = -1;  // -1 when a signal ended it
     int signal = 0;
     std::string text;
 };
 
 // Runs the job runner with `arguments` under an address-space limit of `limit` bytes.
-child_result run_limited(rlim_t limit, const std::vector<std::string>& arguments, const std::string& log) {
+ChildResult run_limited(rlim_t limit, const std::vector<std::string>& arguments, const std::string& log) {
     std::vector<std::string> words = {JOB_RUNNER};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -64,7 +64,7 @@ child_result run_limited(rlim_t limit, const std::vector<std::string>& arguments
     ::close(out);
     int status = 0;
     ::waitpid(child, &status, 0);
-    child_result result;
+    ChildResult result;
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     result.text = read_bytes(log);
@@ -76,33 +76,33 @@ child_result run_limited(rlim_t limit, const std::vector<std::string>& arguments
 // empty command line with exit code 2.
 rlim_t least_limit(const std::string& log) {
     for (rlim_t mib = 4; mib <= 256; ++mib)
-        if (run_limited(mib * mebibyte, {"usage"}, log).exit_code == 2) return mib * mebibyte;
+        if (run_limited(mib * kMebibyte, {"usage"}, log).exit_code == 2) return mib * kMebibyte;
     return 0;
 }
 
-struct job_case {
+struct JobCase {
     const char* name;
     std::string operation;  // the runner's first argument
     // Makes the inputs in the folder; returns the runner's file arguments.
     std::function<std::vector<std::string>(const fixture::TempDir&)> files;
 };
 
-constexpr int format24 = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-constexpr long frames = 2 * 48000 + 1234;  // two one-second blocks and a part of one
+constexpr int kFormat24 = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+constexpr long kFrames = 2 * 48000 + 1234;  // two one-second blocks and a part of one
 
 std::vector<std::string> stereo_to(const fixture::TempDir& dir, const std::vector<std::string>& targets) {
-    write_int_file(dir.file("s.wav"), format24, 48000, 2, frames, noise);
+    write_int_file(dir.file("s.wav"), kFormat24, 48000, 2, kFrames, noise);
     std::vector<std::string> files = {dir.file("s.wav")};
     for (const std::string& target : targets) files.push_back(dir.file(target));
     return files;
 }
 
-const std::vector<job_case>& job_cases() {
-    static const std::vector<job_case> cases = {
+const std::vector<JobCase>& job_cases() {
+    static const std::vector<JobCase> kCases = {
         {"convert_resampled", "convert@44100", [](const auto& dir) { return stereo_to(dir, {"A.wav"}); }},
         {"convert_resampled_six_channels", "convert@48000",
          [](const fixture::TempDir& dir) {
-             write_int_file(dir.file("m.wav"), format24, 44100, 6, frames, noise);
+             write_int_file(dir.file("m.wav"), kFormat24, 44100, 6, kFrames, noise);
              return std::vector<std::string>{dir.file("m.wav"), dir.file("M.wav")};
          }},
         {"convert", "convert", [](const auto& dir) { return stereo_to(dir, {"A.flac"}); }},
@@ -116,15 +116,16 @@ const std::vector<job_case>& job_cases() {
          }},
         {"combine", "combine",
          [](const fixture::TempDir& dir) {
-             write_int_file(dir.file("l.wav"), format24, 48000, 1, frames, noise);
-             write_int_file(dir.file("r.wav"), format24, 48000, 1, frames / 2, [](long f, int) { return noise(f, 1); });
+             write_int_file(dir.file("l.wav"), kFormat24, 48000, 1, kFrames, noise);
+             write_int_file(dir.file("r.wav"), kFormat24, 48000, 1, kFrames / 2,
+                            [](long f, int) { return noise(f, 1); });
              return std::vector<std::string>{dir.file("LR.wav"), dir.file("l.wav"), dir.file("r.wav")};
          }},
     };
-    return cases;
+    return kCases;
 }
 
-void PrintTo(const job_case& job, std::ostream* os) { *os << job.name; }
+void PrintTo(const JobCase& job, std::ostream* os) { *os << job.name; }
 
 bool is_input(const std::string& name) {
     return name == "s.wav" || name == "m.wav" || name == "l.wav" || name == "r.wav";
@@ -139,17 +140,17 @@ std::string reason_in(const std::string& text) {
     return reason;
 }
 
-class AddressSpaceLimit : public ::testing::TestWithParam<job_case> {};
+class AddressSpaceLimit : public ::testing::TestWithParam<JobCase> {};
 
 TEST_P(AddressSpaceLimit, EndsInExactOutputsOrAFailureThatSaysWhy) {
-    const job_case& job = GetParam();
+    const JobCase& job = GetParam();
     fixture::TempDir dir, logs;
     std::vector<std::string> arguments = {job.operation};
     for (const std::string& file : job.files(dir)) arguments.push_back(file);
     const std::string log = logs.file("runner.txt");
 
     // The exact outputs, from a run without a limit, then earlier files at the targets.
-    const child_result clean = run_limited(RLIM_INFINITY, arguments, log);
+    const ChildResult clean = run_limited(RLIM_INFINITY, arguments, log);
     ASSERT_EQ(clean.exit_code, 0) << clean.text;
     const auto exact = take_snapshot(dir.path());
     for (const auto& [name, bytes] : exact)
@@ -161,10 +162,10 @@ TEST_P(AddressSpaceLimit, EndsInExactOutputsOrAFailureThatSaysWhy) {
     int failures = 0, successes = 0;
     // Every mebibyte where the job's first allocations fail, then up to room for a thread stack
     // (8 MiB) per channel worker, the reader and several blocks.
-    for (rlim_t limit = least; limit <= least + 96 * mebibyte;
-         limit += limit < least + 32 * mebibyte ? mebibyte : 3 * mebibyte) {
-        const std::string at = std::to_string(limit / mebibyte) + " MiB";
-        const child_result r = run_limited(limit, arguments, log);
+    for (rlim_t limit = least; limit <= least + 96 * kMebibyte;
+         limit += limit < least + 32 * kMebibyte ? kMebibyte : 3 * kMebibyte) {
+        const std::string at = std::to_string(limit / kMebibyte) + " MiB";
+        const ChildResult r = run_limited(limit, arguments, log);
         ASSERT_EQ(r.signal, 0) << at << ": ended by signal " << r.signal << "\n" << r.text;
         const auto after = take_snapshot(dir.path());
         if (r.exit_code == 0) {
@@ -185,11 +186,11 @@ TEST_P(AddressSpaceLimit, EndsInExactOutputsOrAFailureThatSaysWhy) {
     // The table reaches from where the job cannot run to where it runs with all it wants.
     EXPECT_GT(successes, 0);
     std::cout << job.name << ": " << failures << " failures, " << successes << " exact successes from "
-              << least / mebibyte << " MiB\n";
+              << least / kMebibyte << " MiB\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, AddressSpaceLimit, ::testing::ValuesIn(job_cases()),
-                         [](const ::testing::TestParamInfo<job_case>& param_info) {
+                         [](const ::testing::TestParamInfo<JobCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
 

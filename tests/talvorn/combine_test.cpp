@@ -8,15 +8,15 @@ using namespace ops_test;
 
 namespace {
 
-constexpr long block = 40320;
+constexpr long kBlock = 40320;
 
 // Combines the given inputs into output; returns the operation's result.
 int combine(const std::vector<std::string>& inputs, const std::string& output, std::string* error = nullptr,
             int expected_end = 1) {
-    context ctx;
+    Context ctx;
     for (const std::string& input : inputs) EXPECT_EQ(ctx.input(input), 1) << input;
     ctx.output(output);
-    const int result = dsp_sc_do_combine(ctx.handle);
+    const int result = dsp_sc_do_combine(ctx.handle());
     if (error != nullptr) *error = ctx.error();
     EXPECT_EQ(ctx.end(), expected_end);
     return result;
@@ -24,15 +24,15 @@ int combine(const std::vector<std::string>& inputs, const std::string& output, s
 
 int tagged(long frame, int input) { return (static_cast<int>(frame % 30000) + 1 + input * 1000) << 16; }
 
-struct length_case {
+struct LengthCase {
     long left;
     long right;
 };
 
-class CombineLengths : public ::testing::TestWithParam<length_case> {};
+class CombineLengths : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence) {
-    const length_case lengths = GetParam();
+    const LengthCase lengths = GetParam();
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, lengths.left,
@@ -42,8 +42,8 @@ TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence) {
     std::string error;
     ASSERT_EQ(combine({left, right}, out, &error), 1) << error;
 
-    const sound lr = read_sound(out);
-    const sound l = read_sound(left), r = read_sound(right);
+    const Sound lr = read_sound(out);
+    const Sound l = read_sound(left), r = read_sound(right);
     ASSERT_TRUE(lr.opened);
     EXPECT_EQ(lr.info.channels, 2);
     EXPECT_EQ(lr.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
@@ -55,12 +55,11 @@ TEST_P(CombineLengths, InterleavesLeftFirstAndPadsTheShorterWithSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CombineLengths,
-                         ::testing::Values(length_case{48000, 48000}, length_case{48000, 57600},
-                                           length_case{57600, 48000}, length_case{block, block},
-                                           length_case{2 * block, block + 1}, length_case{0, 0}, length_case{0, 100},
-                                           length_case{1, 0}, length_case{131072, 131072},
-                                           length_case{131072, 2 * 131072 + 1}),
-                         [](const ::testing::TestParamInfo<length_case>& param_info) {
+                         ::testing::Values(LengthCase{48000, 48000}, LengthCase{48000, 57600}, LengthCase{57600, 48000},
+                                           LengthCase{kBlock, kBlock}, LengthCase{2 * kBlock, kBlock + 1},
+                                           LengthCase{0, 0}, LengthCase{0, 100}, LengthCase{1, 0},
+                                           LengthCase{131072, 131072}, LengthCase{131072, 2 * 131072 + 1}),
+                         [](const ::testing::TestParamInfo<LengthCase>& param_info) {
                              return std::to_string(param_info.param.left) + "_" +
                                     std::to_string(param_info.param.right);
                          });
@@ -72,7 +71,7 @@ TEST(Combine, MatchesSoxMerge) {
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, [](long f, int) { return noise(f, 1); });
     ASSERT_EQ(combine({left, right}, dir.file("ours.wav")), 1);
     ASSERT_EQ(run("sox -M " + quoted(left) + " " + quoted(right) + " " + quoted(dir.file("sox.wav"))), 0);
-    const sound ours = read_sound(dir.file("ours.wav")), by_sox = read_sound(dir.file("sox.wav"));
+    const Sound ours = read_sound(dir.file("ours.wav")), by_sox = read_sound(dir.file("sox.wav"));
     ASSERT_EQ(ours.frames(), 48000);
     EXPECT_EQ(ours.samples, by_sox.samples);
 }
@@ -84,7 +83,7 @@ TEST(Combine, MonoAndStereoGiveThreeChannelsInInputOrder) {
         write_int_file(mono, SF_FORMAT_WAV | encoding, 44100, 1, 500, [](long f, int) { return tagged(f, 0); });
         write_int_file(stereo, SF_FORMAT_WAV | encoding, 44100, 2, 700, [](long f, int c) { return tagged(f, 1 + c); });
         ASSERT_EQ(combine({mono, stereo}, out), 1);
-        const sound m = read_sound(mono), s = read_sound(stereo), o = read_sound(out);
+        const Sound m = read_sound(mono), s = read_sound(stereo), o = read_sound(out);
         ASSERT_EQ(o.info.channels, 3);
         ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, encoding);
         ASSERT_EQ(o.frames(), 700);
@@ -103,7 +102,7 @@ TEST(Combine, SixteenAndTwentyFourBitInputsKeepEverySample) {
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 5000, [](long f, int) { return noise(f, 0); });
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 5000, [](long f, int) { return noise(f, 1); });
     ASSERT_EQ(combine({left, right}, out), 1);
-    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+    const Sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
     ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
     ASSERT_EQ(o.frames(), 5000);
     for (long f = 0; f < 5000; ++f) {
@@ -125,7 +124,7 @@ TEST(Combine, CafPastSeventySixAlacPacketsIsWrittenWithTheNextEncoding) {
                        [](long f, int) { return noise(f, 1); });
         fs::remove(out);
         ASSERT_EQ(combine({left, right}, out), 1) << frames;
-        const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+        const Sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
         EXPECT_EQ(o.info.format, SF_FORMAT_CAF | (frames > 76L * 4096 ? SF_FORMAT_PCM_16 : SF_FORMAT_ALAC_16))
             << frames;
         ASSERT_EQ(o.frames(), frames);
@@ -139,12 +138,12 @@ TEST(Combine, CafPastSeventySixAlacPacketsIsWrittenWithTheNextEncoding) {
 // Unsigned 8-bit silence is the byte 0x80, whether the right input is converted (a signed 8-bit
 // AIFF) or copied as raw bytes (another unsigned 8-bit WAV).
 TEST(Combine, EightBitPaddingIsSilenceOnTheConversionAndTheRawPath) {
-    struct path_case {
+    struct PathCase {
         const char* right;
         int format;
     };
-    for (const path_case c : {path_case{"r.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
-                              path_case{"r.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8}}) {
+    for (const PathCase c :
+         {PathCase{"r.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8}, PathCase{"r.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8}}) {
         SCOPED_TRACE(c.right);
         fixture::TempDir dir;
         const std::string left = dir.file("l.wav"), right = dir.file(c.right), out = dir.file("out.wav");
@@ -153,7 +152,7 @@ TEST(Combine, EightBitPaddingIsSilenceOnTheConversionAndTheRawPath) {
         write_int_file(right, c.format, 8000, 1, 200,
                        [](long f, int) { return static_cast<int>((f * 7) % 256 - 128) << 24; });
         ASSERT_EQ(combine({left, right}, out), 1);
-        const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+        const Sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
         ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
         ASSERT_EQ(o.frames(), 300);
         for (long f = 0; f < 300; ++f) {
@@ -180,7 +179,7 @@ TEST(Combine, FloatBesideThirtyTwoBitIntKeepsEveryIntBit) {
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_32, 48000, 1, 3000,
                    [](long f, int) { return static_cast<int>(0x12345679u + static_cast<unsigned>(f) * 0x01010101u); });
     ASSERT_EQ(combine({left, right}, out), 1);
-    const sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
+    const Sound l = read_sound(left), r = read_sound(right), o = read_sound(out);
     ASSERT_EQ(o.frames(), 3000);
     ASSERT_EQ(o.info.channels, 2);
     ASSERT_EQ(o.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_32);
@@ -217,11 +216,11 @@ TEST(Combine, NeedsExactlyOneOutput) {
     fixture::TempDir dir;
     const std::string left = dir.file("l.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(left), 1);
     ctx.output(dir.file("a.wav"));
     ctx.output(dir.file("b.wav"));
-    EXPECT_EQ(dsp_sc_do_combine(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_combine(ctx.handle()), 0);
     EXPECT_EQ(ctx.error(), "Error in do_combine(): Output file list is empty.\n");
 }
 
@@ -256,11 +255,11 @@ TEST(Combine, FullDiskIsAFailureWithTheLibrarysText) {
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);
     const std::string report = in_child_with_file_limit(64 * 1024, [&] {
-        context ctx;
+        Context ctx;
         ctx.input(left);
         ctx.input(right);
         ctx.output(out);
-        const int combined = dsp_sc_do_combine(ctx.handle);
+        const int combined = dsp_sc_do_combine(ctx.handle());
         const std::string error = ctx.error();
         return std::to_string(combined) + std::to_string(ctx.end()) + error;
     });

@@ -13,7 +13,7 @@
 
 namespace {
 
-using dsp::dsp_context;
+using talvorn::dsp_context;
 
 TEST(Context, StartsEmpty) {
     dsp_context context;
@@ -73,7 +73,7 @@ TEST(Context, SettersWithAnIndexThatNamesNoOutputChangeNothing) {
         EXPECT_FALSE(context.adj_output_media_type_ex(bad, 9, 2));
     }
     ASSERT_EQ(context.outputs.size(), 1u);
-    const dsp::output_record& record = context.outputs[0];
+    const talvorn::OutputRecord& record = context.outputs[0];
     EXPECT_EQ(record.info_level, 2147483647);
     EXPECT_FALSE(record.channel_mask);
     EXPECT_FALSE(record.umid);
@@ -208,7 +208,7 @@ TEST(Context, AnOutputThatCannotBeCompletedFailsClear) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     int handle = 0;
     ASSERT_EQ(dsp_sc_start(handle), 1);
-    dsp_context* context = dsp::registry::find(handle);
+    dsp_context* context = talvorn::registry::find(handle);
     ASSERT_NE(context, nullptr);
     write_into_full_device(*context);
     EXPECT_EQ(dsp_sc_clear(handle), 0);
@@ -226,10 +226,10 @@ TEST(Context, AnOutputThatCannotBeCompletedFailsEnd) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     int handle = 0;
     ASSERT_EQ(dsp_sc_start(handle), 1);
-    write_into_full_device(*dsp::registry::find(handle));
+    write_into_full_device(*talvorn::registry::find(handle));
     EXPECT_EQ(dsp_sc_end(handle), 0);
     EXPECT_EQ(handle, 0) << "the context is gone all the same";
-    EXPECT_EQ(dsp::registry::find(handle), nullptr);
+    EXPECT_EQ(talvorn::registry::find(handle), nullptr);
 }
 
 TEST(Context, ReopeningAnOutputCompletesTheEarlierFile) {

@@ -16,13 +16,13 @@ TEST(Convert, ToFlacAtTheSameRateKeepsEverySample) {
     fixture::TempDir dir;
     const std::string source = dir.file("in.wav"), out = dir.file("out.flac");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48001, noise);
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     ctx.output(out);
-    ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
     EXPECT_EQ(ctx.error(), "\ndo_convert():\n");
     ASSERT_EQ(ctx.end(), 1);
-    const sound in = read_sound(source), converted = read_sound(out);
+    const Sound in = read_sound(source), converted = read_sound(out);
     ASSERT_TRUE(converted.opened);
     EXPECT_EQ(converted.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
     EXPECT_EQ(converted.info.samplerate, 48000);
@@ -37,13 +37,13 @@ TEST(Convert, ResamplesToTheOutputsRateWithTheWholeTail) {
         write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames, [](long f, int c) {
             return static_cast<int>(1.5e9 * std::sin(0.02 * static_cast<double>(f) + c));
         });
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         const int index = ctx.output(out);
-        dsp_sc_adj_output_format(ctx.handle, index, 1, 16, 48000, 0);
-        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+        dsp_sc_adj_output_format(ctx.handle(), index, 1, 16, 48000, 0);
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
         ASSERT_EQ(ctx.end(), 1);
-        const sound converted = read_sound(out);
+        const Sound converted = read_sound(out);
         EXPECT_EQ(converted.info.samplerate, 48000);
         EXPECT_EQ(converted.info.channels, 2) << "the input's channel count wins";
         EXPECT_NEAR(static_cast<double>(converted.frames()),
@@ -57,15 +57,15 @@ TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping) {
     fixture::TempDir dir;
     const std::string source = dir.file("square.wav"), out = dir.file("out.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, [](long f, int c) {
-        return ((f + 100 * c) / 300) % 2 == 0 ? 0x7FFFFF00 : static_cast<int>(0x80000100u);
+        return ((f + 100L * c) / 300) % 2 == 0 ? 0x7FFFFF00 : static_cast<int>(0x80000100u);
     });
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int index = ctx.output(out);
-    dsp_sc_adj_output_format(ctx.handle, index, 2, 24, 44100, 0);
-    ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    dsp_sc_adj_output_format(ctx.handle(), index, 2, 24, 44100, 0);
+    ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
-    const sound converted = read_sound(out);
+    const Sound converted = read_sound(out);
     ASSERT_GT(converted.frames(), 2);
     int wrapped = 0;
     for (int c = 0; c < 2; ++c)
@@ -78,9 +78,9 @@ TEST(Convert, ResampledFullScaleClipsInsteadOfWrapping) {
 
 TEST(Convert, EveryCallAddsItsHeaderLine) {
     fixture::TempDir dir;
-    context ctx;
-    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
-    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    Context ctx;
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 0);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 0);
     EXPECT_EQ(ctx.error(), "\ndo_convert():\nError: No input files\n\ndo_convert():\nError: No input files\n");
 }
 
@@ -89,11 +89,11 @@ TEST(Convert, NeedsAsManyOutputsAsInputs) {
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
-    context ctx;
+    Context ctx;
     ctx.input(a);
     ctx.input(b);
     for (const char* name : {"x.wav", "y.wav", "z.wav"}) ctx.output(dir.file(name));
-    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 0);
     EXPECT_EQ(ctx.error(), "\ndo_convert():\nError: Not enough output files for input files.\n");
 }
 
@@ -103,12 +103,12 @@ TEST(Convert, AnOutputThatCannotOpenFailsEveryOutput) {
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
-    context ctx;
+    Context ctx;
     ctx.input(a);
     ctx.input(b);
     ctx.output(dir.file("missing-folder/x.wav"));
     ctx.output(dir.file("y.aif"));
-    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 0);
     EXPECT_NE(
         ctx.error().find("Could not open output file \"" + dir.file("missing-folder/x.wav") + "\".\n[libsndfile]:"),
         std::string::npos)
@@ -122,10 +122,10 @@ TEST(Convert, RefusesAnOutputThatIsAnInput) {
     fixture::TempDir dir;
     const std::string a = dir.file("a.wav");
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
-    context ctx;
+    Context ctx;
     ctx.input(a);
     ctx.output(a);
-    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 0);
     EXPECT_NE(ctx.error().find("same file as input file"), std::string::npos);
     ASSERT_EQ(ctx.end(), 1);
     EXPECT_EQ(read_sound(a).frames(), 100);
@@ -139,11 +139,11 @@ TEST(Inline, RefusesAnOutputThatIsAnInput) {
     write_int_file(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 50, noise);
     fs::create_symlink(b, link);
-    context ctx;
+    Context ctx;
     ctx.input(a);
     ctx.input(b);
     ctx.output(link);
-    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle()), 0);
     EXPECT_EQ(ctx.error().rfind("\ndo_inline():\n", 0), 0u) << ctx.error();
     EXPECT_NE(ctx.error().find("same file as input file"), std::string::npos) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
@@ -158,12 +158,12 @@ TEST(Inline, AppendsEveryInputAtTheFirstInputsRate) {
     write_int_file(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 48000,
                    [](long f, int) { return static_cast<int>(1e9 * std::sin(0.01 * static_cast<double>(f))); });
     write_int_file(c, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441, [](long f, int) { return tagged_value(f + 7); });
-    context ctx;
+    Context ctx;
     for (const std::string& input : {a, b, c}) ASSERT_EQ(ctx.input(input), 1);
     ctx.output(out);
-    ASSERT_EQ(dsp_sc_do_inline(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(dsp_sc_do_inline(ctx.handle()), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
-    const sound joined = read_sound(out), first = read_sound(a), last = read_sound(c);
+    const Sound joined = read_sound(out), first = read_sound(a), last = read_sound(c);
     EXPECT_EQ(joined.info.samplerate, 44100);
     ASSERT_NEAR(static_cast<double>(joined.frames()), 4410 + 44100 + 441, 1.0);
     // Parts at the output's own rate are copied unchanged.
@@ -177,11 +177,11 @@ TEST(Inline, RefusesInputsWithDifferentChannelCounts) {
     const std::string mono = dir.file("m.wav"), stereo = dir.file("s.wav"), out = dir.file("out.wav");
     write_int_file(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 10, noise);
     write_int_file(stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 10, noise);
-    context ctx;
+    Context ctx;
     ctx.input(mono);
     ctx.input(stereo);
     ctx.output(out);
-    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle()), 0);
     EXPECT_EQ(ctx.error(), "\ndo_inline():\nError: All input files need to have the same number of channels.\n");
     ASSERT_EQ(ctx.end(), 1);
     EXPECT_FALSE(fs::exists(out));
@@ -195,11 +195,11 @@ TEST(Inline, RefusesAnInputCutShort) {
     write_int_file(whole, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
     write_int_file(cut, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 7200, noise);
     fs::resize_file(cut, fs::file_size(cut) - 2 * 2400);
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(whole), 1);
     ASSERT_EQ(ctx.input(cut), 1);
     ctx.output(out);
-    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle()), 0);
     EXPECT_NE(ctx.error().find("Could not read input file \"" + cut +
                                "\".\n[libsndfile]:The file ended after 4800 of its 7200 frames.\n"),
               std::string::npos)
@@ -217,13 +217,13 @@ TEST(Convert, DamagedInputIsAFailure) {
     write_int_file(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
     for (const int rate : {48000, 44100}) {
         const std::string out = dir.file("out.wav"), next = dir.file("next.wav");
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(damaged), 1);
         ASSERT_EQ(ctx.input(good), 1);
         const int index = ctx.output(out);
         ctx.output(next);
-        dsp_sc_adj_output_format(ctx.handle, index, 2, 16, rate, 0);
-        EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 0) << rate;
+        dsp_sc_adj_output_format(ctx.handle(), index, 2, 16, rate, 0);
+        EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 0) << rate;
         EXPECT_NE(ctx.error().find("Could not read input file \"" + damaged + "\".\n[libsndfile]:"), std::string::npos)
             << ctx.error();
         EXPECT_EQ(ctx.end(), 0) << "the short output is not completed";
@@ -239,11 +239,11 @@ TEST(Inline, AnAbsurdInputRateIsRefused) {
     const std::string good = dir.file("good.wav"), absurd = dir.file("absurd.wav"), out = dir.file("out.wav");
     write_int_file(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
     write_int_file(absurd, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2147483647, 1, 200, noise);
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(good), 1);
     ASSERT_EQ(ctx.input(absurd), 1);
     ctx.output(out);
-    EXPECT_EQ(dsp_sc_do_inline(ctx.handle), 0);
+    EXPECT_EQ(dsp_sc_do_inline(ctx.handle()), 0);
     EXPECT_NE(ctx.error().find("Error creating libsoxr object to split file \"" + absurd + "\".\n[libsoxr]:"),
               std::string::npos)
         << ctx.error();
@@ -255,11 +255,11 @@ TEST(Convert, FullDiskIsAFailureWithTheLibrarysText) {
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 44100, noise);
     for (int rate : {44100, 48000}) {
         const std::string report = in_child_with_file_limit(64 * 1024, [&] {
-            context ctx;
+            Context ctx;
             ctx.input(source);
             const int index = ctx.output(out);
-            dsp_sc_adj_output_format(ctx.handle, index, 2, 24, rate, 0);
-            const int converted = dsp_sc_do_convert(ctx.handle);
+            dsp_sc_adj_output_format(ctx.handle(), index, 2, 24, rate, 0);
+            const int converted = dsp_sc_do_convert(ctx.handle());
             const std::string error = ctx.error();
             return std::to_string(converted) + std::to_string(ctx.end()) + error;
         });

@@ -15,13 +15,13 @@ namespace {
 using namespace ops_test;
 
 // The frames libsndfile actually decodes, and the count it gave when it opened the file.
-struct decoded_length {
+struct DecodedLength {
     sf_count_t decoded = 0;
     sf_count_t estimated = 0;
 };
 
-decoded_length decode(const std::string& path) {
-    decoded_length length;
+DecodedLength decode(const std::string& path) {
+    DecodedLength length;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) return length;
@@ -40,29 +40,29 @@ TEST(EstimatedLength, AnMpegStreamWithoutLengthHeaderIsReadWhole) {
                   "-c:a libmp3lame -b:a 128k -write_xing 0 " +
                   quoted(mp3)),
               0);
-    const decoded_length length = decode(mp3);
+    const DecodedLength length = decode(mp3);
     ASSERT_GT(length.decoded, 0);
     ASSERT_LT(length.decoded, length.estimated) << "the estimate must run past the decode for this test";
 
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(mp3), 1);
         ctx.output(dir.file("L.wav"));
         ctx.output(dir.file("R.wav"));
-        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
     }
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(mp3), 1);
         ASSERT_EQ(ctx.input(mp3), 1);
         ctx.output(dir.file("four.wav"));
-        ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
     }
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(mp3), 1);
-        dsp_sc_adj_output_format(ctx.handle, ctx.output(dir.file("48k.wav")), 2, 16, 48000, 0);
-        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+        dsp_sc_adj_output_format(ctx.handle(), ctx.output(dir.file("48k.wav")), 2, 16, 48000, 0);
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
     }
     for (const char* name : {"L.wav", "R.wav", "four.wav"})
         EXPECT_EQ(read_sound(dir.file(name)).frames(), length.decoded) << name;

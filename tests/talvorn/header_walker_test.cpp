@@ -9,7 +9,9 @@ namespace {
 using fixture::Bytes;
 using namespace fixture;
 
-std::optional<dsp::data_extent> walk(const Bytes& bytes) { return dsp::find_sample_data(bytes.data(), bytes.size()); }
+std::optional<talvorn::DataExtent> walk(const Bytes& bytes) {
+    return talvorn::find_sample_data(bytes.data(), bytes.size());
+}
 
 void expect_extent(const Bytes& file, uint64_t offset, uint64_t length) {
     auto extent = walk(file);
@@ -99,16 +101,16 @@ TEST(HeaderWalker, AiffAndAifcSkipTheSsndOffset) {
 }
 
 // The SSND offset may take every byte after its own eight (no samples left), and not one more.
-struct ssnd_offset_case {
+struct SsndOffsetCase {
     const char* name;
     uint32_t offset;
     bool found;
 };
 
-class SsndOffset : public ::testing::TestWithParam<ssnd_offset_case> {};
+class SsndOffset : public ::testing::TestWithParam<SsndOffsetCase> {};
 
 TEST_P(SsndOffset, IsBoundedByTheChunk) {
-    const ssnd_offset_case& c = GetParam();
+    const SsndOffsetCase& c = GetParam();
     // SSND body: offset, block size, then 12 bytes; a chunk after it keeps the file going past its end.
     auto file =
         aiff({chunk("COMM", comm_body(2, 5, 16, 44100)), chunk("SSND", cat(be32(c.offset), be32(0), samples(12))),
@@ -121,11 +123,10 @@ TEST_P(SsndOffset, IsBoundedByTheChunk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SsndOffset,
-                         ::testing::Values(ssnd_offset_case{"None", 0, true}, ssnd_offset_case{"AllButOne", 11, true},
-                                           ssnd_offset_case{"Everything", 12, true},
-                                           ssnd_offset_case{"OnePast", 13, false},
-                                           ssnd_offset_case{"PastTheHeaderToo", 21, false}),
-                         [](const ::testing::TestParamInfo<ssnd_offset_case>& param_info) {
+                         ::testing::Values(SsndOffsetCase{"None", 0, true}, SsndOffsetCase{"AllButOne", 11, true},
+                                           SsndOffsetCase{"Everything", 12, true}, SsndOffsetCase{"OnePast", 13, false},
+                                           SsndOffsetCase{"PastTheHeaderToo", 21, false}),
+                         [](const ::testing::TestParamInfo<SsndOffsetCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
 

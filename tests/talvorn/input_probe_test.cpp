@@ -14,10 +14,10 @@
 
 namespace {
 
-using talvorn_test::sound_file_spec;
+using talvorn_test::SoundFileSpec;
 
 // Every out-value of dsp_sc_add_input_ex, preset to a recognisable value.
-struct probe_values {
+struct ProbeValues {
     int channels = 0x5A5A, bits = 0x5A5A, block_align = 0x5A5A, samplerate = 0x5A5A, is_float = 0x5A5A,
         big_endian = 0x5A5A, data_offset = 0x5A5A;
     uint32_t data_length = 0x5A5A;
@@ -26,19 +26,21 @@ struct probe_values {
     UMID_CHUNK umid;
     int channel_mask = 0x5A5A;
 
-    probe_values() {
+    ProbeValues() {
         std::memset(&bext, 0x5A, sizeof bext);
         std::memset(&umid, 0x5A, sizeof umid);
     }
-    bool probe(dsp::dsp_context& context, const std::string& path) {
+    bool probe(talvorn::dsp_context& context, const std::string& path) {
         return context.add_input_ex(path.c_str(), channels, bits, block_align, samplerate, is_float, big_endian,
                                     data_offset, data_length, has_bext, major_type, bext, umid, channel_mask);
     }
     bool untouched() const {
-        probe_values fresh;
+        ProbeValues fresh;
         return channels == fresh.channels && bits == fresh.bits && block_align == fresh.block_align &&
                samplerate == fresh.samplerate && is_float == fresh.is_float && big_endian == fresh.big_endian &&
                data_offset == fresh.data_offset && data_length == fresh.data_length && has_bext == fresh.has_bext &&
+               // Byte for byte, padding too: a refused probe leaves the caller's record as it was.
+               // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
                major_type == fresh.major_type && std::memcmp(&bext, &fresh.bext, sizeof bext) == 0 &&
                std::memcmp(&umid, &fresh.umid, sizeof umid) == 0 && channel_mask == fresh.channel_mask;
     }
@@ -63,15 +65,15 @@ std::vector<unsigned char> umid_bytes() {
     return u;
 }
 
-struct probe_case {
+struct ProbeCase {
     const char* name;
     const char* file_name;
-    sound_file_spec spec;
+    SoundFileSpec spec;
     int bits, is_float, big_endian, major_type, channel_mask;
 };
 
-sound_file_spec spec(int format, int channels, int bytes_per_sample) {
-    sound_file_spec s;
+SoundFileSpec spec(int format, int channels, int bytes_per_sample) {
+    SoundFileSpec s;
     s.format = format;
     s.channels = channels;
     s.bytes_per_sample = bytes_per_sample;
@@ -80,20 +82,20 @@ sound_file_spec spec(int format, int channels, int bytes_per_sample) {
     return s;
 }
 
-sound_file_spec with_bext(sound_file_spec s) {
+SoundFileSpec with_bext(SoundFileSpec s) {
     s.bext = sample_bext();
     return s;
 }
-sound_file_spec with_umid(sound_file_spec s) {
+SoundFileSpec with_umid(SoundFileSpec s) {
     s.umid = umid_bytes();
     return s;
 }
-sound_file_spec with_map(sound_file_spec s, std::vector<int> map) {
+SoundFileSpec with_map(SoundFileSpec s, std::vector<int> map) {
     s.channel_map = std::move(map);
     return s;
 }
 
-const probe_case probe_cases[] = {
+const ProbeCase kProbeCases[] = {
     {"wav_pcm16", "a.wav", spec(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2), 16, 0, 0, 1, -1},
     {"wav_pcm24", "a.wav", spec(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 3), 24, 0, 0, 1, -1},
     {"wav_pcm32", "a.wav", spec(SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1, 4), 32, 0, 0, 1, -1},
@@ -131,7 +133,7 @@ const probe_case probe_cases[] = {
     {"au_pcm16", "a.au", spec(SF_FORMAT_AU | SF_FORMAT_PCM_16, 1, 2), 16, 0, 1, 3, -1},
 };
 
-class ProbeTable : public testing::TestWithParam<probe_case> {};
+class ProbeTable : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeTable, GivesEveryOutValue) {
     const auto& c = GetParam();
@@ -139,8 +141,8 @@ TEST_P(ProbeTable, GivesEveryOutValue) {
     auto path = folder.file(c.file_name);
     auto samples = talvorn_test::write_sound_file(path, c.spec);
 
-    dsp::dsp_context context;
-    probe_values v;
+    talvorn::dsp_context context;
+    ProbeValues v;
     ASSERT_TRUE(v.probe(context, path)) << context.error_text;
     EXPECT_EQ(context.error_text, "");
     EXPECT_EQ(v.channels, c.spec.channels);
@@ -171,6 +173,8 @@ TEST_P(ProbeTable, GivesEveryOutValue) {
         EXPECT_EQ(v.has_bext, 0);
         SF_BROADCAST_INFO preset;
         std::memset(&preset, 0x5A, sizeof preset);
+        // Byte for byte, padding too: the record stays as the caller filled it.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(&v.bext, &preset, sizeof preset), 0) << "record filled without a bext chunk";
     }
     UMID_CHUNK expected_umid{};
@@ -189,20 +193,20 @@ TEST_P(ProbeTable, GivesEveryOutValue) {
     EXPECT_EQ(context.default_sf_format & ~SF_FORMAT_ENDMASK, c.spec.format & ~SF_FORMAT_ENDMASK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ProbeTable, testing::ValuesIn(probe_cases),
-                         [](const testing::TestParamInfo<probe_case>& param_info) {
+INSTANTIATE_TEST_SUITE_P(Files, ProbeTable, testing::ValuesIn(kProbeCases),
+                         [](const testing::TestParamInfo<ProbeCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
 
 // ---- failures ------------------------------------------------------------------------------------
 
-struct failure_case {
+struct FailureCase {
     const char* name;
     std::string (*make)(const fixture::TempDir&);  // returns the path to probe
     std::string (*message)(const std::string& path);
 };
 
-const failure_case failure_cases[] = {
+const FailureCase kFailureCases[] = {
     {"missing_file", [](const fixture::TempDir& f) { return f.file("missing.wav"); },
      [](const std::string& p) { return "Error: Could not find the file: " + p + "\n"; }},
     {"missing_folder", [](const fixture::TempDir& f) { return f.file("no/such/folder/x.wav"); },
@@ -254,14 +258,14 @@ const failure_case failure_cases[] = {
      }},
 };
 
-class ProbeFailure : public testing::TestWithParam<failure_case> {};
+class ProbeFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ProbeFailure, GivesOneMessageAndWritesNothing) {
     const auto& c = GetParam();
     fixture::TempDir folder;
     auto path = c.make(folder);
-    dsp::dsp_context context;
-    probe_values v;
+    talvorn::dsp_context context;
+    ProbeValues v;
     EXPECT_FALSE(v.probe(context, path));
     auto expected = c.message(path);
     EXPECT_EQ(context.error_text, expected);
@@ -274,14 +278,14 @@ TEST_P(ProbeFailure, GivesOneMessageAndWritesNothing) {
     EXPECT_EQ(context.error_text, expected + expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ProbeFailure, testing::ValuesIn(failure_cases),
-                         [](const testing::TestParamInfo<failure_case>& param_info) {
+INSTANTIATE_TEST_SUITE_P(Paths, ProbeFailure, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
 
 TEST(ProbeFailure, NullPathIsNotFound) {
-    dsp::dsp_context context;
-    probe_values v;
+    talvorn::dsp_context context;
+    ProbeValues v;
     EXPECT_FALSE(context.add_input_ex(nullptr, v.channels, v.bits, v.block_align, v.samplerate, v.is_float,
                                       v.big_endian, v.data_offset, v.data_length, v.has_bext, v.major_type, v.bext,
                                       v.umid, v.channel_mask));
@@ -305,8 +309,8 @@ TEST(ProbeBext, ALongCodingHistoryIsClampedSoTheRecordCanBeWrittenAgain) {
     fixture::write_file(
         path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
 
-    dsp::dsp_context context;
-    probe_values v;
+    talvorn::dsp_context context;
+    ProbeValues v;
     ASSERT_TRUE(v.probe(context, path)) << context.error_text;
     EXPECT_EQ(v.has_bext, 1);
     EXPECT_STREQ(v.bext.description, "Long history");
@@ -328,8 +332,8 @@ TEST(ProbeBext, AHistoryThatFitsIsLeftAlone) {
     std::string history(256, 'k');
     fixture::write_file(
         path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("bext", bext_body(history))}));
-    dsp::dsp_context context;
-    probe_values v;
+    talvorn::dsp_context context;
+    ProbeValues v;
     ASSERT_TRUE(v.probe(context, path));
     EXPECT_EQ(v.has_bext, 1);
     EXPECT_EQ(v.bext.coding_history_size, 256u);
@@ -343,8 +347,8 @@ TEST(ProbeUmid, OnlyAChunkOfExactly24BytesCounts) {
         fixture::Bytes data(size);
         for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i + 1);
         fixture::write_file(path, fixture::wav(1, 48000, 16, fixture::Bytes(200, 1), {fixture::chunk("umid", data)}));
-        dsp::dsp_context context;
-        probe_values v;
+        talvorn::dsp_context context;
+        ProbeValues v;
         ASSERT_TRUE(v.probe(context, path)) << context.error_text;
         UMID_CHUNK expected{};
         if (size == 24) std::memcpy(expected.data, data.data(), 24);
@@ -360,8 +364,8 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     auto aiff_path = folder.file("offset.aif");
     fixture::write_file(aiff_path, fixture::aiff({fixture::chunk("COMM", fixture::comm_body(2, 100, 16, 44100)),
                                                   fixture::chunk("SSND", fixture::ssnd_body(samples, 12))}));
-    dsp::dsp_context context;
-    probe_values v;
+    talvorn::dsp_context context;
+    ProbeValues v;
     ASSERT_TRUE(v.probe(context, aiff_path)) << context.error_text;
     auto bytes = fixture::read_file(aiff_path);
     ASSERT_EQ(v.data_length, samples.size());
@@ -371,7 +375,7 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     auto riff_path = folder.file("short.wav");
     fixture::write_file(riff_path, fixture::riff({fixture::chunk("fmt ", fixture::fmt_body(2, 44100, 16)),
                                                   fixture::chunk_lying("data", samples, 1000000)}));
-    probe_values w;
+    ProbeValues w;
     ASSERT_TRUE(w.probe(context, riff_path)) << context.error_text;
     EXPECT_EQ(w.data_offset, 44);
     EXPECT_EQ(w.data_length, samples.size());
@@ -383,7 +387,7 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     fixture::write_file(unfinished_path, fixture::riff({fixture::chunk("fmt ", fixture::fmt_body(2, 44100, 16)),
                                                         fixture::chunk_lying("data", samples, 0)},
                                                        8));
-    probe_values u;
+    ProbeValues u;
     ASSERT_TRUE(u.probe(context, unfinished_path)) << context.error_text;
     EXPECT_EQ(u.data_offset, 44);
     EXPECT_EQ(u.data_length, samples.size());
@@ -401,8 +405,8 @@ TEST(ProbeBw64, IsReadAsTheRf64FileItIsLaidOutAs) {
                                              fixture::chunk("fmt ", fixture::fmt_body(2, 48000, 16)),
                                              fixture::chunk_lying("data", pcm, 0xFFFFFFFF)},
                                             "BW64"));
-    dsp::dsp_context context;
-    probe_values v;
+    talvorn::dsp_context context;
+    ProbeValues v;
     ASSERT_TRUE(v.probe(context, path)) << context.error_text;
     EXPECT_EQ(v.channels, 2);
     EXPECT_EQ(v.bits, 16);
@@ -425,7 +429,7 @@ TEST(ProbeContext, TwoProbesGiveTwoInputsAndTheSecondIsTheDefault) {
     fixture::TempDir folder;
     talvorn_test::write_sound_file(folder.file("a.wav"), spec(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2));
     talvorn_test::write_sound_file(folder.file("b.aif"), spec(SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 3));
-    dsp::dsp_context context;
+    talvorn::dsp_context context;
     int channels = 0;
     ASSERT_TRUE(context.add_input(folder.file("a.wav").c_str(), channels));
     EXPECT_EQ(channels, 2);
@@ -444,7 +448,7 @@ TEST(ProbeInterface, AddInputGivesTheSameChannelsAsAddInputEx) {
     talvorn_test::write_sound_file(path, spec(SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 2));
     int handle = 0;
     ASSERT_EQ(dsp_sc_start(handle), 1);
-    probe_values v;
+    ProbeValues v;
     ASSERT_EQ(dsp_sc_add_input_ex(handle, path.c_str(), v.channels, v.bits, v.block_align, v.samplerate, v.is_float,
                                   v.big_endian, v.data_offset, v.data_length, v.has_bext, v.major_type, v.bext, v.umid,
                                   v.channel_mask),

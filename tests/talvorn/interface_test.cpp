@@ -112,7 +112,7 @@ TEST(Interface, AddOutputGivesIndexesInOrder) {
 TEST(Interface, ClassAndFunctionsShareContexts) {
     fixture::TempDir folder;
     auto path = folder.file("m.wav");
-    talvorn_test::sound_file_spec spec;
+    talvorn_test::SoundFileSpec spec;
     spec.channels = 1;
     talvorn_test::write_sound_file(path, spec);
 
@@ -143,11 +143,11 @@ TEST(Interface, ManyContextsAtOnce) {
 // member holds 1 + the slot's byte offset.
 template <typename Member>
 long slot_of(Member member) {
-    struct representation {
+    struct Representation {
         long pointer;
         long adjustment;
     } r{};
-    static_assert(sizeof(Member) == sizeof(representation));
+    static_assert(sizeof(Member) == sizeof(Representation));
     std::memcpy(&r, &member, sizeof r);
     return (r.pointer - 1) / static_cast<long>(sizeof(void*));
 }
@@ -209,10 +209,10 @@ TEST(SharedLibrary, ExportsTheInterfaceOnly) {
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     EXPECT_EQ(dlsym(library, "_ZN3dsp8registry6createEv"), nullptr) << "internals are exported";
 
-    using start_fn = int (*)(int&);
-    using end_fn = int (*)(int&);
-    auto start = reinterpret_cast<start_fn>(dlsym(library, "dsp_sc_start"));
-    auto end = reinterpret_cast<end_fn>(dlsym(library, "dsp_sc_end"));
+    using StartFn = int (*)(int&);
+    using EndFn = int (*)(int&);
+    auto start = reinterpret_cast<StartFn>(dlsym(library, "dsp_sc_start"));
+    auto end = reinterpret_cast<EndFn>(dlsym(library, "dsp_sc_end"));
     int handle = 0;
     EXPECT_EQ(start(handle), 1);
     EXPECT_EQ(end(handle), 1);

@@ -13,12 +13,12 @@
 
 namespace {
 
-struct input_format {
+struct InputFormat {
     int channels = 0, bits = 0, is_float = 0;
 };
 
 // Probes the input as the program does, keeping what an output format change needs.
-bool add_input(int handle, const std::string& path, input_format& format) {
+bool add_input(int handle, const std::string& path, InputFormat& format) {
     int block_align = 0, rate = 0, big_endian = 0, data_offset = 0, has_bext = 0, major = 0, mask = 0;
     uint32_t data_length = 0;
     SF_BROADCAST_INFO bext{};
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     int handle = 0;
     dsp_sc_start(handle);
     bool probed = true;
-    std::vector<input_format> formats(ins.size());
+    std::vector<InputFormat> formats(ins.size());
     for (std::size_t k = 0; k < ins.size(); ++k) probed = add_input(handle, ins[k], formats[k]) && probed;
     std::vector<int> indexes;
     for (const auto& out : outs) {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     // Split sends every output at output 0's rate; convert gives output k input k's channels.
     if (rate > 0 && probed) {
         for (std::size_t k = 0; k < indexes.size(); ++k) {
-            const input_format& format = formats[op == "split" ? 0 : k];
+            const InputFormat& format = formats[op == "split" ? 0 : k];
             const int channels = op == "split" ? 1 : format.channels;
             dsp_sc_adj_output_format(handle, indexes[k], channels, format.bits, rate, format.is_float);
         }

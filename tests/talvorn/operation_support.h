@@ -19,37 +19,30 @@
 #include <string>
 #include <vector>
 
+#include "talvorn/context_guard.h"
 #include "talvorn/dsp_sc.h"
 
 namespace ops_test {
 
 namespace fs = std::filesystem;
 
-// A context that is ended when the test leaves, whatever happened.
-class context {
+// A context that is ended when the test leaves, whatever happened, with the calls most tests make.
+class Context : public talvorn::ContextGuard<> {
 public:
-    context() { dsp_sc_start(handle); }
-    ~context() {
-        if (handle != 0) dsp_sc_end(handle);
-    }
-    context(const context&) = delete;
-    context& operator=(const context&) = delete;
-    int end() { return dsp_sc_end(handle); }
     std::string error() const {
         std::vector<char> text(1 << 16);
-        dsp_sc_get_error(handle, text.data(), static_cast<int>(text.size()));
+        dsp_sc_get_error(handle(), text.data(), static_cast<int>(text.size()));
         return text.data();
     }
     int input(const std::string& path) {
         int channels = 0;
-        return dsp_sc_add_input(handle, path.c_str(), channels);
+        return dsp_sc_add_input(handle(), path.c_str(), channels);
     }
     int output(const std::string& path) {
         int index = -1;
-        dsp_sc_add_output(handle, path.c_str(), index);
+        dsp_sc_add_output(handle(), path.c_str(), index);
         return index;
     }
-    int handle = 0;
 };
 
 // Writes frames × channels samples given by sample(frame, channel), as ints (full 32-bit scale).
@@ -63,7 +56,7 @@ inline void write_double_file(const std::string& path, int format, int rate, int
     fixture::write_sound<double>(path, format, rate, channels, frames, sample);
 }
 
-struct sound {
+struct Sound {
     SF_INFO info{};
     std::vector<double> samples;  // interleaved; doubles hold every 8..32-bit and float sample exactly
     bool opened = false;
@@ -71,8 +64,8 @@ struct sound {
     double at(long frame, int channel) const { return samples[static_cast<size_t>(frame * info.channels + channel)]; }
 };
 
-inline sound read_sound(const std::string& path) {
-    sound s;
+inline Sound read_sound(const std::string& path) {
+    Sound s;
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &s.info);
     if (file == nullptr) return s;
     s.opened = true;

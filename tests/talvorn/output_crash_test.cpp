@@ -38,12 +38,12 @@ bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; 
 
 // A split of a stereo input whose two channels carry signals of their own (and of this job's own,
 // by seed) into L.wav and R.wav, which already hold other files.
-struct split_scene {
+struct SplitScene {
     fixture::TempDir dir;
     std::string input = dir.file("s.wav"), left = dir.file("L.wav"), right = dir.file("R.wav");
     std::string old_left = "the earlier L.wav", old_right = "the earlier R.wav";
 
-    explicit split_scene(long frames, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, int seed = 0) {
+    explicit SplitScene(long frames, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, int seed = 0) {
         write_int_file(input, format, 48000, 2, frames, [seed](long f, int c) { return noise(f + 7919L * seed, c); });
         restore();
     }
@@ -55,7 +55,7 @@ struct split_scene {
 };
 
 // Runs the job runner's split, under strace with `options` when given; its exit status.
-int run_split(const split_scene& s, const std::string& options, const std::string& log, const std::string& left = "",
+int run_split(const SplitScene& s, const std::string& options, const std::string& log, const std::string& left = "",
               const std::string& right = "") {
     std::string command;
     if (!options.empty())
@@ -75,17 +75,17 @@ std::vector<std::string> entries_of(const fixture::TempDir& dir) { return dir.en
 
 // ---- killed at each step ------------------------------------------------------------------------
 
-struct kill_case {
+struct KillCase {
     const char* syscall;
     bool links_refused;
 };
 
-class KilledSplit : public ::testing::TestWithParam<kill_case> {};
+class KilledSplit : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledSplit, LeavesEachTargetOldOrNewAndTheNextJobMakesTheSetWhole) {
     if (!strace_available()) GTEST_SKIP() << "strace is not installed";
-    const kill_case c = GetParam();
-    split_scene s(4800);
+    const KillCase c = GetParam();
+    SplitScene s(4800);
     const std::string log = s.dir.path().string() + ".strace";
     ASSERT_EQ(run_split(s, "", log), 0);
     const std::string new_left = read_bytes(s.left), new_right = read_bytes(s.right);
@@ -117,11 +117,11 @@ TEST_P(KilledSplit, LeavesEachTargetOldOrNewAndTheNextJobMakesTheSetWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledSplit,
-                         ::testing::Values(kill_case{"linkat", false}, kill_case{"renameat", false},
-                                           kill_case{"unlinkat", false}, kill_case{"fdatasync", false},
-                                           kill_case{"fsync", false}, kill_case{"renameat", true},
-                                           kill_case{"unlinkat", true}, kill_case{"fdatasync", true}),
-                         [](const ::testing::TestParamInfo<kill_case>& param_info) {
+                         ::testing::Values(KillCase{"linkat", false}, KillCase{"renameat", false},
+                                           KillCase{"unlinkat", false}, KillCase{"fdatasync", false},
+                                           KillCase{"fsync", false}, KillCase{"renameat", true},
+                                           KillCase{"unlinkat", true}, KillCase{"fdatasync", true}),
+                         [](const ::testing::TestParamInfo<KillCase>& param_info) {
                              return std::string(param_info.param.syscall) +
                                     (param_info.param.links_refused ? "_without_links" : "");
                          });
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, KilledSplit,
 // is synced once, before its rename, and the folder after the last rename.
 TEST(SyncOrder, EveryOutputIsSyncedBeforeItsRenameAndTheFolderAfter) {
     if (!strace_available()) GTEST_SKIP() << "strace is not installed";
-    split_scene s(1);
+    SplitScene s(1);
     // 65 seconds of 24-bit noise, a different generator on each channel.
     ASSERT_EQ(run("sox -n -r 48000 -b 24 -c 2 " + ops_test::quoted(s.input) + " synth 65 whitenoise pinknoise"), 0);
     const std::string log = s.dir.path().string() + ".strace";
@@ -177,7 +177,7 @@ class SignalledSplit : public ::testing::TestWithParam<const char*> {};
 // The signal comes as the job writes its outputs (strace delivers it at the second write call).
 TEST_P(SignalledSplit, LeavesNoTemporaryAndTheTargetsAsTheyWere) {
     if (!strace_available()) GTEST_SKIP() << "strace is not installed";
-    split_scene s(48000);
+    SplitScene s(48000);
     const std::string log = s.dir.path().string() + ".strace";
     const std::string signal = GetParam();
     run_split(s, "-e trace=write -e inject=write:signal=" + signal + ":when=2", log);
@@ -200,14 +200,14 @@ class SecondFault : public ::testing::TestWithParam<bool> {};
 // R.wav's rename fails, then so does putting the old L.wav back: the split fails, says where the
 // old L.wav is, and the next job naming the targets puts both back.
 TEST_P(SecondFault, TheOldFileIsKeptAndNamedAndTheNextJobPutsTheSetBack) {
-    split_scene s(4800);
-    context ctx;
+    SplitScene s(4800);
+    Context ctx;
     ASSERT_EQ(ctx.input(s.input), 1);
     ctx.output(s.left);
     ctx.output(s.right);
     if (GetParam()) faults::fail_call(faults::Call::link, 1, EPERM, 100);
     faults::fail_call(faults::Call::rename, 2, EIO, 2);
-    const int result = dsp_sc_do_split(ctx.handle);
+    const int result = dsp_sc_do_split(ctx.handle());
     faults::clear_faults();
     EXPECT_EQ(result, 0);
     std::string backup;
@@ -233,11 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Backups, SecondFault, ::testing::Values(false, true),
 // ---- jobs at once -------------------------------------------------------------------------------
 
 TEST(SplitsAtOnce, EveryRoundLeavesOneJobsWholeSet) {
-    constexpr int jobs = 8;
-    std::vector<std::unique_ptr<split_scene>> scenes;
+    constexpr int kJobs = 8;
+    std::vector<std::unique_ptr<SplitScene>> scenes;
     std::vector<std::pair<std::string, std::string>> exact;
-    for (int k = 0; k < jobs; ++k) {
-        scenes.push_back(std::make_unique<split_scene>(4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16, k + 1));
+    for (int k = 0; k < kJobs; ++k) {
+        scenes.push_back(std::make_unique<SplitScene>(4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16, k + 1));
         ASSERT_EQ(run_split(*scenes.back(), "", ""), 0);
         exact.emplace_back(read_bytes(scenes.back()->left), read_bytes(scenes.back()->right));
     }
@@ -245,8 +245,8 @@ TEST(SplitsAtOnce, EveryRoundLeavesOneJobsWholeSet) {
     const std::string left = shared.file("L.wav"), right = shared.file("R.wav");
     for (int round = 0; round < 10; ++round) {
         std::vector<std::thread> running;
-        int statuses[jobs] = {};
-        for (int k = 0; k < jobs; ++k)
+        int statuses[kJobs] = {};
+        for (int k = 0; k < kJobs; ++k)
             running.emplace_back(
                 [&, k] { statuses[k] = run_split(*scenes[static_cast<std::size_t>(k)], "", "", left, right); });
         for (auto& job : running) job.join();

@@ -10,8 +10,8 @@
 
 namespace {
 
-dsp::audio_format descriptor(int channels, int bits, int samplerate, bool is_float) {
-    dsp::audio_format f;
+talvorn::audio_format descriptor(int channels, int bits, int samplerate, bool is_float) {
+    talvorn::audio_format f;
     f.channels = channels;
     f.bits = bits;
     f.samplerate = samplerate;
@@ -20,7 +20,7 @@ dsp::audio_format descriptor(int channels, int bits, int samplerate, bool is_flo
     return f;
 }
 
-struct choice_case {
+struct ChoiceCase {
     const char* extension;
     int channels, bits, samplerate;
     bool is_float;
@@ -28,10 +28,10 @@ struct choice_case {
     int expected;
 };
 
-class ChooseOutputFormat : public testing::TestWithParam<choice_case> {};
+class ChooseOutputFormat : public testing::TestWithParam<ChoiceCase> {};
 
 // "Wav_2ch_16bit_48000Hz", then what else the case asks for.
-std::string case_name(const choice_case& c) {
+std::string case_name(const ChoiceCase& c) {
     const std::string extension = c.extension;
     std::string name = extension.empty() ? "NoExtension" : extension == "." ? "BareDot" : extension.substr(1);
     name += "_" + std::to_string(c.channels) + "ch_" + (c.bits < 0 ? "Minus" : "") + std::to_string(std::abs(c.bits)) +
@@ -51,8 +51,8 @@ std::string case_name(const choice_case& c) {
 
 TEST_P(ChooseOutputFormat, GivesTheFirstAcceptedEncoding) {
     const auto& c = GetParam();
-    EXPECT_EQ(dsp::choose_output_format(c.extension, descriptor(c.channels, c.bits, c.samplerate, c.is_float),
-                                        c.sub_format, c.container),
+    EXPECT_EQ(talvorn::choose_output_format(c.extension, descriptor(c.channels, c.bits, c.samplerate, c.is_float),
+                                            c.sub_format, c.container),
               c.expected)
         << c.extension << " " << c.bits << " bits";
 }
@@ -60,82 +60,82 @@ TEST_P(ChooseOutputFormat, GivesTheFirstAcceptedEncoding) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChooseOutputFormat,
                          testing::Values(
                              // ALAC is not accepted in WAVE, so 16-bit PCM wins; CAF takes 16-bit ALAC.
-                             choice_case{".wav", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             choice_case{".caf", 2, 16, 48000, false, -1, -1, 0x180000 | 0x70},
-                             choice_case{".aif", 2, 24, 48000, false, -1, -1, 0x020000 | 0x03},
-                             choice_case{".aif", 2, 20, 48000, false, -1, -1, 0x020000 | 0x03},
-                             choice_case{".wav", 2, 32, 48000, true, -1, -1, 0x130000 | 0x06},
-                             choice_case{".wav", 2, 32, 48000, false, -1, -1, 0x130000 | 0x04},
-                             choice_case{".wav", 2, 64, 48000, true, -1, -1, 0x130000 | 0x07},
-                             choice_case{".wav", 1, 8, 44100, false, -1, -1, 0x130000 | 0x05},
+                             ChoiceCase{".wav", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             ChoiceCase{".caf", 2, 16, 48000, false, -1, -1, 0x180000 | 0x70},
+                             ChoiceCase{".aif", 2, 24, 48000, false, -1, -1, 0x020000 | 0x03},
+                             ChoiceCase{".aif", 2, 20, 48000, false, -1, -1, 0x020000 | 0x03},
+                             ChoiceCase{".wav", 2, 32, 48000, true, -1, -1, 0x130000 | 0x06},
+                             ChoiceCase{".wav", 2, 32, 48000, false, -1, -1, 0x130000 | 0x04},
+                             ChoiceCase{".wav", 2, 64, 48000, true, -1, -1, 0x130000 | 0x07},
+                             ChoiceCase{".wav", 1, 8, 44100, false, -1, -1, 0x130000 | 0x05},
                              // Nothing is accepted for 0 channels: the bare container.
-                             choice_case{".wav", 0, 16, 48000, false, -1, -1, 0x130000},
+                             ChoiceCase{".wav", 0, 16, 48000, false, -1, -1, 0x130000},
                              // The sub-format is tried first.
-                             choice_case{".wav", 2, 16, 48000, false, 0x06, 0x020000, 0x020000 | 0x06},
+                             ChoiceCase{".wav", 2, 16, 48000, false, 0x06, 0x020000, 0x020000 | 0x06},
                              // A refused sub-format falls back to the ordinary order.
-                             choice_case{".wav", 2, 16, 48000, false, 0x70, -1, 0x130000 | 0x02},
+                             ChoiceCase{".wav", 2, 16, 48000, false, 0x70, -1, 0x130000 | 0x02},
                              // Capitals, a trailing dot, no extension, an unknown extension.
-                             choice_case{".WAV", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             choice_case{".AiFf", 1, 16, 48000, false, -1, -1, 0x020000 | 0x02},
-                             choice_case{".", 1, 16, 48000, false, -1, -1, 0x040000 | 0x02},
-                             choice_case{"", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             choice_case{".xyz", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             choice_case{".w64", 1, 24, 96000, false, -1, -1, 0x0B0000 | 0x03},
-                             choice_case{".rf64", 6, 24, 48000, false, -1, -1, 0x220000 | 0x03},
-                             choice_case{".flac", 2, 24, 48000, false, -1, -1, 0x170000 | 0x03},
+                             ChoiceCase{".WAV", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             ChoiceCase{".AiFf", 1, 16, 48000, false, -1, -1, 0x020000 | 0x02},
+                             ChoiceCase{".", 1, 16, 48000, false, -1, -1, 0x040000 | 0x02},
+                             ChoiceCase{"", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             ChoiceCase{".xyz", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
+                             ChoiceCase{".w64", 1, 24, 96000, false, -1, -1, 0x0B0000 | 0x03},
+                             ChoiceCase{".rf64", 6, 24, 48000, false, -1, -1, 0x220000 | 0x03},
+                             ChoiceCase{".flac", 2, 24, 48000, false, -1, -1, 0x170000 | 0x03},
                              // FLAC has no float: a float descriptor ends at the widest integer FLAC takes.
-                             choice_case{".flac", 2, 32, 48000, true, -1, -1, 0x170000 | 0x03},
+                             ChoiceCase{".flac", 2, 32, 48000, true, -1, -1, 0x170000 | 0x03},
                              // Odd widths go straight to the general list, which starts at 32-bit PCM.
-                             choice_case{".wav", 1, 0, 48000, false, -1, -1, 0x130000 | 0x04},
-                             choice_case{".wav", 1, 48, 48000, false, -1, -1, 0x130000 | 0x04},
-                             choice_case{".wav", 1, -7, 48000, false, -1, -1, 0x130000 | 0x04},
-                             choice_case{".wav", 1, 2147483647, 48000, false, -1, -1, 0x130000 | 0x04},
+                             ChoiceCase{".wav", 1, 0, 48000, false, -1, -1, 0x130000 | 0x04},
+                             ChoiceCase{".wav", 1, 48, 48000, false, -1, -1, 0x130000 | 0x04},
+                             ChoiceCase{".wav", 1, -7, 48000, false, -1, -1, 0x130000 | 0x04},
+                             ChoiceCase{".wav", 1, 2147483647, 48000, false, -1, -1, 0x130000 | 0x04},
                              // The AIFF container with the big-endian flag.
-                             choice_case{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}),
-                         [](const testing::TestParamInfo<choice_case>& param_info) {
+                             ChoiceCase{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}),
+                         [](const testing::TestParamInfo<ChoiceCase>& param_info) {
                              return case_name(param_info.param);
                          });
 
 TEST(ContainerForExtension, FollowsTheTable) {
-    struct entry {
+    struct Entry {
         const char* extension;
         int container;
     };
     for (auto e :
-         {entry{".wav", 0x130000},  entry{".w64", 0x0B0000},  entry{".rf64", 0x220000}, entry{".aif", 0x020000},
-          entry{".aiff", 0x020000}, entry{".aifc", 0x020000}, entry{".au", 0x030000},   entry{".paf", 0x050000},
-          entry{".svx", 0x060000},  entry{".nist", 0x070000}, entry{".sph", 0x070000},  entry{".voc", 0x080000},
-          entry{".sf", 0x0A0000},   entry{".mat", 0x0C0000},  entry{".pvf", 0x0E0000},  entry{".xi", 0x0F0000},
-          entry{".htk", 0x100000},  entry{".sds", 0x110000},  entry{".avr", 0x120000},  entry{".sd2", 0x160000},
-          entry{".flac", 0x170000}, entry{".caf", 0x180000},  entry{".wve", 0x190000},  entry{".ogg", 0x200000},
-          entry{".oga", 0x200000},  entry{".mpc", 0x210000},  entry{".raw", 0x040000},  entry{".pcm", 0x040000},
-          entry{".dbl", 0x040000},  entry{".", 0x040000},     entry{"", 0x130000},      entry{".mp3", 0x130000},
-          entry{"wav", 0x130000}})
-        EXPECT_EQ(dsp::container_for_extension(e.extension), e.container) << e.extension;
+         {Entry{".wav", 0x130000},  Entry{".w64", 0x0B0000},  Entry{".rf64", 0x220000}, Entry{".aif", 0x020000},
+          Entry{".aiff", 0x020000}, Entry{".aifc", 0x020000}, Entry{".au", 0x030000},   Entry{".paf", 0x050000},
+          Entry{".svx", 0x060000},  Entry{".nist", 0x070000}, Entry{".sph", 0x070000},  Entry{".voc", 0x080000},
+          Entry{".sf", 0x0A0000},   Entry{".mat", 0x0C0000},  Entry{".pvf", 0x0E0000},  Entry{".xi", 0x0F0000},
+          Entry{".htk", 0x100000},  Entry{".sds", 0x110000},  Entry{".avr", 0x120000},  Entry{".sd2", 0x160000},
+          Entry{".flac", 0x170000}, Entry{".caf", 0x180000},  Entry{".wve", 0x190000},  Entry{".ogg", 0x200000},
+          Entry{".oga", 0x200000},  Entry{".mpc", 0x210000},  Entry{".raw", 0x040000},  Entry{".pcm", 0x040000},
+          Entry{".dbl", 0x040000},  Entry{".", 0x040000},     Entry{"", 0x130000},      Entry{".mp3", 0x130000},
+          Entry{"wav", 0x130000}})
+        EXPECT_EQ(talvorn::container_for_extension(e.extension), e.container) << e.extension;
 }
 
 TEST(ExtensionOf, TakesTheLastDotOfTheFileName) {
-    EXPECT_EQ(dsp::extension_of("/a/b/song.take2.WAV"), ".WAV");
-    EXPECT_EQ(dsp::extension_of("/a/b.d/song"), "");
-    EXPECT_EQ(dsp::extension_of("/a/b/song."), ".");
-    EXPECT_EQ(dsp::extension_of("/a/b/."), "");
-    EXPECT_EQ(dsp::extension_of("/a/b/.."), "");
-    EXPECT_EQ(dsp::extension_of("name.aif"), ".aif");
-    EXPECT_EQ(dsp::extension_of(""), "");
+    EXPECT_EQ(talvorn::extension_of("/a/b/song.take2.WAV"), ".WAV");
+    EXPECT_EQ(talvorn::extension_of("/a/b.d/song"), "");
+    EXPECT_EQ(talvorn::extension_of("/a/b/song."), ".");
+    EXPECT_EQ(talvorn::extension_of("/a/b/."), "");
+    EXPECT_EQ(talvorn::extension_of("/a/b/.."), "");
+    EXPECT_EQ(talvorn::extension_of("name.aif"), ".aif");
+    EXPECT_EQ(talvorn::extension_of(""), "");
 }
 
 TEST(ContainerForMediaType, FollowsTheInterfaceCodes) {
-    EXPECT_EQ(dsp::container_for_media_type(1), 0x10000);
-    EXPECT_EQ(dsp::container_for_media_type(2), 0x20000);
-    EXPECT_EQ(dsp::container_for_media_type(9), 0x20020000);
-    EXPECT_EQ(dsp::container_for_media_type(0x90000), 0x20020000);
-    EXPECT_EQ(dsp::container_for_media_type(19), 0x130000);
-    EXPECT_EQ(dsp::container_for_media_type(0x17), 0x170000);
-    EXPECT_EQ(dsp::container_for_media_type(0), 0);
-    EXPECT_EQ(dsp::container_for_media_type(-1), static_cast<int>(0xFFFF0000u));
-    EXPECT_EQ(dsp::container_for_media_type(65535), static_cast<int>(0xFFFF0000u));
-    EXPECT_EQ(dsp::container_for_media_type(65536), 65536);
-    EXPECT_EQ(dsp::container_for_media_type(SF_FORMAT_FLAC | SF_FORMAT_PCM_24), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+    EXPECT_EQ(talvorn::container_for_media_type(1), 0x10000);
+    EXPECT_EQ(talvorn::container_for_media_type(2), 0x20000);
+    EXPECT_EQ(talvorn::container_for_media_type(9), 0x20020000);
+    EXPECT_EQ(talvorn::container_for_media_type(0x90000), 0x20020000);
+    EXPECT_EQ(talvorn::container_for_media_type(19), 0x130000);
+    EXPECT_EQ(talvorn::container_for_media_type(0x17), 0x170000);
+    EXPECT_EQ(talvorn::container_for_media_type(0), 0);
+    EXPECT_EQ(talvorn::container_for_media_type(-1), static_cast<int>(0xFFFF0000u));
+    EXPECT_EQ(talvorn::container_for_media_type(65535), static_cast<int>(0xFFFF0000u));
+    EXPECT_EQ(talvorn::container_for_media_type(65536), 65536);
+    EXPECT_EQ(talvorn::container_for_media_type(SF_FORMAT_FLAC | SF_FORMAT_PCM_24), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
 }
 
 }  // namespace
@@ -143,20 +143,20 @@ TEST(ContainerForMediaType, FollowsTheInterfaceCodes) {
 // libsndfile sizes an ALAC file's packet table for two bytes a packet; an encoding whose packets
 // can take three is left out past 76 packets, so closing the file cannot run over that table.
 TEST(AlacTableMayOverflow, OnlyWidePacketsPastSeventySixOfThem) {
-    struct entry {
+    struct Entry {
         int format;
         int channels;
         uint64_t frames;
         bool overflows;
     };
     constexpr uint64_t kLimit = 76 * 4096;
-    for (auto e : {entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit + 1, true},
-                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit, false},
-                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_24, 1, 100 * kLimit, false},
-                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_32, 1, kLimit + 1, true},
-                   entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_20, 6, kLimit + 1, true},
-                   entry{SF_FORMAT_CAF | SF_FORMAT_PCM_24, 8, 100 * kLimit, false},
-                   entry{SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 100 * kLimit, false}})
-        EXPECT_EQ(dsp::alac_table_may_overflow(e.format, e.channels, e.frames), e.overflows)
+    for (auto e : {Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit + 1, true},
+                   Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit, false},
+                   Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_24, 1, 100 * kLimit, false},
+                   Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_32, 1, kLimit + 1, true},
+                   Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_20, 6, kLimit + 1, true},
+                   Entry{SF_FORMAT_CAF | SF_FORMAT_PCM_24, 8, 100 * kLimit, false},
+                   Entry{SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 100 * kLimit, false}})
+        EXPECT_EQ(talvorn::alac_table_may_overflow(e.format, e.channels, e.frames), e.overflows)
             << std::hex << e.format << std::dec << " " << e.channels << " " << e.frames;
 }

@@ -39,7 +39,7 @@ UMID_CHUNK make_umid() {
     return umid;
 }
 
-struct written_metadata {
+struct WrittenMetadata {
     bool bext = false;
     std::string description;
     std::string title;
@@ -48,8 +48,8 @@ struct written_metadata {
     long frames = 0;
 };
 
-written_metadata read_metadata(const std::string& path) {
-    written_metadata m;
+WrittenMetadata read_metadata(const std::string& path) {
+    WrittenMetadata m;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) return m;
@@ -86,20 +86,20 @@ TEST_P(InfoLevel, WritesWhatTheLevelAllows) {
     const std::string source = make_tagged_source(dir);
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         SF_BROADCAST_INFO bext = make_bext();
         UMID_CHUNK umid = make_umid();
         for (const std::string& path : {left, right}) {
             const int index = ctx.output(path);
-            dsp_sc_adj_output_info_level(ctx.handle, index, level);
-            dsp_sc_adj_output_bext(ctx.handle, index, bext);
-            dsp_sc_adj_output_umid(ctx.handle, index, umid);
+            dsp_sc_adj_output_info_level(ctx.handle(), index, level);
+            dsp_sc_adj_output_bext(ctx.handle(), index, bext);
+            dsp_sc_adj_output_umid(ctx.handle(), index, umid);
         }
-        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
         ASSERT_EQ(ctx.end(), 1);
     }
-    const written_metadata l = read_metadata(left), r = read_metadata(right);
+    const WrittenMetadata l = read_metadata(left), r = read_metadata(right);
     EXPECT_EQ(l.frames, 4800);
     EXPECT_EQ(l.bext, level >= 1);
     if (level >= 1) {
@@ -121,16 +121,16 @@ TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string left = dir.file("l.aif"), right = dir.file("r.aif");
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     SF_BROADCAST_INFO bext = make_bext();
-    for (const std::string& path : {left, right}) dsp_sc_adj_output_bext(ctx.handle, ctx.output(path), bext);
-    EXPECT_EQ(dsp_sc_do_split(ctx.handle), 0);
+    for (const std::string& path : {left, right}) dsp_sc_adj_output_bext(ctx.handle(), ctx.output(path), bext);
+    EXPECT_EQ(dsp_sc_do_split(ctx.handle()), 0);
     EXPECT_NE(ctx.error().find("Could not add BWF info to output file \"" + left + "\".\n[libsndfile]:"),
               std::string::npos)
         << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
-    const sound in = read_sound(source), l = read_sound(left), r = read_sound(right);
+    const Sound in = read_sound(source), l = read_sound(left), r = read_sound(right);
     ASSERT_EQ(l.frames(), 4800);
     ASSERT_EQ(r.frames(), 4800);
     for (long f = 0; f < 4800; ++f) {
@@ -142,11 +142,11 @@ TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete) {
 TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     SF_BROADCAST_INFO bext = make_bext();
-    dsp_sc_adj_output_bext(ctx.handle, ctx.output(dir.file("out.aif")), bext);
-    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 1);
+    dsp_sc_adj_output_bext(ctx.handle(), ctx.output(dir.file("out.aif")), bext);
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 1);
     EXPECT_NE(ctx.error().find("Could not add BWF info"), std::string::npos);
 }
 
@@ -155,13 +155,13 @@ TEST(OutputMetadata, RefusedBroadcastRecordLeavesConvertSucceeding) {
 TEST(OutputMetadata, StoredMaskIsWrittenForTheOutputsChannels) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int left = ctx.output(dir.file("l.wav"));
     const int right = ctx.output(dir.file("r.wav"));
-    dsp_sc_adj_output_channel_mask(ctx.handle, left, 0x4 | 0x8);  // C, LFE: only C fits a mono file
-    dsp_sc_adj_output_channel_mask(ctx.handle, right, 0x3FFFF);   // every speaker
-    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    dsp_sc_adj_output_channel_mask(ctx.handle(), left, 0x4 | 0x8);  // C, LFE: only C fits a mono file
+    dsp_sc_adj_output_channel_mask(ctx.handle(), right, 0x3FFFF);   // every speaker
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     EXPECT_EQ(read_metadata(dir.file("l.wav")).map, SF_CHANNEL_MAP_CENTER);
     EXPECT_EQ(read_metadata(dir.file("r.wav")).map, SF_CHANNEL_MAP_LEFT);
@@ -171,11 +171,11 @@ TEST(OutputMetadata, StereoMaskOnAConvertedFile) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.wav");
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int index = ctx.output(out);
-    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x200 | 0x400);  // side left, side right
-    ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+    dsp_sc_adj_output_channel_mask(ctx.handle(), index, 0x200 | 0x400);  // side left, side right
+    ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     SF_INFO info{};
     SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
@@ -193,15 +193,15 @@ TEST(OutputMetadata, SubFormatReplacesTheEncoding) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.wav");
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int index = ctx.output(out);
     ctx.output(dir.file("other.wav"));
-    dsp_sc_adj_output_format(ctx.handle, index, 1, 24, 48000, 0);
-    dsp_sc_adj_output_media_type_ex(ctx.handle, index, SF_FORMAT_WAV | SF_FORMAT_PCM_24, SF_FORMAT_PCM_16);
-    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    dsp_sc_adj_output_format(ctx.handle(), index, 1, 24, 48000, 0);
+    dsp_sc_adj_output_media_type_ex(ctx.handle(), index, SF_FORMAT_WAV | SF_FORMAT_PCM_24, SF_FORMAT_PCM_16);
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
-    const sound written = read_sound(out);
+    const Sound written = read_sound(out);
     EXPECT_EQ(written.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(written.frames(), 4800);
 }
@@ -212,15 +212,15 @@ TEST(OutputMetadata, EachRefusalHasItsOwnMessage) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string out = dir.file("out.au");
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     const int index = ctx.output(out);
     SF_BROADCAST_INFO bext = make_bext();
     UMID_CHUNK umid = make_umid();
-    dsp_sc_adj_output_bext(ctx.handle, index, bext);
-    dsp_sc_adj_output_umid(ctx.handle, index, umid);
-    dsp_sc_adj_output_info_level(ctx.handle, index, 3);  // no channel map
-    EXPECT_EQ(dsp_sc_do_convert(ctx.handle), 1);
+    dsp_sc_adj_output_bext(ctx.handle(), index, bext);
+    dsp_sc_adj_output_umid(ctx.handle(), index, umid);
+    dsp_sc_adj_output_info_level(ctx.handle(), index, 3);  // no channel map
+    EXPECT_EQ(dsp_sc_do_convert(ctx.handle()), 1);
     const std::string text = ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     EXPECT_EQ(read_sound(out).frames(), 4800);
@@ -266,11 +266,11 @@ TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight) {
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800, noise);
     ASSERT_TRUE(channel_map_of(source).empty()) << "the fixture has no map";
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         ctx.output(left);
         ctx.output(right);
-        ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
         EXPECT_EQ(ctx.error(), "");
     }
     EXPECT_EQ(channel_map_of(left), std::vector<int>{SF_CHANNEL_MAP_LEFT});
@@ -285,11 +285,11 @@ TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight) {
     std::fclose(text);
     EXPECT_STREQ(positions, "Front: LFront: R\n");
 
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(left), 1);
     ASSERT_EQ(ctx.input(right), 1);
     ctx.output(dir.file("lr.wav"));
-    ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
     EXPECT_EQ(ctx.error(), "");
     EXPECT_EQ(ctx.end(), 1);
     EXPECT_EQ(channel_map_of(dir.file("lr.wav")), (std::vector<int>{SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT}));
@@ -305,19 +305,19 @@ TEST(OutputMetadata, CombiningTwoCentreChannelsIsQuietAndARefusedMaskIsNot) {
         write_int_file(path, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 1, 480, noise);
     ASSERT_EQ(channel_map_of(a), std::vector<int>{SF_CHANNEL_MAP_CENTER}) << "mono WAVE extensible says centre";
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(a), 1);
         ASSERT_EQ(ctx.input(b), 1);
         ctx.output(dir.file("ab.wav"));
-        ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+        ASSERT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
         EXPECT_EQ(ctx.error(), "");
     }
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(a), 1);
     ASSERT_EQ(ctx.input(b), 1);
     const int index = ctx.output(dir.file("masked.wav"));
-    dsp_sc_adj_output_channel_mask(ctx.handle, index, 0x4);  // one speaker for two channels
-    ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+    dsp_sc_adj_output_channel_mask(ctx.handle(), index, 0x4);  // one speaker for two channels
+    ASSERT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
     EXPECT_NE(ctx.error().find("do_combine(): Could not set channel mask \"" + dir.file("masked.wav") + "\"."),
               std::string::npos)
         << ctx.error();

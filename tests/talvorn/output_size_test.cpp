@@ -14,66 +14,66 @@ using namespace ops_test;
 
 namespace {
 
-struct size_case {
+struct SizeCase {
     const char* name;
     int format;
     uint64_t bytes;
     int expected;
 };
 
-class FormatForSize : public ::testing::TestWithParam<size_case> {};
+class FormatForSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(FormatForSize, KeepsSwitchesToRf64OrRefuses) {
-    const size_case& c = GetParam();
-    EXPECT_EQ(dsp::format_for_size(c.format, c.bytes, 1000), c.expected);
+    const SizeCase& c = GetParam();
+    EXPECT_EQ(talvorn::format_for_size(c.format, c.bytes, 1000), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limit1000, FormatForSize,
     ::testing::Values(
-        size_case{"WavAtTheLimit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        size_case{"WavPastIt", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1001, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
-        size_case{"WavexPastIt", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 5000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
-        size_case{"AiffPastIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1001, 0},
-        size_case{"AuPastIt", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1001, 0},
-        size_case{"AiffUnderIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 999, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-        size_case{"W64PastIt", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_W64 | SF_FORMAT_PCM_16},
-        size_case{"CafPastIt", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
-        size_case{"FlacPastIt", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-        size_case{"Rf64PastIt", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1 << 30, SF_FORMAT_RF64 | SF_FORMAT_PCM_24}),
-    [](const ::testing::TestParamInfo<size_case>& param_info) { return std::string(param_info.param.name); });
+        SizeCase{"WavAtTheLimit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        SizeCase{"WavPastIt", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1001, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+        SizeCase{"WavexPastIt", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 5000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        SizeCase{"AiffPastIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1001, 0},
+        SizeCase{"AuPastIt", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1001, 0},
+        SizeCase{"AiffUnderIt", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 999, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        SizeCase{"W64PastIt", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_W64 | SF_FORMAT_PCM_16},
+        SizeCase{"CafPastIt", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
+        SizeCase{"FlacPastIt", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1 << 30, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        SizeCase{"Rf64PastIt", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 1 << 30, SF_FORMAT_RF64 | SF_FORMAT_PCM_24}),
+    [](const ::testing::TestParamInfo<SizeCase>& param_info) { return std::string(param_info.param.name); });
 
 // Bytes a sample of each encoding takes at most, which decide between RIFF and RF64.
-struct width_case {
+struct WidthCase {
     const char* name;
     int encoding;
     uint64_t bytes;
 };
-void PrintTo(const width_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
-class PlannedDataBytes : public ::testing::TestWithParam<width_case> {};
+class PlannedDataBytes : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(PlannedDataBytes, CountsEverySampleAtItsWidth) {
-    const width_case& c = GetParam();
-    EXPECT_EQ(dsp::planned_data_bytes(SF_FORMAT_WAV | c.encoding, 2, 1000), 2000 * c.bytes);
+    const WidthCase& c = GetParam();
+    EXPECT_EQ(talvorn::planned_data_bytes(SF_FORMAT_WAV | c.encoding, 2, 1000), 2000 * c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, PlannedDataBytes,
-    ::testing::Values(width_case{"SignedEightBit", SF_FORMAT_PCM_S8, 1},
-                      width_case{"UnsignedEightBit", SF_FORMAT_PCM_U8, 1},
-                      width_case{"SixteenBit", SF_FORMAT_PCM_16, 2}, width_case{"TwentyFourBit", SF_FORMAT_PCM_24, 3},
-                      width_case{"ThirtyTwoBit", SF_FORMAT_PCM_32, 4}, width_case{"Float", SF_FORMAT_FLOAT, 4},
-                      width_case{"Double", SF_FORMAT_DOUBLE, 8}, width_case{"Alac20", SF_FORMAT_ALAC_20, 3},
-                      width_case{"Alac32", SF_FORMAT_ALAC_32, 4}, width_case{"Ulaw", SF_FORMAT_ULAW, 1}),
-    [](const ::testing::TestParamInfo<width_case>& param_info) { return std::string(param_info.param.name); });
+    ::testing::Values(WidthCase{"SignedEightBit", SF_FORMAT_PCM_S8, 1},
+                      WidthCase{"UnsignedEightBit", SF_FORMAT_PCM_U8, 1}, WidthCase{"SixteenBit", SF_FORMAT_PCM_16, 2},
+                      WidthCase{"TwentyFourBit", SF_FORMAT_PCM_24, 3}, WidthCase{"ThirtyTwoBit", SF_FORMAT_PCM_32, 4},
+                      WidthCase{"Float", SF_FORMAT_FLOAT, 4}, WidthCase{"Double", SF_FORMAT_DOUBLE, 8},
+                      WidthCase{"Alac20", SF_FORMAT_ALAC_20, 3}, WidthCase{"Alac32", SF_FORMAT_ALAC_32, 4},
+                      WidthCase{"Ulaw", SF_FORMAT_ULAW, 1}),
+    [](const ::testing::TestParamInfo<WidthCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(PlannedFrames, ResampledPartsRoundUpAndUnchangedOnesStay) {
-    EXPECT_EQ(dsp::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
-    const uint64_t resampled = dsp::planned_frames({{44100, 44100}}, 48000);
+    EXPECT_EQ(talvorn::planned_frames({{4800, 48000}, {100, 0}}, 48000), 4900u);
+    const uint64_t resampled = talvorn::planned_frames({{44100, 44100}}, 48000);
     EXPECT_GE(resampled, 48000u);
     EXPECT_LE(resampled, 48100u);
-    EXPECT_EQ(dsp::planned_data_bytes(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000), 6000u);
+    EXPECT_EQ(talvorn::planned_data_bytes(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1000), 6000u);
 }
 
 std::string first_four_bytes(const std::string& path) {
@@ -87,29 +87,29 @@ std::string first_four_bytes(const std::string& path) {
 }
 
 // Split, combine and convert with the RIFF limit lowered to 1000 bytes of sample data.
-struct job_case {
+struct JobCase {
     const char* name;
     const char* extension;
     bool over_the_limit;
     bool refused;  // the container cannot hold the output
 };
 
-class LimitedJob : public ::testing::TestWithParam<job_case> {};
+class LimitedJob : public ::testing::TestWithParam<JobCase> {};
 
 TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt) {
-    const job_case& c = GetParam();
+    const JobCase& c = GetParam();
     fixture::TempDir dir;
     const std::string source = dir.file("source.wav");
     const long frames = c.over_the_limit ? 4800 : 200;  // 9600 or 400 bytes per mono output
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, frames, noise);
     const std::string left = dir.file(std::string("l") + c.extension), right = dir.file(std::string("r") + c.extension);
 
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     ctx.output(left);
     ctx.output(right);
-    dsp::registry::find(ctx.handle)->riff_data_limit = 1000;
-    const int result = dsp_sc_do_split(ctx.handle);
+    talvorn::registry::find(ctx.handle())->riff_data_limit = 1000;
+    const int result = dsp_sc_do_split(ctx.handle());
     const std::string error = ctx.error();
     ASSERT_EQ(ctx.end(), 1);
 
@@ -120,10 +120,10 @@ TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt) {
         return;
     }
     ASSERT_EQ(result, 1) << error;
-    const sound in = read_sound(source);
+    const Sound in = read_sound(source);
     const std::string outputs[2] = {left, right};
     for (int channel = 0; channel < 2; ++channel) {
-        const sound out = read_sound(outputs[channel]);
+        const Sound out = read_sound(outputs[channel]);
         ASSERT_EQ(out.frames(), frames);
         const int container = out.info.format & SF_FORMAT_TYPEMASK;
         if (std::string(c.extension) == ".wav") {
@@ -146,10 +146,10 @@ TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, LimitedJob,
-    ::testing::Values(job_case{"WavUnder", ".wav", false, false}, job_case{"WavOver", ".wav", true, false},
-                      job_case{"AiffUnder", ".aif", false, false}, job_case{"AiffOver", ".aif", true, true},
-                      job_case{"AuOver", ".au", true, true}, job_case{"W64Over", ".w64", true, false}),
-    [](const ::testing::TestParamInfo<job_case>& param_info) { return std::string(param_info.param.name); });
+    ::testing::Values(JobCase{"WavUnder", ".wav", false, false}, JobCase{"WavOver", ".wav", true, false},
+                      JobCase{"AiffUnder", ".aif", false, false}, JobCase{"AiffOver", ".aif", true, true},
+                      JobCase{"AuOver", ".au", true, true}, JobCase{"W64Over", ".w64", true, false}),
+    [](const ::testing::TestParamInfo<JobCase>& param_info) { return std::string(param_info.param.name); });
 
 // Combine and convert plan their lengths too: the combined output is as long as its longest input,
 // the converted one as its input at the output's rate.
@@ -159,22 +159,22 @@ TEST(LimitedJob, CombineAndConvertWriteRf64PastTheLimit) {
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100, noise);
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 300, noise);
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(left), 1);
         ASSERT_EQ(ctx.input(right), 1);
         ctx.output(dir.file("lr.wav"));
-        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;  // 300 frames x 2 x 2 bytes = 1200
-        ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+        talvorn::registry::find(ctx.handle())->riff_data_limit = 1000;  // 300 frames x 2 x 2 bytes = 1200
+        ASSERT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
     }
     EXPECT_EQ(first_four_bytes(dir.file("lr.wav")), "RF64");
     EXPECT_EQ(read_sound(dir.file("lr.wav")).frames(), 300);
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(left), 1);
         const int index = ctx.output(dir.file("up.wav"));
-        dsp_sc_adj_output_format(ctx.handle, index, 1, 16, 576000, 0);  // 100 frames become 1200: 2400 bytes
-        dsp::registry::find(ctx.handle)->riff_data_limit = 1000;
-        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+        dsp_sc_adj_output_format(ctx.handle(), index, 1, 16, 576000, 0);  // 100 frames become 1200: 2400 bytes
+        talvorn::registry::find(ctx.handle())->riff_data_limit = 1000;
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
     }
     EXPECT_EQ(first_four_bytes(dir.file("up.wav")), "RF64");
     EXPECT_NEAR(static_cast<double>(read_sound(dir.file("up.wav")).frames()), 1200.0, 1.0);
@@ -187,14 +187,14 @@ TEST(LimitedJob, ADoubleOutputIsPlannedAtEightBytesASample) {
     write_double_file(source, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000, 1, 100,
                       [](long frame, int channel) { return noise(frame, channel) / 4294967296.0; });
     {
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         ctx.output(out);
-        dsp::registry::find(ctx.handle)->riff_data_limit = 700;
-        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+        talvorn::registry::find(ctx.handle())->riff_data_limit = 700;
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
     }
     EXPECT_EQ(first_four_bytes(out), "RF64");
-    const sound in = read_sound(source), got = read_sound(out);
+    const Sound in = read_sound(source), got = read_sound(out);
     EXPECT_EQ(got.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_DOUBLE);
     EXPECT_EQ(got.samples, in.samples);
 }
@@ -208,12 +208,12 @@ TEST(LimitedJob, DataEqualToTheLimitStaysRiff) {
     for (const auto& [limit, magic] : {std::pair<uint64_t, const char*>{1200, "RIFF"}, {1199, "RF64"}}) {
         const std::string out = dir.file("lr" + std::to_string(limit) + ".wav");
         {
-            context ctx;
+            Context ctx;
             ASSERT_EQ(ctx.input(left), 1);
             ASSERT_EQ(ctx.input(right), 1);
             ctx.output(out);
-            dsp::registry::find(ctx.handle)->riff_data_limit = limit;  // 300 frames x 2 x 2 bytes = 1200
-            ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+            talvorn::registry::find(ctx.handle())->riff_data_limit = limit;  // 300 frames x 2 x 2 bytes = 1200
+            ASSERT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
         }
         EXPECT_EQ(first_four_bytes(out), magic) << limit;
         EXPECT_EQ(read_sound(out).frames(), 300) << limit;
@@ -240,11 +240,11 @@ TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole) {
         }
         ASSERT_NO_THROW(file.close());
     }
-    context ctx;
+    Context ctx;
     ASSERT_EQ(ctx.input(mono), 1);
     ASSERT_EQ(ctx.input(mono), 1);
     ctx.output(out);
-    ASSERT_EQ(dsp_sc_do_combine(ctx.handle), 1) << ctx.error();
+    ASSERT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
     fs::remove(mono);
 
@@ -258,7 +258,7 @@ TEST(LargeOutput, ACombinedFileAbove4GiBReadsBackWhole) {
         ASSERT_EQ(sf_seek(file, at, SEEK_SET), at);
         short pair[10];
         ASSERT_EQ(sf_readf_short(file, pair, 5), 5);
-        for (int k = 0; k < 5; ++k) {
+        for (sf_count_t k = 0; k < 5; ++k) {
             EXPECT_EQ(pair[2 * k], static_cast<short>((at + k) * 7)) << at + k;
             EXPECT_EQ(pair[2 * k + 1], static_cast<short>((at + k) * 7)) << at + k;
         }

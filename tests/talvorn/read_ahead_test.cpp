@@ -16,7 +16,7 @@ using ops_test::within_watchdog;
 
 namespace {
 
-struct recorder {
+struct Recorder {
     int blocks = 0;  // the reader's last block is number blocks - 1
     int stop_writing_at = -1;
     int slot_value[2] = {-1, -1};
@@ -40,7 +40,7 @@ struct recorder {
         return before != stop_writing_at;
     }
     void run() {
-        dsp::read_ahead([this](int slot) { return read(slot); }, [this](int slot) { return write(slot); });
+        talvorn::read_ahead([this](int slot) { return read(slot); }, [this](int slot) { return write(slot); });
     }
 };
 
@@ -48,7 +48,7 @@ TEST(ReadAhead, HandsEveryBlockOverWholeAndInOrder) {
     within_watchdog([] {
         for (int blocks : {1, 2, 3, 50}) {
             SCOPED_TRACE(blocks);
-            recorder r;
+            Recorder r;
             r.blocks = blocks;
             r.run();
             std::vector<int> expected;
@@ -62,7 +62,7 @@ TEST(ReadAhead, HandsEveryBlockOverWholeAndInOrder) {
 
 TEST(ReadAhead, StopsWhenTheWriterRefusesAndReadsAtMostOneBlockPast) {
     within_watchdog([] {
-        recorder r;
+        Recorder r;
         r.blocks = 1000;
         r.stop_writing_at = 4;
         r.run();
@@ -75,16 +75,16 @@ TEST(ReadAhead, StopsWhenTheWriterRefusesAndReadsAtMostOneBlockPast) {
 TEST(ReadAhead, ExceptionsFromEitherSideReachTheCaller) {
     within_watchdog([] {
         int writes = 0;
-        EXPECT_THROW(dsp::read_ahead([](int) -> bool { throw std::runtime_error("read"); },
-                                     [&](int) {
-                                         ++writes;
-                                         return true;
-                                     }),
+        EXPECT_THROW(talvorn::read_ahead([](int) -> bool { throw std::runtime_error("read"); },
+                                         [&](int) {
+                                             ++writes;
+                                             return true;
+                                         }),
                      std::runtime_error);
         EXPECT_EQ(writes, 0);
 
         int reads = 0;
-        EXPECT_THROW(dsp::read_ahead(
+        EXPECT_THROW(talvorn::read_ahead(
                          [&](int) {
                              ++reads;
                              return true;

@@ -22,9 +22,9 @@ using namespace ops_test;
 
 namespace {
 
-using layout = dsp::resampler::output_layout;
+using Layout = talvorn::Resampler::OutputLayout;
 
-constexpr std::chrono::seconds pipeline_watchdog{30};
+constexpr std::chrono::seconds kPipelineWatchdog{30};
 
 // Deterministic noise in [-0.5, 0.5) with a tone, different on every channel.
 std::vector<float> test_signal(long frames, unsigned channels) {
@@ -43,7 +43,7 @@ std::vector<float> test_signal(long frames, unsigned channels) {
 }
 
 // Reads an in-memory signal block by block, as a file would be read.
-struct memory_reader {
+struct MemoryReader {
     const std::vector<float>& samples;
     unsigned channels;
     std::size_t next = 0;
@@ -59,8 +59,8 @@ struct memory_reader {
 // The loop as it was: one libsoxr resampler over all channels, interleaved in, interleaved or planar
 // out, one call per block, then flushes until one gives nothing. Returns interleaved samples.
 std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned channels, double in_rate,
-                                         double out_rate, std::size_t in_block, std::size_t out_block, layout out) {
-    const bool planar = out == layout::planar;
+                                         double out_rate, std::size_t in_block, std::size_t out_block, Layout out) {
+    const bool planar = out == Layout::planar;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, planar ? SOXR_FLOAT32_S : SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
@@ -70,7 +70,7 @@ std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned 
     std::vector<float> block(in_block * channels), produced(out_block * channels), result;
     std::vector<void*> planes(channels);
     for (unsigned c = 0; c < channels; ++c) planes[c] = produced.data() + c * out_block;
-    memory_reader read{in, channels};
+    MemoryReader read{in, channels};
     bool ended = false;
     while (true) {
         std::size_t frames = 0;
@@ -94,25 +94,25 @@ std::vector<float> one_resampler_for_all(const std::vector<float>& in, unsigned 
 
 // The resampler under test, its output gathered interleaved whatever its layout.
 std::vector<float> per_channel_resamplers(const std::vector<float>& in, unsigned channels, double in_rate,
-                                          double out_rate, std::size_t in_block, std::size_t out_block, layout out) {
+                                          double out_rate, std::size_t in_block, std::size_t out_block, Layout out) {
     std::string error;
-    dsp::resampler soxr(in_rate, out_rate, channels, out, error);
+    talvorn::Resampler soxr(in_rate, out_rate, channels, out, error);
     EXPECT_TRUE(soxr) << error;
     std::vector<float> result;
     const auto write = [&](const float* buffer, std::size_t frames) {
         for (std::size_t k = 0; k < frames; ++k)
             for (unsigned c = 0; c < channels; ++c)
-                result.push_back(out == layout::planar ? buffer[c * out_block + k] : buffer[k * channels + c]);
+                result.push_back(out == Layout::planar ? buffer[c * out_block + k] : buffer[k * channels + c]);
         return true;
     };
     // A few seconds of audio take a second or so under the sanitizers.
     within_watchdog(
         [&] {
-            const dsp::resample_outcome outcome =
-                dsp::resample_all(soxr, channels, in_block, out_block, out, memory_reader{in, channels}, write);
-            EXPECT_EQ(outcome.result, dsp::resample_outcome::status::done) << outcome.resampler_error;
+            const talvorn::ResampleOutcome outcome =
+                talvorn::resample_all(soxr, channels, in_block, out_block, out, MemoryReader{in, channels}, write);
+            EXPECT_EQ(outcome.result, talvorn::ResampleOutcome::Status::done) << outcome.resampler_error;
         },
-        pipeline_watchdog);
+        kPipelineWatchdog);
     return result;
 }
 
@@ -130,27 +130,27 @@ long first_difference(const std::vector<float>& a, const std::vector<float>& b) 
     return i == x.end() && j == y.end() ? -1 : static_cast<long>(i - x.begin());
 }
 
-struct identity_case {
+struct IdentityCase {
     unsigned channels;
     int in_rate, out_rate;
     long frames;
     std::size_t in_block, out_block;  // 0: one second, as convert and split use
-    layout out;
+    Layout out;
 };
 
-std::string case_name(const identity_case& p) {
+std::string case_name(const IdentityCase& p) {
     std::string name = std::to_string(p.channels) + "ch_" + std::to_string(p.in_rate) + "to" +
                        std::to_string(p.out_rate) + "_" + std::to_string(p.frames) + "frames";
     if (p.in_block != 0) name += "_blocks" + std::to_string(p.in_block) + "in" + std::to_string(p.out_block) + "out";
-    return name + (p.out == layout::planar ? "_planar" : "_interleaved");
+    return name + (p.out == Layout::planar ? "_planar" : "_interleaved");
 }
 
-void PrintTo(const identity_case& p, std::ostream* os) { *os << case_name(p); }
+void PrintTo(const IdentityCase& p, std::ostream* os) { *os << case_name(p); }
 
-class ResamplerParallel : public ::testing::TestWithParam<identity_case> {};
+class ResamplerParallel : public ::testing::TestWithParam<IdentityCase> {};
 
 TEST_P(ResamplerParallel, GivesTheSamplesOfOneResamplerOverAllChannels) {
-    const identity_case& p = GetParam();
+    const IdentityCase& p = GetParam();
     const std::size_t in_block = p.in_block != 0 ? p.in_block : static_cast<std::size_t>(p.in_rate);
     const std::size_t out_block = p.out_block != 0 ? p.out_block : static_cast<std::size_t>(p.out_rate);
     const std::vector<float> in = test_signal(p.frames, p.channels);
@@ -162,44 +162,45 @@ TEST_P(ResamplerParallel, GivesTheSamplesOfOneResamplerOverAllChannels) {
     EXPECT_EQ(first_difference(now, before), -1);
     // The tail comes from the flush: a resampled signal is as long as the rates say.
     const double expected = std::round(static_cast<double>(p.frames) * p.out_rate / p.in_rate);
-    EXPECT_NEAR(static_cast<double>(now.size() / p.channels), expected, 1.0);
+    const std::size_t frames = now.size() / p.channels;  // the resampler gives whole frames
+    EXPECT_NEAR(static_cast<double>(frames), expected, 1.0);
 }
 
-std::vector<identity_case> identity_cases() {
-    std::vector<identity_case> cases;
-    const identity_case shapes[] = {
-        {2, 48000, 44100, 10 * 48000 + 12345, 0, 0, layout::interleaved},  // many blocks, odd tail
-        {6, 48000, 44100, 3 * 48000 + 1, 0, 0, layout::interleaved},       // one frame past a block
-        {2, 44100, 48000, 44100, 0, 0, layout::interleaved},               // exactly one block, then an empty read
-        {6, 44100, 96000, 777, 0, 0, layout::interleaved},                 // shorter than one block
-        {2, 8000, 96000, 1, 0, 0, layout::interleaved},                    // one frame
-        {6, 48000, 44100, 0, 0, 0, layout::interleaved},                   // nothing but the flush
-        {1, 48000, 44100, 48001, 0, 0, layout::interleaved},               // one channel
-        {2, 8000, 48000, 20011, 8000, 1000, layout::interleaved},          // output larger than its block
-        {6, 44100, 22050, 65537, 4099, 2053, layout::interleaved},         // blocks of odd sizes
+std::vector<IdentityCase> identity_cases() {
+    std::vector<IdentityCase> cases;
+    const IdentityCase shapes[] = {
+        {2, 48000, 44100, 10 * 48000 + 12345, 0, 0, Layout::interleaved},  // many blocks, odd tail
+        {6, 48000, 44100, 3 * 48000 + 1, 0, 0, Layout::interleaved},       // one frame past a block
+        {2, 44100, 48000, 44100, 0, 0, Layout::interleaved},               // exactly one block, then an empty read
+        {6, 44100, 96000, 777, 0, 0, Layout::interleaved},                 // shorter than one block
+        {2, 8000, 96000, 1, 0, 0, Layout::interleaved},                    // one frame
+        {6, 48000, 44100, 0, 0, 0, Layout::interleaved},                   // nothing but the flush
+        {1, 48000, 44100, 48001, 0, 0, Layout::interleaved},               // one channel
+        {2, 8000, 48000, 20011, 8000, 1000, Layout::interleaved},          // output larger than its block
+        {6, 44100, 22050, 65537, 4099, 2053, Layout::interleaved},         // blocks of odd sizes
     };
-    for (identity_case c : shapes) {
+    for (IdentityCase c : shapes) {
         cases.push_back(c);
-        c.out = layout::planar;
+        c.out = Layout::planar;
         cases.push_back(c);
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResamplerParallel, ::testing::ValuesIn(identity_cases()),
-                         [](const ::testing::TestParamInfo<identity_case>& param_info) {
+                         [](const ::testing::TestParamInfo<IdentityCase>& param_info) {
                              return case_name(param_info.param);
                          });
 
 // Several contexts may convert on several threads at once; each keeps to its own samples.
 TEST(ResamplerParallelThreads, ConcurrentJobsEachGiveTheirOwnSamples) {
     const std::vector<float> in = test_signal(5 * 48000 + 3, 2);
-    const std::vector<float> before = one_resampler_for_all(in, 2, 48000, 44100, 48000, 44100, layout::interleaved);
+    const std::vector<float> before = one_resampler_for_all(in, 2, 48000, 44100, 48000, 44100, Layout::interleaved);
     std::vector<std::vector<float>> results(4);
     std::vector<std::thread> jobs;
     for (std::vector<float>& result : results)
         jobs.emplace_back(
-            [&] { result = per_channel_resamplers(in, 2, 48000, 44100, 48000, 44100, layout::interleaved); });
+            [&] { result = per_channel_resamplers(in, 2, 48000, 44100, 48000, 44100, Layout::interleaved); });
     for (std::thread& job : jobs) job.join();
     for (const std::vector<float>& result : results) EXPECT_EQ(first_difference(result, before), -1);
 }
@@ -208,17 +209,17 @@ TEST(ResamplerParallelThreads, ConcurrentJobsEachGiveTheirOwnSamples) {
 TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop) {
     const std::vector<float> in = test_signal(20 * 4800, 6);
     std::string error;
-    dsp::resampler soxr(48000, 44100, 6, layout::interleaved, error);
+    talvorn::Resampler soxr(48000, 44100, 6, Layout::interleaved, error);
     ASSERT_TRUE(soxr) << error;
     int writes = 0;
     within_watchdog(
         [&] {
-            const dsp::resample_outcome outcome =
-                dsp::resample_all(soxr, 6, 4800, 4410, layout::interleaved, memory_reader{in, 6},
-                                  [&](const float*, std::size_t) { return ++writes < 3; });
-            EXPECT_EQ(outcome.result, dsp::resample_outcome::status::write_failed);
+            const talvorn::ResampleOutcome outcome =
+                talvorn::resample_all(soxr, 6, 4800, 4410, Layout::interleaved, MemoryReader{in, 6},
+                                      [&](const float*, std::size_t) { return ++writes < 3; });
+            EXPECT_EQ(outcome.result, talvorn::ResampleOutcome::Status::write_failed);
         },
-        pipeline_watchdog);
+        kPipelineWatchdog);
     EXPECT_EQ(writes, 3);
 }
 
@@ -229,15 +230,15 @@ TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
     for (const int failing : {0, 3}) {
         SCOPED_TRACE(failing);
         std::string error;
-        dsp::resampler reading(48000, 44100, 2, layout::interleaved, error),
-            writing(48000, 44100, 2, layout::interleaved, error);
+        talvorn::Resampler reading(48000, 44100, 2, Layout::interleaved, error),
+            writing(48000, 44100, 2, Layout::interleaved, error);
         ASSERT_TRUE(reading && writing) << error;
         int reads = 0, writes = 0;
-        memory_reader reader{in, 2};
+        MemoryReader reader{in, 2};
         within_watchdog(
             [&] {
-                EXPECT_THROW(dsp::resample_all(
-                                 reading, 2, 4800, 4410, layout::interleaved,
+                EXPECT_THROW(talvorn::resample_all(
+                                 reading, 2, 4800, 4410, Layout::interleaved,
                                  [&](float* buffer, std::size_t frames) {
                                      if (reads++ == failing) throw std::runtime_error("read");
                                      return reader(buffer, frames);
@@ -246,21 +247,21 @@ TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
                              std::runtime_error);
                 EXPECT_LE(writes, failing);
                 writes = 0;
-                EXPECT_THROW(dsp::resample_all(writing, 2, 4800, 4410, layout::interleaved, memory_reader{in, 2},
-                                               [&](const float*, std::size_t) -> bool {
-                                                   if (writes++ == failing) throw std::logic_error("write");
-                                                   return true;
-                                               }),
+                EXPECT_THROW(talvorn::resample_all(writing, 2, 4800, 4410, Layout::interleaved, MemoryReader{in, 2},
+                                                   [&](const float*, std::size_t) -> bool {
+                                                       if (writes++ == failing) throw std::logic_error("write");
+                                                       return true;
+                                                   }),
                              std::logic_error);
             },
-            pipeline_watchdog);
+            kPipelineWatchdog);
         EXPECT_EQ(writes, failing + 1);
     }
 }
 
 TEST(ResamplerParallelFailure, ARefusedRateGivesLibsoxrsText) {
     std::string error;
-    dsp::resampler soxr(48000, -1, 2, layout::interleaved, error);
+    talvorn::Resampler soxr(48000, -1, 2, Layout::interleaved, error);
     EXPECT_FALSE(soxr);
     EXPECT_FALSE(error.empty());
 }
@@ -288,44 +289,44 @@ TEST(ResamplerParallelJobs, ConvertWritesTheSamplesOfOneResamplerOverAllChannels
         const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
         const std::vector<float> in = test_signal(3 * 48000 + 4321, channels);
         write_float_file(source, 48000, channels, in);
-        context ctx;
+        Context ctx;
         ASSERT_EQ(ctx.input(source), 1);
         const int index = ctx.output(out);
-        dsp_sc_adj_output_format(ctx.handle, index, static_cast<int>(channels), 32, 44100, 1);
-        ASSERT_EQ(dsp_sc_do_convert(ctx.handle), 1) << ctx.error();
+        dsp_sc_adj_output_format(ctx.handle(), index, static_cast<int>(channels), 32, 44100, 1);
+        ASSERT_EQ(dsp_sc_do_convert(ctx.handle()), 1) << ctx.error();
         ASSERT_EQ(ctx.end(), 1);
         SF_INFO info;
         const std::vector<float> converted = read_floats(out, info);
         ASSERT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
         ASSERT_EQ(info.samplerate, 44100);
         const std::vector<float> before =
-            one_resampler_for_all(in, channels, 48000, 44100, 48000, 44100, layout::interleaved);
+            one_resampler_for_all(in, channels, 48000, 44100, 48000, 44100, Layout::interleaved);
         ASSERT_EQ(converted.size(), before.size()) << channels << " channels";
         EXPECT_EQ(first_difference(converted, before), -1) << channels << " channels";
     }
 }
 
 TEST(ResamplerParallelJobs, SplitWritesEachChannelAsOneResamplerOverAllChannelsGaveIt) {
-    constexpr unsigned channels = 6;
+    constexpr unsigned kChannels = 6;
     fixture::TempDir dir;
     const std::string source = dir.file("in.wav");
-    const std::vector<float> in = test_signal(2 * 44100 + 999, channels);
-    write_float_file(source, 44100, channels, in);
-    context ctx;
+    const std::vector<float> in = test_signal(2 * 44100 + 999, kChannels);
+    write_float_file(source, 44100, kChannels, in);
+    Context ctx;
     ASSERT_EQ(ctx.input(source), 1);
     std::vector<std::string> outputs;
-    for (unsigned c = 0; c < channels; ++c) outputs.push_back(dir.file("c" + std::to_string(c) + ".wav"));
+    for (unsigned c = 0; c < kChannels; ++c) outputs.push_back(dir.file("c" + std::to_string(c) + ".wav"));
     for (const std::string& path : outputs) ctx.output(path);
-    dsp_sc_adj_output_format(ctx.handle, 0, 1, 32, 48000, 1);
-    ASSERT_EQ(dsp_sc_do_split(ctx.handle), 1) << ctx.error();
+    dsp_sc_adj_output_format(ctx.handle(), 0, 1, 32, 48000, 1);
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
     ASSERT_EQ(ctx.end(), 1);
-    const std::vector<float> before = one_resampler_for_all(in, channels, 44100, 48000, 44100, 48000, layout::planar);
-    for (unsigned c = 0; c < channels; ++c) {
+    const std::vector<float> before = one_resampler_for_all(in, kChannels, 44100, 48000, 44100, 48000, Layout::planar);
+    for (unsigned c = 0; c < kChannels; ++c) {
         SF_INFO info;
         const std::vector<float> plane = read_floats(outputs[c], info);
         ASSERT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
         std::vector<float> expected;
-        for (std::size_t k = c; k < before.size(); k += channels) expected.push_back(before[k]);
+        for (std::size_t k = c; k < before.size(); k += kChannels) expected.push_back(before[k]);
         ASSERT_EQ(plane.size(), expected.size()) << "channel " << c;
         EXPECT_EQ(first_difference(plane, expected), -1) << "channel " << c;
     }
@@ -339,10 +340,10 @@ TEST(ResamplerParallelJobs, ConvertInAForkedChildAfterOneInTheParent) {
     const std::vector<float> in = test_signal(4 * 48000 + 17, 2);
     write_float_file(source, 48000, 2, in);
     const auto convert = [&](const std::string& out) {
-        context ctx;
+        Context ctx;
         if (ctx.input(source) != 1) return std::string("no input");
-        dsp_sc_adj_output_format(ctx.handle, ctx.output(out), 2, 32, 44100, 1);
-        const int converted = dsp_sc_do_convert(ctx.handle);
+        dsp_sc_adj_output_format(ctx.handle(), ctx.output(out), 2, 32, 44100, 1);
+        const int converted = dsp_sc_do_convert(ctx.handle());
         return converted == 1 && ctx.end() == 1 ? std::string("ok") : ctx.error();
     };
     ASSERT_EQ(convert(dir.file("parent.wav")), "ok");

@@ -13,21 +13,21 @@
 
 namespace {
 
-using dsp::audio_format;
-using dsp::dspfile::SNDFILE_ref;
+using talvorn::audio_format;
+using talvorn::dspfile::SNDFILE_ref;
 
 TEST(SampleKind, FollowsTheEncodingTable) {
-    struct row {
+    struct Row {
         int encoding, bits;
         bool is_float;
     };
     for (auto r :
-         {row{0x01, 8, false},  row{0x05, 8, false},  row{0x50, 8, false},  row{0x02, 16, false}, row{0x40, 16, false},
-          row{0x41, 16, false}, row{0x51, 16, false}, row{0x70, 16, false}, row{0x03, 24, false}, row{0x42, 24, false},
-          row{0x71, 24, false}, row{0x72, 24, false}, row{0x04, 32, false}, row{0x73, 32, false}, row{0x07, 64, true},
-          row{0x43, 64, true},  row{0x06, 32, true},  row{0x10, 32, true},  row{0x11, 32, true},  row{0x12, 32, true},
-          row{0x20, 32, true},  row{0x60, 32, true},  row{0x00, 32, true},  row{0xFFFF, 32, true}}) {
-        auto kind = dsp::sample_kind_of(SF_FORMAT_WAV | r.encoding);
+         {Row{0x01, 8, false},  Row{0x05, 8, false},  Row{0x50, 8, false},  Row{0x02, 16, false}, Row{0x40, 16, false},
+          Row{0x41, 16, false}, Row{0x51, 16, false}, Row{0x70, 16, false}, Row{0x03, 24, false}, Row{0x42, 24, false},
+          Row{0x71, 24, false}, Row{0x72, 24, false}, Row{0x04, 32, false}, Row{0x73, 32, false}, Row{0x07, 64, true},
+          Row{0x43, 64, true},  Row{0x06, 32, true},  Row{0x10, 32, true},  Row{0x11, 32, true},  Row{0x12, 32, true},
+          Row{0x20, 32, true},  Row{0x60, 32, true},  Row{0x00, 32, true},  Row{0xFFFF, 32, true}}) {
+        auto kind = talvorn::sample_kind_of(SF_FORMAT_WAV | r.encoding);
         EXPECT_EQ(kind.bits, r.bits) << std::hex << r.encoding;
         EXPECT_EQ(kind.is_float, r.is_float) << std::hex << r.encoding;
     }
@@ -77,10 +77,10 @@ TEST(AudioFormat, PlanarOffsetIsA32BitProduct) {
 }
 
 TEST(SndfileRef, EmptyHolderGivesZeroes) {
-    dsp::dspfile::SNDFILE_handle none;
-    EXPECT_EQ(dsp::dspfile::channels(none), 0);
-    EXPECT_EQ(dsp::dspfile::samplerate(none), 0);
-    auto f = dsp::dspfile::make_audio_format(none);
+    talvorn::dspfile::SndfileHandle none;
+    EXPECT_EQ(talvorn::dspfile::channels(none), 0);
+    EXPECT_EQ(talvorn::dspfile::samplerate(none), 0);
+    auto f = talvorn::dspfile::make_audio_format(none);
     EXPECT_EQ(f.channels, 0);
     EXPECT_TRUE(f.layout.empty());
 }
@@ -129,7 +129,7 @@ TEST(SndfileRef, WritesReadsAndDescribesAFile) {
 
 TEST(SndfileRef, ReplacingAHolderClosesTheEarlierFile) {
     fixture::TempDir folder;
-    dsp::dspfile::SNDFILE_handle holder =
+    talvorn::dspfile::SndfileHandle holder =
         SNDFILE_ref::open_write(folder.file("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000);
     ASSERT_TRUE(holder->is_open());
     holder = SNDFILE_ref::open_write(folder.file("b.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000);
@@ -227,9 +227,9 @@ TEST(SndfileRef, AShortWriteLeavesTheTargetAsItWas) {
 }
 
 TEST(FormatCheck, AnswersLikeLibsndfile) {
-    EXPECT_NE(dsp::dspfile::format_check(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100), 0);
-    EXPECT_EQ(dsp::dspfile::format_check(SF_FORMAT_WAV | SF_FORMAT_ALAC_16, 2, 44100), 0);
-    EXPECT_EQ(dsp::dspfile::format_check(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, 44100), 0);
+    EXPECT_NE(talvorn::dspfile::format_check(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100), 0);
+    EXPECT_EQ(talvorn::dspfile::format_check(SF_FORMAT_WAV | SF_FORMAT_ALAC_16, 2, 44100), 0);
+    EXPECT_EQ(talvorn::dspfile::format_check(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, 44100), 0);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace talvorn_test {
 
-struct sound_file_spec {
+struct SoundFileSpec {
     int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     int channels = 2;
     int samplerate = 44100;
@@ -25,7 +25,7 @@ struct sound_file_spec {
 };
 
 // Writes the file and returns the sample bytes as stored (a counting pattern).
-inline std::vector<unsigned char> write_sound_file(const std::string& path, const sound_file_spec& spec) {
+inline std::vector<unsigned char> write_sound_file(const std::string& path, const SoundFileSpec& spec) {
     fixture::SoundWriter file(path, spec.format, spec.samplerate, spec.channels);
     if (spec.bext) {
         SF_BROADCAST_INFO bext = *spec.bext;

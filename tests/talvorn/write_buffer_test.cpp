@@ -14,7 +14,6 @@
 #include "write_buffer.h"
 
 using namespace ops_test;
-using dsp::dspfile::write_buffer;
 
 namespace {
 
@@ -25,26 +24,26 @@ std::string read_bytes(const std::string& path) {
     return bytes.str();
 }
 
-struct format_case {
+struct FormatCase {
     const char* name;
     int format;
     int channels;
     int raw_width;  // bytes per sample for a raw write, 0 for codecs that take none
 };
 
-void PrintTo(const format_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 // Frames per call: single frames, libsndfile's own piece size and around it, and (six channels of
 // 65536 frames) more than the buffer holds in one call. Fewer than 300,000 frames in all:
 // libsndfile 1.0.35 overflows a heap buffer closing a longer ALAC file written in several calls.
-const std::vector<long> call_frames = {1, 7, 1000, 2730, 2731, 4096, 65536, 3, 44100};
+const std::vector<long> kCallFrames = {1, 7, 1000, 2730, 2731, 4096, 65536, 3, 44100};
 
 int open_file(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
 
 // Writes the same noise in the same calls; `after_call` runs after each call, as the library's own
 // holder flushes after each. Plain encodings begin with a raw block, which libsndfile passes on
 // whole (larger than its own pieces) right behind the header it holds since the open.
-void write_noise(SNDFILE* file, const format_case& p, const std::function<bool()>& after_call) {
+void write_noise(SNDFILE* file, const FormatCase& p, const std::function<bool()>& after_call) {
     if (p.raw_width > 0) {
         std::vector<unsigned char> raw(static_cast<std::size_t>(100000 * p.channels * p.raw_width));
         for (std::size_t k = 0; k < raw.size(); ++k)
@@ -54,7 +53,7 @@ void write_noise(SNDFILE* file, const format_case& p, const std::function<bool()
         ASSERT_TRUE(after_call());
     }
     long frame = 0;
-    for (long frames : call_frames) {
+    for (long frames : kCallFrames) {
         std::vector<int> block(static_cast<std::size_t>(frames * p.channels));
         for (long f = 0; f < frames; ++f)
             for (int c = 0; c < p.channels; ++c)
@@ -65,10 +64,10 @@ void write_noise(SNDFILE* file, const format_case& p, const std::function<bool()
     }
 }
 
-class WriteBuffer : public ::testing::TestWithParam<format_case> {};
+class WriteBuffer : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(WriteBuffer, WritesTheBytesLibsndfileWritesItself) {
-    const format_case& p = GetParam();
+    const FormatCase& p = GetParam();
     fixture::TempDir dir;
     const std::string direct_path = dir.file("direct"), buffered_path = dir.file("buffered");
     SF_INFO info{0, 48000, p.channels, p.format, 0, 0};
@@ -80,8 +79,8 @@ TEST_P(WriteBuffer, WritesTheBytesLibsndfileWritesItself) {
     ASSERT_EQ(sf_close(direct), 0);
 
     info = SF_INFO{0, 48000, p.channels, p.format, 0, 0};
-    write_buffer buffer(open_file(buffered_path));
-    SNDFILE* buffered = sf_open_virtual(write_buffer::callbacks(), SFM_WRITE, &info, &buffer);
+    talvorn::dspfile::WriteBuffer buffer(open_file(buffered_path));
+    SNDFILE* buffered = sf_open_virtual(talvorn::dspfile::WriteBuffer::callbacks(), SFM_WRITE, &info, &buffer);
     ASSERT_NE(buffered, nullptr) << sf_strerror(nullptr);
     write_noise(buffered, p, [&] { return buffer.flush(); });
     ASSERT_EQ(sf_close(buffered), 0);
@@ -94,19 +93,19 @@ TEST_P(WriteBuffer, WritesTheBytesLibsndfileWritesItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriteBuffer,
-                         ::testing::Values(format_case{"Wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2},
-                                           format_case{"Wav24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 3},
-                                           format_case{"WavFloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 0},
-                                           format_case{"WavexSixChannels", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 6, 3},
-                                           format_case{"Rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 2, 3},
-                                           format_case{"W64", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, 4},
-                                           format_case{"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 3, 3},
-                                           format_case{"Caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 2},
-                                           format_case{"CafAlac", SF_FORMAT_CAF | SF_FORMAT_ALAC_24, 2, 0},
-                                           format_case{"Au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1, 2},
-                                           format_case{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 0},
-                                           format_case{"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 0}),
-                         [](const ::testing::TestParamInfo<format_case>& param_info) {
+                         ::testing::Values(FormatCase{"Wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2},
+                                           FormatCase{"Wav24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 3},
+                                           FormatCase{"WavFloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 0},
+                                           FormatCase{"WavexSixChannels", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 6, 3},
+                                           FormatCase{"Rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 2, 3},
+                                           FormatCase{"W64", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 2, 4},
+                                           FormatCase{"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 3, 3},
+                                           FormatCase{"Caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 2},
+                                           FormatCase{"CafAlac", SF_FORMAT_CAF | SF_FORMAT_ALAC_24, 2, 0},
+                                           FormatCase{"Au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1, 2},
+                                           FormatCase{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 0},
+                                           FormatCase{"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 0}),
+                         [](const ::testing::TestParamInfo<FormatCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
 
@@ -117,8 +116,8 @@ TEST(WriteBufferFailure, AWriteThatFailsIsSeenByItsCallWithTheSystemsReason) {
     const std::string path = dir.file("limited.wav");
     const std::string report = in_child_with_file_limit(100 * 1000, [&] {
         SF_INFO info{0, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 0, 0};
-        write_buffer buffer(open_file(path));
-        SNDFILE* file = sf_open_virtual(write_buffer::callbacks(), SFM_WRITE, &info, &buffer);
+        talvorn::dspfile::WriteBuffer buffer(open_file(path));
+        SNDFILE* file = sf_open_virtual(talvorn::dspfile::WriteBuffer::callbacks(), SFM_WRITE, &info, &buffer);
         if (file == nullptr) return std::string("no file");
         std::vector<int> block(2 * 10000);
         std::string calls;

@@ -1,18 +1,14 @@
-// A talvorn processing context that is always ended, also on early returns.
+// A talvorn processing context that is always ended, also on early returns, started and ended
+// through the program's run-time binding of the library.
 #pragma once
 
-class TalvornContext {
-public:
-    TalvornContext();
-    ~TalvornContext();
-    TalvornContext(const TalvornContext&) = delete;
-    TalvornContext& operator=(const TalvornContext&) = delete;
+#include <talvorn/context_guard.h>
 
-    bool started() const { return handle_ != 0; }
-    int handle() const { return handle_; }
-    // Ends the context, which completes the headers of its outputs; false when that failed.
-    bool end();
+#include "common/library_binding.h"
 
-private:
-    int handle_ = 0;
+struct BoundTalvornCalls {
+    static int start(int& handle) { return talvorn_binding::start(handle); }
+    static int end(int& handle) { return talvorn_binding::end(handle); }
 };
+
+using TalvornContext = talvorn::ContextGuard<BoundTalvornCalls>;
