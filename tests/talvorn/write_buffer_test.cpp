@@ -24,6 +24,14 @@ std::string read_bytes(const std::string& path) {
     return bytes.str();
 }
 
+// libsndfile stamps a float file's PEAK chunk with the time of its close; two files closed in
+// different seconds differ only there.
+std::string without_peak_time(std::string bytes) {
+    for (std::size_t at = bytes.find("PEAK"); at != std::string::npos; at = bytes.find("PEAK", at + 4))
+        if (at + 16 <= bytes.size()) bytes.replace(at + 12, 4, 4, '\0');
+    return bytes;
+}
+
 struct FormatCase {
     const char* name;
     int format;
@@ -86,7 +94,8 @@ TEST_P(WriteBuffer, WritesTheBytesLibsndfileWritesItself) {
     ASSERT_EQ(sf_close(buffered), 0);
     ASSERT_TRUE(buffer.finish()) << buffer.error_text();
 
-    const std::string expected = read_bytes(direct_path), written = read_bytes(buffered_path);
+    const std::string expected = without_peak_time(read_bytes(direct_path));
+    const std::string written = without_peak_time(read_bytes(buffered_path));
     ASSERT_GT(expected.size(), 1000u);
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected) << "the buffered file differs";
