@@ -98,7 +98,7 @@ bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, Samp
 }
 
 std::size_t block_frames_for(std::size_t frame_bytes) {
-    constexpr std::size_t kTargetBytes = 768 * 1024;
+    constexpr std::size_t kTargetBytes = std::size_t{768} * 1024;
     const std::size_t frames = kTargetBytes / std::max<std::size_t>(frame_bytes, 1);
     return std::clamp<std::size_t>(frames, 4096, 131072);
 }

@@ -254,7 +254,7 @@ TEST(Combine, FullDiskIsAFailureWithTheLibrarysText) {
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav"), out = dir.file("lr.wav");
     write_int_file(left, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);
     write_int_file(right, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 48000, noise);
-    const std::string report = in_child_with_file_limit(64 * 1024, [&] {
+    const std::string report = in_child_with_file_limit(rlim_t{64} * 1024, [&] {
         Context ctx;
         ctx.input(left);
         ctx.input(right);

@@ -194,7 +194,7 @@ TEST(Inline, RefusesAnInputCutShort) {
     const std::string whole = dir.file("whole.wav"), cut = dir.file("cut.wav"), out = dir.file("out.wav");
     write_int_file(whole, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800, noise);
     write_int_file(cut, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 7200, noise);
-    fs::resize_file(cut, fs::file_size(cut) - 2 * 2400);
+    fs::resize_file(cut, fs::file_size(cut) - std::size_t{2} * 2400);
     Context ctx;
     ASSERT_EQ(ctx.input(whole), 1);
     ASSERT_EQ(ctx.input(cut), 1);
@@ -254,7 +254,7 @@ TEST(Convert, FullDiskIsAFailureWithTheLibrarysText) {
     const std::string source = dir.file("in.wav"), out = dir.file("out.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 44100, noise);
     for (int rate : {44100, 48000}) {
-        const std::string report = in_child_with_file_limit(64 * 1024, [&] {
+        const std::string report = in_child_with_file_limit(rlim_t{64} * 1024, [&] {
             Context ctx;
             ctx.input(source);
             const int index = ctx.output(out);

@@ -414,7 +414,7 @@ TEST(ProbeBw64, IsReadAsTheRf64FileItIsLaidOutAs) {
     EXPECT_EQ(v.major_type, 0x22);
     EXPECT_EQ(v.data_offset, 80);
     EXPECT_EQ(v.data_length, 40u);
-    std::vector<short> frames(2 * 12);
+    std::vector<short> frames(std::size_t{2} * 12);
     ASSERT_EQ(context.inputs[0].file->readf_short(frames.data(), 12), 10);
     EXPECT_EQ(frames[0], static_cast<short>(pcm[0] | (pcm[1] << 8)));
     EXPECT_EQ(frames[19], static_cast<short>(pcm[38] | (pcm[39] << 8)));

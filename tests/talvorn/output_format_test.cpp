@@ -149,7 +149,7 @@ TEST(AlacTableMayOverflow, OnlyWidePacketsPastSeventySixOfThem) {
         uint64_t frames;
         bool overflows;
     };
-    constexpr uint64_t kLimit = 76 * 4096;
+    constexpr uint64_t kLimit = uint64_t{76} * 4096;
     for (auto e : {Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit + 1, true},
                    Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, kLimit, false},
                    Entry{SF_FORMAT_CAF | SF_FORMAT_ALAC_24, 1, 100 * kLimit, false},

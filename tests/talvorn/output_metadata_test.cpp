@@ -18,7 +18,7 @@ std::string make_tagged_source(const fixture::TempDir& dir) {
     sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map);
     sf_set_string(file, SF_STR_TITLE, "Scene 12");
     sf_set_string(file, SF_STR_ARTIST, "Dialogue");
-    std::vector<int> samples(2 * 4800);
+    std::vector<int> samples(std::size_t{2} * 4800);
     for (size_t k = 0; k < samples.size(); ++k) samples[k] = noise(static_cast<long>(k / 2), static_cast<int>(k % 2));
     sf_writef_int(file, samples.data(), 4800);
     file.close();

@@ -193,7 +193,7 @@ const std::vector<FailureCase>& failure_cases() {
          96000,
          {},
          [](Scene& s) {
-             const std::string report = in_child_with_file_limit(64 * 1024, [&] {
+             const std::string report = in_child_with_file_limit(rlim_t{64} * 1024, [&] {
                  const Outcome o = run_job(s);
                  return std::to_string(o.result) + o.error;
              });

@@ -207,7 +207,7 @@ TEST(ResamplerParallelThreads, ConcurrentJobsEachGiveTheirOwnSamples) {
 
 // A write that falls short ends the loop at once: nothing after it is written.
 TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop) {
-    const std::vector<float> in = test_signal(20 * 4800, 6);
+    const std::vector<float> in = test_signal(long{20} * 4800, 6);
     std::string error;
     talvorn::Resampler soxr(48000, 44100, 6, Layout::interleaved, error);
     ASSERT_TRUE(soxr) << error;
@@ -226,7 +226,7 @@ TEST(ResamplerParallelFailure, AShortWriteEndsTheLoop) {
 // An exception from the reader (on a thread of its own) or from the writer ends the loop and
 // reaches the caller, at the first block and later: it never ends the program.
 TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
-    const std::vector<float> in = test_signal(20 * 4800, 2);
+    const std::vector<float> in = test_signal(long{20} * 4800, 2);
     for (const int failing : {0, 3}) {
         SCOPED_TRACE(failing);
         std::string error;

@@ -103,7 +103,7 @@ TEST(SndfileRef, WritesReadsAndDescribesAFile) {
     auto path = folder.file("tone.wav");
     auto out = SNDFILE_ref::open_write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100);
     ASSERT_TRUE(out->is_open()) << out->strerror();
-    std::vector<short> frames(2 * 1000, 1234);
+    std::vector<short> frames(std::size_t{2} * 1000, 1234);
     EXPECT_EQ(out->writef_short(frames.data(), 1000), 1000);
     // Nothing stands under the target's name before the file is complete.
     EXPECT_FALSE(std::filesystem::exists(path));

@@ -317,7 +317,8 @@ TEST(Split, FullDiskIsAFailureWithTheLibrarysText) {
     const std::string source = dir.file("source.wav");
     write_int_file(source, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 48000, noise);
     for (const auto& [resample, clear] : {std::pair{false, false}, std::pair{true, true}}) {
-        const std::string report = split_with_file_size_limit(source, dir.path().string(), 64 * 1024, resample, clear);
+        const std::string report =
+            split_with_file_size_limit(source, dir.path().string(), rlim_t{64} * 1024, resample, clear);
         ASSERT_GE(report.size(), 2u) << report;
         EXPECT_EQ(report.substr(0, 2), "00") << report;
         EXPECT_NE(report.find("Could not write to output file"), std::string::npos) << report;

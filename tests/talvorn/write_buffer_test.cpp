@@ -123,12 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, WriteBuffer,
 TEST(WriteBufferFailure, AWriteThatFailsIsSeenByItsCallWithTheSystemsReason) {
     fixture::TempDir dir;
     const std::string path = dir.file("limited.wav");
-    const std::string report = in_child_with_file_limit(100 * 1000, [&] {
+    const std::string report = in_child_with_file_limit(rlim_t{100} * 1000, [&] {
         SF_INFO info{0, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 0, 0};
         talvorn::dspfile::WriteBuffer buffer(open_file(path));
         SNDFILE* file = sf_open_virtual(talvorn::dspfile::WriteBuffer::callbacks(), SFM_WRITE, &info, &buffer);
         if (file == nullptr) return std::string("no file");
-        std::vector<int> block(2 * 10000);
+        std::vector<int> block(std::size_t{2} * 10000);
         std::string calls;
         for (int call = 0; call < 4; ++call) {  // 60,000 bytes each: the second crosses the limit
             const bool whole = sf_writef_int(file, block.data(), 10000) == 10000 && buffer.flush();
