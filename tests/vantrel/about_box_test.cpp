@@ -27,7 +27,7 @@ private slots:
         AboutBox box(nullptr);
         QCOMPARE(box.ApplicationName->text(), QStringLiteral("Vantrel"));
         QCOMPARE(box.Version->text(), QStringLiteral("Version 2.10"));
-        QVERIFY(box.Copyright->text().contains(QString::number(QDate::currentDate().year())));
+        QVERIFY(box.copyright->text().contains(QString::number(QDate::currentDate().year())));
         QVERIFY(box.Disclaimer->text().startsWith("THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, "));
         QVERIFY(box.Disclaimer->text().endsWith("OR OTHER DEALINGS IN THE SOFTWARE."));
     }

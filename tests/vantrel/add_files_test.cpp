@@ -18,11 +18,11 @@ namespace {
 
 enum Operation { SplitAdd, SplitDrop, JoinAdd, JoinDrop };
 
-const QString SplitAddText = QStringLiteral(
+const QString kSplitAddText = QStringLiteral(
     " file(s) were not added to the Selected Files list as they are not 2-channel audio files and therefore cannot be split.");
-const QString SplitDropText = QStringLiteral(
+const QString kSplitDropText = QStringLiteral(
     " file(s) were not added to the Selected Files list as they are not 2-channel WAV or AIF audio files and therefore cannot be split.");
-const QString JoinText = QStringLiteral(
+const QString kJoinText = QStringLiteral(
     " file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
 
 bool writeSound(const QString& path, int channels, int format, int frames = 10) {
@@ -67,19 +67,19 @@ QStringList messages(const ScriptedPrompter& script) {
 
 class AddFilesTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
-    QString folder;
+    std::unique_ptr<SettingsSandbox> sandbox_;
+    QString folder_;
 
-    QString file(const QString& name) const { return QDir(folder).filePath(name); }
+    QString file(const QString& name) const { return QDir(folder_).filePath(name); }
 
     std::unique_ptr<MainWindow> windowOnFolder(const QString& pattern = QStringLiteral("*.wav;*.aif")) {
         auto window = std::make_unique<MainWindow>();
         window->setAboutHook([](QWidget*) {});
         for (FolderListBox* folders : {window->splitPage()->SplitDirBox(), window->joinPage()->JoinDirBox()})
-            folders->setPath(folder);
+            folders->setPath(folder_);
         for (FileListBox* files : {window->splitPage()->SplitFileBox(), window->joinPage()->JoinFileBox()}) {
             files->setPattern(pattern);
-            files->setPath(folder);
+            files->setPath(folder_);
         }
         return window;
     }
@@ -123,9 +123,9 @@ class AddFilesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        sandbox = std::make_unique<SettingsSandbox>();
-        folder = sandbox->path(QStringLiteral("audio"));
-        QVERIFY(QDir().mkpath(folder));
+        sandbox_ = std::make_unique<SettingsSandbox>();
+        folder_ = sandbox_->path(QStringLiteral("audio"));
+        QVERIFY(QDir().mkpath(folder_));
         QVERIFY(writeSound(file("stereo.wav"), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         QVERIFY(writeSound(file("stereo2.wav"), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24));
         QVERIFY(writeSound(file("stereo3.aif"), 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
@@ -150,10 +150,10 @@ private slots:
             const char* label;
             Operation operation;
             QString reject;
-        } operations[] = {{"split add", SplitAdd, SplitAddText},
-                          {"split drop", SplitDrop, SplitDropText},
-                          {"join add", JoinAdd, JoinText},
-                          {"join drop", JoinDrop, JoinText}};
+        } operations[] = {{"split add", SplitAdd, kSplitAddText},
+                          {"split drop", SplitDrop, kSplitDropText},
+                          {"join add", JoinAdd, kJoinText},
+                          {"join drop", JoinDrop, kJoinText}};
         for (const auto& op : operations) {
             const bool split = op.operation == SplitAdd || op.operation == SplitDrop;
             const bool drop = op.operation == SplitDrop || op.operation == JoinDrop;
@@ -199,7 +199,7 @@ private slots:
         run(*w, SplitAdd, {"stereo.wav", "mono.wav", "stereo2.wav", "six.wav", "stereo3.aif", "stereo4.wav"});
         QCOMPARE(keysOf(w->splitPage()->SelectedFiles()),
                  (QStringList{file("stereo.wav"), file("stereo2.wav"), file("stereo3.aif"), file("stereo4.wav")}));
-        QCOMPARE(messages(script), QStringList{QStringLiteral("2") + SplitAddText});
+        QCOMPARE(messages(script), QStringList{QStringLiteral("2") + kSplitAddText});
         // Two of them again, with one new file: only the new one is written, nothing is reported.
         script.records.clear();
         QVERIFY(writeSound(file("stereo5.wav"), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
@@ -216,7 +216,7 @@ private slots:
         run(*w, JoinAdd, {"mono.wav", "stereo.wav", "notes.wav", "mono2.wav", "mono3.aif"});
         QCOMPARE(keysOf(w->joinPage()->JoinChannelFiles()[1]),
                  (QStringList{file("mono.wav"), file("mono2.wav"), file("mono3.aif")}));
-        QCOMPARE(messages(script), QStringList{QStringLiteral("1") + JoinText});
+        QCOMPARE(messages(script), QStringList{QStringLiteral("1") + kJoinText});
         // Rows of the Add buttons: text = file name, tooltip = full path.
         QCOMPARE(w->joinPage()->JoinChannelFiles()[1]->topLevelItem(0)->text(0), QStringLiteral("mono.wav"));
         QCOMPARE(w->joinPage()->JoinChannelFiles()[1]->topLevelItem(0)->toolTip(0), file("mono.wav"));
@@ -246,7 +246,7 @@ private slots:
         addDroppedFiles(w.get(), w->splitPage()->SelectedFiles(), &drop);
         QCOMPARE(w->splitPage()->SelectedFiles()->topLevelItemCount(), 1);
         const QTreeWidgetItem* dropped = w->splitPage()->SelectedFiles()->topLevelItem(0);
-        QCOMPARE(dropped->text(0), folder + QLatin1Char('/'));
+        QCOMPARE(dropped->text(0), folder_ + QLatin1Char('/'));
         QCOMPARE(dropped->text(1), QStringLiteral("stereo.wav"));
         QCOMPARE(dropped->text(2), formatGroupedSize(QFileInfo(file("stereo.wav")).size()));
         QCOMPARE(dropped->checkState(0), Qt::Unchecked);
@@ -256,8 +256,8 @@ private slots:
         QCOMPARE(w->splitPage()->SelectedFiles()->topLevelItemCount(), 2);
         const QTreeWidgetItem* added = w->splitPage()->SelectedFiles()->topLevelItem(1);
         QCOMPARE(rowKey(added), file("stereo2.wav"));
-        QCOMPARE(added->text(0), folder);
-        QCOMPARE(added->toolTip(0), folder);
+        QCOMPARE(added->text(0), folder_);
+        QCOMPARE(added->toolTip(0), folder_);
         QCOMPARE(added->checkState(0), Qt::Unchecked);
         QCOMPARE(messages(script), QStringList());
     }
@@ -288,7 +288,7 @@ private slots:
     void joinAddKeepsItsFolderAndSelectionWhileEventsRun() {
         ScriptedPrompter script;
         auto w = windowOnFolder();
-        const QString elsewhere = sandbox->workFolder();
+        const QString elsewhere = sandbox_->workFolder();
         // Handled at the loop's first event pump: another folder, nothing selected.
         QTimer::singleShot(0, w.get(), [&] {
             w->joinPage()->JoinDirBox()->setPath(elsewhere);

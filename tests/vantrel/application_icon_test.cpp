@@ -40,7 +40,7 @@ void writeTheme(const QString& root, QColor colour) {
 
 class ApplicationIconTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 
     // The icon of every window the program shows, and the picture of its About box.
     static std::vector<std::pair<QString, QIcon>> windowIcons() {
@@ -63,7 +63,7 @@ class ApplicationIconTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(dir.isValid()); }
+    void initTestCase() { QVERIFY(dir_.isValid()); }
 
     void bundledIconIsTheInstalledOne() {
         QFile bundled(QStringLiteral(":/vantrel/vantrel.svg"));
@@ -75,7 +75,7 @@ private slots:
 
     // No icon theme has the name: every window shows the bundled picture.
     void withoutAThemeIconEveryWindowShowsTheBundledOne() {
-        QIcon::setThemeSearchPaths({dir.path() + QStringLiteral("/nothing-here")});
+        QIcon::setThemeSearchPaths({dir_.path() + QStringLiteral("/nothing-here")});
         QIcon::setThemeName(QStringLiteral("no-such-theme"));
         const QImage bundled = pictureOf(QIcon(QStringLiteral(":/vantrel/vantrel.svg")));
         QVERIFY(!bundled.isNull());
@@ -85,8 +85,8 @@ private slots:
 
     // The desktop's theme has the name: every window shows the theme's picture.
     void theThemeIconComesFirst() {
-        writeTheme(dir.path(), QColor(10, 200, 30));
-        QIcon::setThemeSearchPaths({dir.path() + QStringLiteral("/icons")});
+        writeTheme(dir_.path(), QColor(10, 200, 30));
+        QIcon::setThemeSearchPaths({dir_.path() + QStringLiteral("/icons")});
         QIcon::setThemeName(QStringLiteral("test-theme"));
         const QIcon icon = applicationIcon();
         QCOMPARE(icon.name(), QStringLiteral("vantrel"));

@@ -122,14 +122,14 @@ QList<Call> tracedCalls(const QString& log) {
 
 class BatchCrashTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString folder;
+    QTemporaryDir dir_;
+    QString folder_;
 
 private slots:
     void init() {
         if (!straceAvailable()) QSKIP("strace is not installed");
-        QVERIFY(dir.isValid());
-        folder = makeTestFolder(dir);
+        QVERIFY(dir_.isValid());
+        folder_ = makeTestFolder(dir_);
     }
 
     // The item's renames, links and syncs, read back from strace: the outputs are staged once.
@@ -143,9 +143,9 @@ private slots:
     void eachOutputIsStagedOnce() {
         QFETCH(int, kind);
         QFETCH(int, links);
-        Scene s(Scene::Kind(kind), folder);
+        Scene s(Scene::Kind(kind), folder_);
         QVERIFY(s.restore());
-        const QString log = folder + QStringLiteral(".strace");
+        const QString log = folder_ + QStringLiteral(".strace");
         QCOMPARE(runChild(s.args,
                           QStringLiteral("-e trace=rename,renameat,renameat2,link,linkat,openat,fdatasync,fsync"), log),
                  0);
@@ -172,20 +172,20 @@ private slots:
         QCOMPARE(count["link"] + count["linkat"], links);
         QCOMPARE(renamedTo, (QStringList{QFileInfo(s.targets[0]).fileName(), QFileInfo(s.targets[1]).fileName()}));
         QVERIFY2(created.isEmpty(), qPrintable(created.join(u'\n')));  // no temporary of a temporary
-        QCOMPARE(folderEntries(folder), s.plainEntries());
+        QCOMPARE(folderEntries(folder_), s.plainEntries());
     }
 
     // Outputs above the write-back step: each temporary, the Join backup's copy included, has its
     // write-back started as it is written, is synced once before its rename, and the folder after.
     void everyTemporaryIsSyncedBeforeItsRename() {
-        const QString left = folder + QStringLiteral("/v_L.wav"), right = folder + QStringLiteral("/v_R.wav");
+        const QString left = folder_ + QStringLiteral("/v_L.wav"), right = folder_ + QStringLiteral("/v_R.wav");
         // 100 seconds of 24-bit noise, a different generator on each side.
         for (const auto& [file, noise] : {std::pair{left, "whitenoise"}, std::pair{right, "pinknoise"}})
             QCOMPARE(std::system(qPrintable(QStringLiteral("sox -n -r 48000 -b 24 -c 1 %1 synth 100 %2")
                                                 .arg(quoted(file), QLatin1String(noise)))),
                      0);
-        QVERIFY(writeBytes(folder + QStringLiteral("/v_L.orig.wav"), "the earlier backup"));
-        const QString log = folder + QStringLiteral(".strace");
+        QVERIFY(writeBytes(folder_ + QStringLiteral("/v_L.orig.wav"), "the earlier backup"));
+        const QString log = folder_ + QStringLiteral(".strace");
         QCOMPARE(runChild({QStringLiteral("join"), left, right},
                           QStringLiteral("-y -e trace=fdatasync,fsync,renameat,renameat2,rename,sync_file_range"), log),
                  0);
@@ -200,7 +200,7 @@ private slots:
                 ++writebacks[file];
             } else if (c.name == QLatin1String("fdatasync")) {
                 ++syncs[file];
-            } else if (c.name == QLatin1String("fsync") && c.paths[0] == QFileInfo(folder).canonicalFilePath()) {
+            } else if (c.name == QLatin1String("fsync") && c.paths[0] == QFileInfo(folder_).canonicalFilePath()) {
                 folderSyncedAfter = renamed.size() == 2;
             } else if (c.name.startsWith(QLatin1String("rename"))) {
                 QCOMPARE(c.paths.size(), 2);
@@ -212,7 +212,7 @@ private slots:
         QFile::remove(log);
         QCOMPARE(renamed, (QStringList{"v_L.orig.wav", "v_L.wav"}));
         QVERIFY(folderSyncedAfter);
-        QCOMPARE(folderEntries(folder), (QStringList{"v_L.orig.wav", "v_L.wav", "v_R.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"v_L.orig.wav", "v_L.wav", "v_R.wav"}));
     }
 
     // Killed at the nth call of one kind, for every n until the item runs to its end.
@@ -236,12 +236,12 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, step);
         QFETCH(bool, linksRefused);
-        Scene s(Scene::Kind(kind), folder);
+        Scene s(Scene::Kind(kind), folder_);
         QVERIFY(s.restore());
         QCOMPARE(runChild(s.args), 0);
         const QByteArray newBytes[2] = {fileBytes(s.targets[0]), fileBytes(s.targets[1])};
         QVERIFY(newBytes[0] != s.oldBytes[0] && newBytes[1] != s.oldBytes[1]);
-        const QString log = folder + QStringLiteral(".strace");
+        const QString log = folder_ + QStringLiteral(".strace");
         int kills = 0;
         for (int nth = 1; nth < 60; ++nth) {
             const QString at = QStringLiteral("%1 %2: ").arg(step).arg(nth);
@@ -266,7 +266,7 @@ private slots:
                      qPrintable(at + "a mixed set: " + after));
             // What was whole at the kill stays as it was.
             if (found[0] == found[1]) QCOMPARE(after, found[0] + found[1]);
-            QVERIFY2(folderEntries(folder) == s.plainEntries(), qPrintable(at + folderEntries(folder).join(u' ')));
+            QVERIFY2(folderEntries(folder_) == s.plainEntries(), qPrintable(at + folderEntries(folder_).join(u' ')));
         }
         QFile::remove(log);
         qInfo("killed at %d calls", kills);
@@ -291,22 +291,22 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, signal);
         QFETCH(QString, at);
-        Scene s(Scene::Kind(kind), folder);
+        Scene s(Scene::Kind(kind), folder_);
         QVERIFY(s.restore());
         QCOMPARE(runChild(s.args), 0);
         const QByteArray newBytes[2] = {fileBytes(s.targets[0]), fileBytes(s.targets[1])};
         QVERIFY(s.restore());
-        const QString log = folder + QStringLiteral(".strace");
+        const QString log = folder_ + QStringLiteral(".strace");
         const QString call = at.section(u':', 0, 0);
         runChild(s.args, QStringLiteral("-e trace=%1 -e inject=%2:signal=%3").arg(call, at, signal), log);
         QVERIFY2(fileBytes(log).contains("+++ killed by " + signal.toLatin1()), fileBytes(log).constData());
         QFile::remove(log);
         if (call == QLatin1String("write") || call == QLatin1String("fdatasync"))
-            QCOMPARE(folderEntries(folder), s.plainEntries());
+            QCOMPARE(folderEntries(folder_), s.plainEntries());
         QCOMPARE(runChild(QStringList{QStringLiteral("recover")} << s.targets[0] << s.targets[1]), 0);
         const QString after = s.stateOf(0, newBytes[0]) + s.stateOf(1, newBytes[1]);
         QVERIFY2(after == QLatin1String("oldold") || after == QLatin1String("newnew"), qPrintable(after));
-        QCOMPARE(folderEntries(folder), s.plainEntries());
+        QCOMPARE(folderEntries(folder_), s.plainEntries());
     }
 };
 

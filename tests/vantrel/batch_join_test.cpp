@@ -38,16 +38,16 @@ bool notThere(const QString&) { return false; }
 
 class BatchJoinTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString folder;
+    QTemporaryDir dir_;
+    QString folder_;
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
+    QString path(const QString& name) const { return folder_ + u'/' + name; }
 
 private slots:
     void init() {
-        QVERIFY(dir.isValid());
-        folder = harness::makeTestFolder(dir);
-        QVERIFY(QDir(folder).exists());
+        QVERIFY(dir_.isValid());
+        folder_ = harness::makeTestFolder(dir_);
+        QVERIFY(QDir(folder_).exists());
     }
 
     void combinedNames_data() {
@@ -174,7 +174,7 @@ private slots:
             r.bits = v[0];
             r.block_align = v[1];
             r.data_length = static_cast<uint32_t>(v[2]);
-            r.data_size = r.data_length + (v.size() > 5 ? uint64_t(v[5]) << 32 : 0);
+            r.dataSize = r.data_length + (v.size() > 5 ? uint64_t(v[5]) << 32 : 0);
             r.channels = v[3];
             r.samplerate = v[4];
             return r;
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(host.maximum, 2);
         QCOMPARE(host.progress, (std::vector<int>{1, 2}));
         QCOMPARE(host.pumps, 4);  // header, each block, closing line
-        QCOMPARE(outcome.newFolders, QStringList{folder + u'/'});
+        QCOMPARE(outcome.newFolders, QStringList{folder_ + u'/'});
         const ReadSound out = readSound(path("Drums_L+R.wav"));
         QVERIFY(out.opened);
         QCOMPARE(out.info.channels, 2);
@@ -222,7 +222,7 @@ private slots:
         // The joined file gets no broadcast record of its own.
         QVERIFY(!out.bext);
         QVERIFY(!QFile::exists(path("Kick+Snare_L+R.wav")));
-        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".part")), QStringList());
+        QCOMPARE(folderEntries(folder_).filter(QStringLiteral(".part")), QStringList());
     }
 
     void overwriteFlow_data() {
@@ -289,7 +289,7 @@ private slots:
         QFETCH(int, name);
         QFETCH(int, destination);
         QFETCH(bool, jobFails);
-        const QString lf = folder + "/left", rf = folder + "/right", tf = folder + "/target";
+        const QString lf = folder_ + "/left", rf = folder_ + "/right", tf = folder_ + "/target";
         for (const QString& f : {lf, rf, tf}) QVERIFY(QDir().mkpath(f));
         const Sound left = monoWav(900, 1), right = monoWav(900, 2);
         const QString leftPath = lf + "/Vox.wav", rightPath = rf + "/Bass.wav";
@@ -354,7 +354,7 @@ private slots:
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::Yes};
         {
-            FileSizeLimit full(64 * 1024);  // the backup fits, the joined file does not
+            FileSizeLimit full(rlim_t{64} * 1024);  // the backup fits, the joined file does not
             runJoinBatch(options, host, prompt, fixedClock());
         }
         QCOMPARE(
@@ -363,7 +363,7 @@ private slots:
                 block({1, path("Vox.wav"), path("Bass.wav"), path("Vox.wav"), "Failed", path("Vox.orig.wav"), {}}) +
                 kRuler);
         QCOMPARE(fileBytes(path("Vox.wav")), leftBefore);
-        QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"Bass.wav", "Vox.wav"}));
     }
 
     // Two long names give a combined name of 249 characters (two bases cut to 120): it is written.
@@ -383,7 +383,7 @@ private slots:
             host.log,
             kHeader + block({1, path(leftBase + ".wav"), path(rightBase + ".wav"), output, "OK", {}, {}}) + kRuler);
         QCOMPARE(readSound(output).samples, interleave(l.samples, r.samples));
-        QCOMPARE(folderEntries(folder).size(), 3);
+        QCOMPARE(folderEntries(folder_).size(), 3);
     }
 
     // A combined name that names an input (a base of 122 characters cut to 120 ends in a marker):
@@ -407,7 +407,7 @@ private slots:
                 block({1, path(stem + "_L+R.wav"), path(stem + "_R.wav"), path(stem + "_L+R.wav"), "Failed", {}, {}}) +
                 kRuler);
         QCOMPARE(fileBytes(path(stem + "_L+R.wav")), leftBefore);
-        QCOMPARE(folderEntries(folder).size(), 2);
+        QCOMPARE(folderEntries(folder_).size(), 2);
     }
 
     // The join runs but completing the output fails when the context ends, where the output takes
@@ -436,7 +436,7 @@ private slots:
                 kRuler);
         QVERIFY(outcome.newFolders.isEmpty());
         QCOMPARE(fileBytes(path("Vox.wav")), leftBefore);
-        QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"Bass.wav", "Vox.wav"}));
     }
 
     // The backup path is an input: making the backup would destroy it, so the pair fails untouched.
@@ -464,15 +464,15 @@ private slots:
     // The output takes the left name in the right folder, where the right file has that name: the
     // right input is the one replaced, so it is the one backed up and read from the copy.
     void outputReplacesTheOtherInput() {
-        QVERIFY(QDir().mkpath(folder + "/l"));
-        QVERIFY(QDir().mkpath(folder + "/r"));
+        QVERIFY(QDir().mkpath(folder_ + "/l"));
+        QVERIFY(QDir().mkpath(folder_ + "/r"));
         const Sound left = monoWav(400, 1), right = monoWav(400, 2);
-        QVERIFY(writeSound(folder + "/l/Mix.wav", left));
-        QVERIFY(writeSound(folder + "/r/Mix.wav", right));
-        const QByteArray rightBefore = fileBytes(folder + "/r/Mix.wav");
+        QVERIFY(writeSound(folder_ + "/l/Mix.wav", left));
+        QVERIFY(writeSound(folder_ + "/r/Mix.wav", right));
+        const QByteArray rightBefore = fileBytes(folder_ + "/r/Mix.wav");
         JoinOptions options;
-        options.leftPaths = {folder + "/l/Mix.wav"};
-        options.rightPaths = {folder + "/r/Mix.wav"};
+        options.leftPaths = {folder_ + "/l/Mix.wav"};
+        options.rightPaths = {folder_ + "/r/Mix.wav"};
         options.name = JoinNameOption::LeftName;
         options.destination = JoinDestination::RightFolder;
         RecordingHost host;
@@ -480,9 +480,9 @@ private slots:
         prompt.answers = {OverwriteAnswer::Yes};
         const BatchOutcome outcome = runJoinBatch(options, host, prompt, fixedClock());
         QVERIFY(host.log.contains("Result: OK\r\n"));
-        QCOMPARE(readSound(folder + "/r/Mix.wav").samples, interleave(left.samples, right.samples));
-        QCOMPARE(fileBytes(folder + "/r/Mix.orig.wav"), rightBefore);
-        QCOMPARE(outcome.newFolders, QStringList{folder + "/r/"});
+        QCOMPARE(readSound(folder_ + "/r/Mix.wav").samples, interleave(left.samples, right.samples));
+        QCOMPARE(fileBytes(folder_ + "/r/Mix.orig.wav"), rightBefore);
+        QCOMPARE(outcome.newFolders, QStringList{folder_ + "/r/"});
     }
 
     // Probes that fail give "Failed" before any copy or job, not a mismatch text.
@@ -514,7 +514,7 @@ private slots:
         QCOMPARE(host.log,
                  kHeader + block({1, leftPath, rightPath, leftPath, "Failed", path("Vox.orig.wav"), {}}) + kRuler);
         QVERIFY(!QFile::exists(path("Vox.orig.wav")));
-        QCOMPARE(folderEntries(folder), (QStringList{"Bass.wav", "Vox.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"Bass.wav", "Vox.wav"}));
     }
 
     // A pair confirmed and then failing a check leaves every file untouched.
@@ -534,7 +534,7 @@ private slots:
         runJoinBatch(options, host, prompt, fixedClock());
         QVERIFY(host.log.contains("Result: Sample rate mismatch\r\n"));
         QCOMPARE(fileBytes(path("A.wav")), before);
-        QCOMPARE(folderEntries(folder), (QStringList{"A.wav", "B.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"A.wav", "B.wav"}));
     }
 
     // Data sizes exactly 4 GiB apart agree in the low 32 bits, all that the probe gives; the whole
@@ -557,8 +557,8 @@ private slots:
         const ProbeRecord small = probeSoundFile(path("Big_R.wav"));
         QVERIFY(large.opened && small.opened);
         QCOMPARE(large.data_length, small.data_length);
-        QCOMPARE(large.data_size, kLarge);
-        QCOMPARE(small.data_size, kSmall);
+        QCOMPARE(large.dataSize, kLarge);
+        QCOMPARE(small.dataSize, kSmall);
 
         JoinOptions options;
         options.leftPaths = {path("Big_L.wav")};
@@ -571,7 +571,7 @@ private slots:
             kHeader +
                 block({1, path("Big_L.wav"), path("Big_R.wav"), path("Big_L+R.wav"), "File size mismatch", {}, {}}) +
                 kRuler);
-        QCOMPARE(folderEntries(folder), (QStringList{"Big_L.wav", "Big_R.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"Big_L.wav", "Big_R.wav"}));
     }
 
     void cancelTiming_data() {

@@ -48,14 +48,14 @@ std::map<QString, QByteArray> snapshotOf(const QString& folder) {
 
 class BatchOutputsTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString folder;
+    QTemporaryDir dir_;
+    QString folder_;
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
+    QString path(const QString& name) const { return folder_ + u'/' + name; }
 
     QString splitOnce(const QString& source) {
         SplitOptions options;
-        options.rows = {{folder, path(source), true}};
+        options.rows = {{folder_, path(source), true}};
         RecordingHost host;
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::YesToAll};
@@ -77,8 +77,8 @@ class BatchOutputsTest : public QObject {
 
 private slots:
     void init() {
-        QVERIFY(dir.isValid());
-        folder = makeTestFolder(dir);
+        QVERIFY(dir_.isValid());
+        folder_ = makeTestFolder(dir_);
     }
     void cleanup() { faults::clear_faults(); }
 
@@ -121,11 +121,11 @@ private slots:
             QVERIFY(QFile::link(QFileInfo(first).fileName(), second));
         }
         if (fault == "target may not be written") {
-            QVERIFY(::chmod(dir.path().toUtf8().constData(), 0755) == 0);  // other users may reach the folder
-            QVERIFY(::chmod(folder.toUtf8().constData(), 01777) == 0);
+            QVERIFY(::chmod(dir_.path().toUtf8().constData(), 0755) == 0);  // other users may reach the folder
+            QVERIFY(::chmod(folder_.toUtf8().constData(), 01777) == 0);
             QVERIFY(::chmod(first.toUtf8().constData(), 0644) == 0);  // root's, so not another user's to write
         }
-        const auto before = snapshotOf(folder);
+        const auto before = snapshotOf(folder_);
 
         QString log;
         if (fault == "target may not be written" && ::geteuid() == 0) {
@@ -140,7 +140,7 @@ private slots:
                 // Only the target is out of bounds: the sources read, the folder takes new files.
                 for (const char* input : {"s.wav", "v_L.wav", "v_R.wav"})
                     if (::access(path(input).toUtf8().constData(), R_OK) != 0) _exit(5);
-                if (::access(folder.toUtf8().constData(), W_OK | X_OK) != 0) _exit(6);
+                if (::access(folder_.toUtf8().constData(), W_OK | X_OK) != 0) _exit(6);
                 const QByteArray out = (split ? splitOnce("s.wav") : joinOnce(JoinNameOption::LeftName)).toUtf8();
                 _exit(::write(pipeFds[1], out.constData(), static_cast<size_t>(out.size())) == out.size() ? 0 : 4);
             }
@@ -163,7 +163,7 @@ private slots:
 
         QVERIFY2(log.contains(split ? QStringLiteral("--->Failed\r\n") : QStringLiteral("Result: Failed\r\n")),
                  qPrintable(log));
-        const auto after = snapshotOf(folder);
+        const auto after = snapshotOf(folder_);
         QCOMPARE(after.size(), before.size());
         for (const auto& [name, bytes] : before) {
             QVERIFY2(after.count(name) == 1, qPrintable(name + " is gone"));
@@ -202,7 +202,7 @@ private slots:
                      (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
                       QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-        QCOMPARE(folderEntries(folder).filter(".part"), QStringList());
+        QCOMPARE(folderEntries(folder_).filter(".part"), QStringList());
         QCOMPARE(folderEntries(path("real")), QStringList{"out.wav"});
     }
 };

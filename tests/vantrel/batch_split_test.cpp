@@ -31,17 +31,17 @@ SplitRow row(const QString& folder, const QString& name, bool checked = true) {
 
 class BatchSplitTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString folder;
+    QTemporaryDir dir_;
+    QString folder_;
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
+    QString path(const QString& name) const { return folder_ + u'/' + name; }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void init() {
-        QVERIFY(dir.isValid());
-        folder = harness::makeTestFolder(dir);
-        QVERIFY(QDir(folder).exists());
+        QVERIFY(dir_.isValid());
+        folder_ = harness::makeTestFolder(dir_);
+        QVERIFY(QDir(folder_).exists());
     }
 
     void openingLine_data() {
@@ -124,7 +124,8 @@ private slots:
         QVERIFY(writeSound(path("c.aif"), c));
 
         SplitOptions options;
-        options.rows = {row(folder, "a.wav"), row(folder, "d.wav", false), row(folder, "b.WAV"), row(folder, "c.aif")};
+        options.rows = {row(folder_, "a.wav"), row(folder_, "d.wav", false), row(folder_, "b.WAV"),
+                        row(folder_, "c.aif")};
         RecordingHost host;
         ScriptedOverwrite prompt;
         const BatchOutcome outcome = runSplitBatch(options, host, prompt, fixedClock());
@@ -135,7 +136,7 @@ private slots:
         QCOMPARE(host.progress, (std::vector<int>{1, 2, 3, 4}));
         QCOMPARE(host.pumps, 4);  // after the header and after each line
         QVERIFY(prompt.messages.isEmpty());
-        QCOMPARE(outcome.newFolders, QStringList{folder + u'/'});
+        QCOMPARE(outcome.newFolders, QStringList{folder_ + u'/'});
 
         const ReadSound al = readSound(path("a.l.wav")), ar = readSound(path("a.r.wav"));
         QVERIFY(al.opened && ar.opened);
@@ -160,19 +161,19 @@ private slots:
         QCOMPARE(cr.samples, channelOf(c.samples, 2, 1));
 
         QVERIFY(!QFile::exists(path("d.l.wav")));
-        QCOMPARE(folderEntries(folder), (QStringList{"a.l.wav", "a.r.wav", "a.wav", "b.WAV", "b.l.WAV", "b.r.WAV",
-                                                     "c.aif", "c.l.aif", "c.r.aif", "d.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"a.l.wav", "a.r.wav", "a.wav", "b.WAV", "b.l.WAV", "b.r.WAV",
+                                                      "c.aif", "c.l.aif", "c.r.aif", "d.wav"}));
     }
 
     void swapToTargetFolder() {
-        const QString target = folder + QStringLiteral("/out");
+        const QString target = folder_ + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(target));
-        const QString other = folder + QStringLiteral("/other");
+        const QString other = folder_ + QStringLiteral("/other");
         QVERIFY(QDir().mkpath(other));
         QVERIFY(writeSound(path("x.wav"), stereoWav(1000, 5)));
         QVERIFY(writeSound(other + QStringLiteral("/y.wav"), stereoWav(1200, 6)));
         SplitOptions options;
-        options.rows = {row(folder, "x.wav"), row(other, "y.wav")};
+        options.rows = {row(folder_, "x.wav"), row(other, "y.wav")};
         options.toTargetFolder = true;
         options.targetFolder = target;
         options.separator = u'_';
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(readSound(target + "/x_L.wav").samples, channelOf(ramp(2, 1000, 5), 2, 1));
         QCOMPARE(readSound(target + "/y_R.wav").samples, channelOf(ramp(2, 1200, 6), 2, 0));
         // The source folders are recorded, whatever the output folder.
-        QCOMPARE(outcome.newFolders, (QStringList{folder + u'/', other + u'/'}));
+        QCOMPARE(outcome.newFolders, (QStringList{folder_ + u'/', other + u'/'}));
     }
 
     // Rows 1 to 3 have existing outputs (only the left one for row 2); a script of answers.
@@ -215,7 +216,7 @@ private slots:
             QVERIFY(writeSound(path(name + ".wav"), stereoWav(800, i)));
             QVERIFY(writeBytes(path(name + ".l.wav"), old));
             if (i != 2) QVERIFY(writeBytes(path(name + ".r.wav"), old));
-            options.rows.push_back(row(folder, name + ".wav"));
+            options.rows.push_back(row(folder_, name + ".wav"));
         }
         RecordingHost host;
         ScriptedOverwrite prompt;
@@ -237,7 +238,7 @@ private slots:
                 QCOMPARE(fileBytes(path(name + ".l.wav")), old);
         }
         QCOMPARE(host.log, expected + closing(handled));
-        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".part")), QStringList());
+        QCOMPARE(folderEntries(folder_).filter(QStringLiteral(".part")), QStringList());
     }
 
     // Cancel clicked while the item before runs: it registers at the pump after that item's line.
@@ -255,9 +256,9 @@ private slots:
         SplitOptions options;
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(writeSound(path(QStringLiteral("c%1.wav").arg(i)), stereoWav(500, i)));
-            options.rows.push_back(row(folder, QStringLiteral("c%1.wav").arg(i)));
+            options.rows.push_back(row(folder_, QStringLiteral("c%1.wav").arg(i)));
         }
-        options.rows.insert(options.rows.begin() + 1, row(folder, "c1.wav", false));  // unchecked: no pump
+        options.rows.insert(options.rows.begin() + 1, row(folder_, "c1.wav", false));  // unchecked: no pump
         RecordingHost host;
         host.onPump = [cancelAtPump](int pump, RecordingHost& h) {
             if (pump == cancelAtPump) h.cancel = true;
@@ -305,10 +306,10 @@ private slots:
         if (kind == "full") QVERIFY(writeSound(path("f.wav"), stereoWav(40000)));
         QVERIFY(writeBytes(path("f.l.wav"), old));
         SplitOptions options;
-        options.rows = {row(folder, "f.wav")};
+        options.rows = {row(folder_, "f.wav")};
         if (kind == "no-target") {
             options.toTargetFolder = true;
-            options.targetFolder = folder + "/missing";
+            options.targetFolder = folder_ + "/missing";
         }
         RecordingHost host;
         ScriptedOverwrite prompt;
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(outcome.newFolders.isEmpty());
         QCOMPARE(fileBytes(path("f.l.wav")), old);
         QVERIFY(!QFile::exists(path("f.r.wav")));
-        QCOMPARE(folderEntries(folder).filter(QStringLiteral(".part")), QStringList());
+        QCOMPARE(folderEntries(folder_).filter(QStringLiteral(".part")), QStringList());
     }
 
     // Output names close to the longest a folder entry may have (255 bytes) still come out.
@@ -330,14 +331,14 @@ private slots:
         const Sound s = stereoWav(600, 8);
         QVERIFY(writeSound(path(base + ".wav"), s));
         SplitOptions options;
-        options.rows = {row(folder, base + ".wav")};
+        options.rows = {row(folder_, base + ".wav")};
         RecordingHost host;
         ScriptedOverwrite prompt;
         runSplitBatch(options, host, prompt, fixedClock());
         QCOMPARE(host.log, kHeader + line(1, path(base + ".wav"), "OK") + closing(1));
         QCOMPARE(readSound(path(base + ".l.wav")).samples, channelOf(s.samples, 2, 0));
         QCOMPARE(readSound(path(base + ".r.wav")).samples, channelOf(s.samples, 2, 1));
-        QCOMPARE(folderEntries(folder).size(), 3);
+        QCOMPARE(folderEntries(folder_).size(), 3);
     }
 
     // An output that replaces an existing file keeps that file's permissions.
@@ -346,7 +347,7 @@ private slots:
         QVERIFY(writeBytes(path("p.l.wav"), "older"));
         QVERIFY(QFile::setPermissions(path("p.l.wav"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         SplitOptions options;
-        options.rows = {row(folder, "p.wav")};
+        options.rows = {row(folder_, "p.wav")};
         RecordingHost host;
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::Yes};
@@ -366,7 +367,7 @@ private slots:
         const QByteArray old("existing left output");
         QVERIFY(writeBytes(path("e.l.wav"), old));
         SplitOptions options;
-        options.rows = {row(folder, "e.wav")};
+        options.rows = {row(folder_, "e.wav")};
         RecordingHost host;
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::Yes};
@@ -379,7 +380,7 @@ private slots:
         QCOMPARE(host.log, kHeader + line(1, path("e.wav"), "Failed") + closing(1));
         QVERIFY(outcome.newFolders.isEmpty());
         QCOMPARE(fileBytes(path("e.l.wav")), old);
-        QCOMPARE(folderEntries(folder), (QStringList{"e.l.wav", "e.wav"}));
+        QCOMPARE(folderEntries(folder_), (QStringList{"e.l.wav", "e.wav"}));
     }
 
     // An output that is a hard link to the source: the source keeps its content.
@@ -389,7 +390,7 @@ private slots:
         const QByteArray before = fileBytes(path("h.wav"));
         QVERIFY(::link(path("h.wav").toUtf8().constData(), path("h.l.wav").toUtf8().constData()) == 0);
         SplitOptions options;
-        options.rows = {row(folder, "h.wav")};
+        options.rows = {row(folder_, "h.wav")};
         RecordingHost host;
         ScriptedOverwrite prompt;
         prompt.answers = {OverwriteAnswer::Yes};

@@ -94,25 +94,25 @@ struct GuiTicker {
 
 class BatchWorkerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString folder;
+    QTemporaryDir dir_;
+    QString folder_;
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
+    QString path(const QString& name) const { return folder_ + u'/' + name; }
 
     SplitOptions stereoRows(int count) {
         SplitOptions options;
         for (int i = 1; i <= count; ++i) {
             const QString name = QStringLiteral("t%1.wav").arg(i);
             if (!writeSound(path(name), stereoWav(400, i))) qWarning("cannot write %s", qPrintable(name));
-            options.rows.push_back({folder, path(name), true});
+            options.rows.push_back({folder_, path(name), true});
         }
         return options;
     }
 
 private slots:
     void init() {
-        QVERIFY(dir.isValid());
-        folder = makeTestFolder(dir);
+        QVERIFY(dir_.isValid());
+        folder_ = makeTestFolder(dir_);
     }
 
     // Split: the broadcast probe and the job of each row end off the GUI thread, the GUI thread
@@ -132,7 +132,7 @@ private slots:
         const Sound source = stereoWav(400, 2);
         QCOMPARE(readSound(path("t2.l.wav")).samples, channelOf(source.samples, 2, 0));
         QCOMPARE(readSound(path("t2.r.wav")).samples, channelOf(source.samples, 2, 1));
-        QCOMPARE(folderEntries(folder).filter(".part"), QStringList());
+        QCOMPARE(folderEntries(folder_).filter(".part"), QStringList());
     }
 
     // Join: both probes and the job of a pair end off the GUI thread.
@@ -241,7 +241,7 @@ private slots:
         ticker.start(2);
         window.atmosPage()->BWFADMSelectedFileText()->setText(path("master.wav"));
         window.atmosPage()->StandardSelectedFileText()->setText(path("stems.wav"));
-        window.atmosPage()->OutputFolderText()->setText(folder);
+        window.atmosPage()->OutputFolderText()->setText(folder_);
         window.atmosPage()->OutputFileText()->setText(QStringLiteral("mix"));
         window.ExecuteButton_Click();
         norvelle_binding::setMuxOverride({});

@@ -65,7 +65,7 @@ QStringList frameAndLabelTexts(QWidget* page) {
 const QString kTypes = QStringLiteral("Wave Files (*.wav)|AIF/AIFF Files (*.aif)|Wave and AIF/AIFF (*.wav; *.aif)");
 
 const std::vector<Caption>& captions() {
-    static const std::vector<Caption> table = {
+    static const std::vector<Caption> kTable = {
         {"File menu", [](MainWindow& w) { return control<QMenu>(w, "mnuFileMain")->title(); }, "&File"},
         {"File > Exit", [](MainWindow& w) { return control<QAction>(w, "mnuFileExit")->text(); }, "E&xit"},
         {"Window menu", [](MainWindow& w) { return control<QMenu>(w, "mnuWindowMain")->title(); }, "&Window"},
@@ -220,29 +220,29 @@ const std::vector<Caption>& captions() {
          },
          "File Name|.wav"},
     };
-    return table;
+    return kTable;
 }
 
 }  // namespace
 
 class CaptionsTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
-    std::unique_ptr<ScriptedPrompter> script;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<SettingsSandbox> sandbox_;
+    std::unique_ptr<ScriptedPrompter> script_;
+    std::unique_ptr<MainWindow> window_;
 
 private slots:
     void initTestCase() {
-        sandbox = std::make_unique<SettingsSandbox>();
+        sandbox_ = std::make_unique<SettingsSandbox>();
         SettingsSandbox::clearStore();
-        script = std::make_unique<ScriptedPrompter>();
-        window = std::make_unique<MainWindow>();
-        window->setAboutHook([](QWidget*) {});
-        window->Form_Load();
+        script_ = std::make_unique<ScriptedPrompter>();
+        window_ = std::make_unique<MainWindow>();
+        window_->setAboutHook([](QWidget*) {});
+        window_->Form_Load();
     }
     void cleanupTestCase() {
-        window.reset();
-        script.reset();
+        window_.reset();
+        script_.reset();
     }
 
     void mainWindowCaptions_data() {
@@ -253,7 +253,7 @@ private slots:
         QFETCH(int, row);
         const Caption& caption = captions()[static_cast<size_t>(row)];
         const QString expected = QString::fromUtf8(caption.expected);
-        QCOMPARE(caption.text(*window), expected.isEmpty() ? kTypes : expected);
+        QCOMPARE(caption.text(*window_), expected.isEmpty() ? kTypes : expected);
     }
 
     // Labels and frames that the code does not keep by name.
@@ -286,7 +286,7 @@ private slots:
     void pageLabelsAndFrames() {
         QFETCH(int, page);
         QFETCH(QStringList, texts);
-        const QStringList shown = frameAndLabelTexts(actionFrame(*window, static_cast<size_t>(page)));
+        const QStringList shown = frameAndLabelTexts(actionFrame(*window_, static_cast<size_t>(page)));
         for (const QString& text : texts)
             QVERIFY2(shown.contains(text), qPrintable(QStringLiteral("missing: \"%1\"").arg(text)));
     }

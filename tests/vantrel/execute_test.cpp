@@ -76,7 +76,7 @@ void touch(const QString& path) {
 class ExecuteTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 
     // Runs Execute and checks the one message and that nothing was asked or launched.
     void expectRefusal(Harness& h, const QString& name, const QString& text, const QString& title, QWidget* focus) {
@@ -97,7 +97,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(dir.isValid()); }
+    void initTestCase() { QVERIFY(dir_.isValid()); }
 
     void splitRefusals() {
         struct Case {
@@ -110,7 +110,7 @@ private slots:
             QString title;
             bool focusTarget;
         };
-        const QString missing = dir.filePath("no-such-folder");
+        const QString missing = dir_.filePath("no-such-folder");
         const std::vector<Case> cases = {
             {"folder empty", true, "", 3, 1, "You haven't specified a target folder for the output.",
              "Output Folder Error", true},
@@ -120,7 +120,7 @@ private slots:
              true},
             {"no rows", false, "", 0, 0, "No files selected for processing.", "File Selection Error", false},
             {"rows, none checked", false, "", 3, 0, "No files selected for processing.", "File Selection Error", false},
-            {"folder fine, none checked", true, dir.path(), 2, 0, "No files selected for processing.",
+            {"folder fine, none checked", true, dir_.path(), 2, 0, "No files selected for processing.",
              "File Selection Error", false},
         };
         for (const Case& c : cases) {
@@ -143,7 +143,7 @@ private slots:
         for (bool answer : {false, true}) {
             Harness h(0);
             h.window.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
-            h.window.splitPage()->SplitTargetFolderName()->setText(dir.path());
+            h.window.splitPage()->SplitTargetFolderName()->setText(dir_.path());
             for (int i = 0; i < 3; ++i)
                 h.window.splitPage()->SelectedFiles()->addRow(QString("/a/%1.wav").arg(i), "/a", "x", 10);
             h.window.splitPage()->SelectedFiles()->setChecked(0, true);
@@ -172,7 +172,7 @@ private slots:
             QString title;
             bool focusTarget;
         };
-        const QString missing = dir.filePath("no-such-folder");
+        const QString missing = dir_.filePath("no-such-folder");
         const std::vector<Case> cases = {
             {"folder empty", 2, "", 1, 1, "You haven't specified a target folder for the output.",
              "Output Folder Error", true},
@@ -181,7 +181,7 @@ private slots:
             {"both empty", 0, "", 0, 0, "No Left or Right Channel Channel files are listed for joining.",
              "File Selection Error", false},
             {"left empty", 1, "", 0, 4, "No Left Channel files are listed for joining.", "File Selection Error", false},
-            {"right empty", 2, dir.path(), 2, 0, "No Right Channel files are listed for joining.",
+            {"right empty", 2, dir_.path(), 2, 0, "No Right Channel files are listed for joining.",
              "File Selection Error", false},
         };
         for (const Case& c : cases) {
@@ -218,8 +218,8 @@ private slots:
     }
 
     void atmosRefusals() {
-        const QString adm = dir.filePath("master.wav");
-        const QString wav = dir.filePath("stems.wav");
+        const QString adm = dir_.filePath("master.wav");
+        const QString wav = dir_.filePath("stems.wav");
         touch(adm);
         touch(wav);
         struct Case {
@@ -237,28 +237,28 @@ private slots:
         const std::vector<Case> cases = {
             {"nothing chosen", "", "", "", "", false, "You haven't selected either of the required source WAV files.",
              sel, nullptr, 0},
-            {"no BWF-ADM file", "", wav, dir.path(), "x", false, "You haven't selected a BWF-ADM WAV file.", sel,
+            {"no BWF-ADM file", "", wav, dir_.path(), "x", false, "You haven't selected a BWF-ADM WAV file.", sel,
              nullptr, 0},
-            {"no standard file", adm, "", dir.path(), "x", false, "You haven't selected a Standard WAV file.", sel,
+            {"no standard file", adm, "", dir_.path(), "x", false, "You haven't selected a Standard WAV file.", sel,
              nullptr, 1},
             {"no folder, button shown", adm, wav, "", "", false, "You haven't specified a folder for the output.", spec,
              nullptr, 2},
             {"no folder, button hidden", adm, wav, "", "x", true, "You haven't specified a folder for the output.",
              spec, &AtmosPage::OutputFolderText, -1},
-            {"no name", adm, wav, dir.path(), "", false, "You haven't specified an output file name.", spec,
+            {"no name", adm, wav, dir_.path(), "", false, "You haven't specified an output file name.", spec,
              &AtmosPage::OutputFileText, -1},
-            {"blank name", adm, wav, dir.path(), "   ", false, "You haven't specified an output file name.", spec,
+            {"blank name", adm, wav, dir_.path(), "   ", false, "You haven't specified an output file name.", spec,
              &AtmosPage::OutputFileText, -1},
-            {"pasted slash", adm, wav, dir.path(), " ../up ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
-            {"pasted dot", adm, wav, dir.path(), " . ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
-            {"pasted dot dot", adm, wav, dir.path(), "..", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
-            {"same file", adm, adm, dir.path(), "x", false,
+            {"pasted slash", adm, wav, dir_.path(), " ../up ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
+            {"pasted dot", adm, wav, dir_.path(), " . ", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
+            {"pasted dot dot", adm, wav, dir_.path(), "..", false, unsafe, spec, &AtmosPage::OutputFileText, -1},
+            {"same file", adm, adm, dir_.path(), "x", false,
              "The BWF-ADM WAV file cannot be the same as the Standard WAV file.", "File Specification Error", nullptr,
              1},
-            {"output is the master", adm, wav, dir.path(), "master", false,
+            {"output is the master", adm, wav, dir_.path(), "master", false,
              "The output file cannot be one of the source WAV files.", "File Specification Error",
              &AtmosPage::OutputFileText, -1},
-            {"output is the WAV file", adm, wav, dir.path() + "/", "stems ", false,
+            {"output is the WAV file", adm, wav, dir_.path() + "/", "stems ", false,
              "The output file cannot be one of the source WAV files.", "File Specification Error",
              &AtmosPage::OutputFileText, -1},
         };
@@ -266,7 +266,7 @@ private slots:
             Harness h(2);
             h.scriptMux(0);
             if (c.useBwfFolder) {
-                h.window.atmosPage()->BWFADMFolderList()->setPath(dir.path());
+                h.window.atmosPage()->BWFADMFolderList()->setPath(dir_.path());
                 h.window.atmosPage()->UseForOutputCheck()[0]->setChecked(true);
             }
             h.window.atmosPage()->BWFADMSelectedFileText()->setText(c.adm);
@@ -352,22 +352,22 @@ private slots:
         h.scriptMux(0);
         h.window.atmosPage()->BWFADMSelectedFileText()->setText("/m/a.wav");
         h.window.atmosPage()->StandardSelectedFileText()->setText("/m/b.wav");
-        h.window.atmosPage()->OutputFolderText()->setText(dir.path() + "/");
+        h.window.atmosPage()->OutputFolderText()->setText(dir_.path() + "/");
         h.window.atmosPage()->OutputFileText()->setText("  mix 2 ");
         h.window.ExecuteButton_Click();
         QCOMPARE(h.muxCalls.size(), size_t(1));
-        QCOMPARE(h.muxCalls[0].out, dir.path() + "/mix 2.wav");
+        QCOMPARE(h.muxCalls[0].out, dir_.path() + "/mix 2.wav");
     }
 
     void atmosOverwriteQuestion() {
-        const QString existing = dir.filePath("taken.wav");
+        const QString existing = dir_.filePath("taken.wav");
         touch(existing);
         for (bool answer : {false, true}) {
             Harness h(2);
             h.scriptMux(0);
             h.window.atmosPage()->BWFADMSelectedFileText()->setText("/m/a.wav");
             h.window.atmosPage()->StandardSelectedFileText()->setText("/m/b.wav");
-            h.window.atmosPage()->OutputFolderText()->setText(dir.path());
+            h.window.atmosPage()->OutputFolderText()->setText(dir_.path());
             h.window.atmosPage()->OutputFileText()->setText("taken");
             h.prompts.yesNoAnswers = {answer};
             h.window.ExecuteButton_Click();
@@ -385,10 +385,10 @@ private slots:
     // One job through the real norvelle beside this program: a 4-channel master, a 2-channel WAV.
     void atmosThroughNorvelle() {
         QTemporaryDir work;
-        constexpr int frames = 64;
+        constexpr int kFrames = 64;
         fixture::Bytes master;
         fixture::Bytes stems;
-        for (int f = 0; f < frames; ++f) {
+        for (int f = 0; f < kFrames; ++f) {
             for (int c = 0; c < 4; ++c) fixture::put_le(master, static_cast<uint16_t>(1000 + 10 * f + c), 2);
             for (int c = 0; c < 2; ++c) fixture::put_le(stems, static_cast<uint16_t>(20000 + 10 * f + c), 2);
         }
@@ -408,12 +408,12 @@ private slots:
         SF_INFO info{};
         SNDFILE* file = sf_open(output.toUtf8().constData(), SFM_READ, &info);
         QVERIFY(file);
-        std::vector<short> samples(static_cast<size_t>(frames) * 4);
-        QCOMPARE(sf_readf_short(file, samples.data(), frames), sf_count_t(frames));
+        std::vector<short> samples(static_cast<size_t>(kFrames) * 4);
+        QCOMPARE(sf_readf_short(file, samples.data(), kFrames), sf_count_t(kFrames));
         sf_close(file);
         QCOMPARE(info.channels, 4);
-        for (int f = 0; f < frames; ++f) {
-            const short* frame = samples.data() + 4 * f;
+        for (int f = 0; f < kFrames; ++f) {
+            const short* frame = samples.data() + ptrdiff_t{4} * f;
             QCOMPARE(frame[0], short(20000 + 10 * f));
             QCOMPARE(frame[1], short(20000 + 10 * f + 1));
             QCOMPARE(frame[2], short(1000 + 10 * f + 2));

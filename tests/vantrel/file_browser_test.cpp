@@ -26,17 +26,17 @@ QStringList entries(const QListWidget& list) {
 
 class FileBrowserTest : public QObject {
     Q_OBJECT
-    QTemporaryDir root;
-    QString path(const QString& name) const { return QDir(root.path()).filePath(name); }
+    QTemporaryDir root_;
+    QString path(const QString& name) const { return QDir(root_.path()).filePath(name); }
 
 private slots:
     void initTestCase() {
-        QVERIFY(root.isValid());
+        QVERIFY(root_.isValid());
         for (const char* name : {"b.wav", "A.WAV", "c.Aif", "d.aiff", "e.txt", ".hidden.wav", "f.wav.bak"})
             touch(path(QString::fromLatin1(name)));
-        QVERIFY(QDir(root.path()).mkpath("sub.wav"));
-        QVERIFY(QDir(root.path()).mkpath("Beta"));
-        QVERIFY(QDir(root.path()).mkpath("alpha"));
+        QVERIFY(QDir(root_.path()).mkpath("sub.wav"));
+        QVERIFY(QDir(root_.path()).mkpath("Beta"));
+        QVERIFY(QDir(root_.path()).mkpath("alpha"));
     }
 
     void filePatterns_data() {
@@ -53,27 +53,27 @@ private slots:
         QFETCH(QStringList, listed);
         FileListBox files;
         files.setPattern(pattern);
-        QVERIFY(files.setPath(root.path()));
+        QVERIFY(files.setPath(root_.path()));
         QCOMPARE(entries(files), listed);
     }
 
     void fileListKeepsItsFolderWhenAnotherCannotBeRead() {
         FileListBox files;
-        QVERIFY(files.setPath(root.path()));
+        QVERIFY(files.setPath(root_.path()));
         QVERIFY(!files.setPath(path("missing")));
         QVERIFY(!files.setPath(path("b.wav")));
-        QCOMPARE(files.path(), root.path());
+        QCOMPARE(files.path(), root_.path());
         QCOMPARE(files.count(), 2);
     }
 
     void folderListShowsTheWayDownAndTheSubfolders() {
         FolderListBox folders;
         QSignalSpy changes(&folders, &FolderListBox::pathChanged);
-        QVERIFY(folders.setPath(root.path() + "/./alpha/.."));
-        QCOMPARE(folders.path(), root.path());
+        QVERIFY(folders.setPath(root_.path() + "/./alpha/.."));
+        QCOMPARE(folders.path(), root_.path());
         QCOMPARE(changes.count(), 1);
         QCOMPARE(folders.entryPath(0), QStringLiteral("/"));
-        QCOMPARE(folders.entryPath(folders.currentFolderRow()), root.path());
+        QCOMPARE(folders.entryPath(folders.currentFolderRow()), root_.path());
         const int first = folders.currentFolderRow() + 1;
         QCOMPARE(folders.count() - first, 3);
         QCOMPARE(folders.entryPath(first), path("alpha"));
@@ -81,11 +81,11 @@ private slots:
         QCOMPARE(folders.entryPath(first + 2), path("sub.wav"));
         QVERIFY(folders.entryPath(folders.count()).isEmpty());
         // The same folder again is no change; a file or a missing folder is refused.
-        QVERIFY(folders.setPath(root.path()));
+        QVERIFY(folders.setPath(root_.path()));
         QVERIFY(!folders.setPath(path("b.wav")));
         QVERIFY(!folders.setPath(path("missing")));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(folders.path(), root.path());
+        QCOMPARE(folders.path(), root_.path());
     }
 
     void volumeOfAPath() {
@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(DriveListBox::mountPointOf("/usr", {"/mnt"}), QString());
         DriveListBox drives;
         QVERIFY(drives.findText("/") >= 0);
-        QVERIFY(drives.setDrive(root.path()));
-        QVERIFY(root.path() == drives.drive() || root.path().startsWith(drives.drive()));
+        QVERIFY(drives.setDrive(root_.path()));
+        QVERIFY(root_.path() == drives.drive() || root_.path().startsWith(drives.drive()));
     }
 
     void unreadableDriveGoesBackOnce() {
@@ -122,7 +122,7 @@ private slots:
         ScriptedPrompter script;
         DriveListBox drives;
         FolderListBox folders;
-        QVERIFY(QDir(root.path()).mkpath("gone"));
+        QVERIFY(QDir(root_.path()).mkpath("gone"));
         QVERIFY(folders.setPath(path("gone")));
         QVERIFY(QDir(path("gone")).removeRecursively());
         connect(&drives, &DriveListBox::driveChanged, this, [&] { changeDrive(nullptr, drives, folders); });
@@ -137,9 +137,9 @@ private slots:
         ScriptedPrompter script;
         DriveListBox drives;
         FolderListBox folders;
-        QVERIFY(QDir(root.path()).mkpath("brief"));
-        QVERIFY(folders.setPath(root.path()));
-        drives.setDrive(root.path());
+        QVERIFY(QDir(root_.path()).mkpath("brief"));
+        QVERIFY(folders.setPath(root_.path()));
+        drives.setDrive(root_.path());
         int row = -1;
         for (int i = 0; i < folders.count(); ++i)
             if (folders.entryPath(i) == path("brief")) row = i;
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(folders.path(), drives.drive());
         QCOMPARE(script.records.size(), size_t(0));
         // A folder that is still there simply opens.
-        QVERIFY(folders.setPath(root.path()));
+        QVERIFY(folders.setPath(root_.path()));
         for (int i = 0; i < folders.count(); ++i)
             if (folders.entryPath(i) == path("alpha")) row = i;
         openClickedFolder(drives, folders, row);
@@ -160,7 +160,7 @@ private slots:
         // The file list follows the folder list only through pathChanged: a silent fallback would
         // leave it on the vanished folder's names, joined later to the root's path.
         FolderListBox folders;
-        QVERIFY(QDir(root.path()).mkpath("fleeting"));
+        QVERIFY(QDir(root_.path()).mkpath("fleeting"));
         QVERIFY(folders.setPath(path("fleeting")));
         QSignalSpy changes(&folders, &FolderListBox::pathChanged);
         QVERIFY(QDir(path("fleeting")).removeRecursively());

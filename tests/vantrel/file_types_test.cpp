@@ -22,16 +22,16 @@ QStringList entries(const FileListBox* files) {
 
 class FileTypesTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
-    QTemporaryDir folder;
+    std::unique_ptr<SettingsSandbox> sandbox_;
+    QTemporaryDir folder_;
 
 private slots:
     void initTestCase() {
-        sandbox = std::make_unique<SettingsSandbox>();
-        QVERIFY(folder.isValid());
+        sandbox_ = std::make_unique<SettingsSandbox>();
+        QVERIFY(folder_.isValid());
         for (const char* name :
              {"a.wav", "B.WAV", "c.aif", "D.AIF", "e.aiff", "F.AIFF", "g.aifc", "h.txt", "i.aiff.bak"}) {
-            QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));
+            QFile file(QDir(folder_.path()).filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
     }
@@ -59,10 +59,10 @@ private slots:
         QComboBox* types = tab == 0 ? window.splitPage()->SplitFileTypesBox() : window.joinPage()->JoinFileTypesBox();
         FolderListBox* folders = tab == 0 ? window.splitPage()->SplitDirBox() : window.joinPage()->JoinDirBox();
         FileListBox* files = tab == 0 ? window.splitPage()->SplitFileBox() : window.joinPage()->JoinFileBox();
-        QVERIFY(folders->setPath(folder.path()));
+        QVERIFY(folders->setPath(folder_.path()));
         types->setCurrentIndex(-1);
         types->setCurrentIndex(type);
-        QCOMPARE(files->path(), folder.path());
+        QCOMPARE(files->path(), folder_.path());
         QCOMPARE(entries(files), listed);
         QVERIFY(prompts.records.empty());
     }

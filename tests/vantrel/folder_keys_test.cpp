@@ -30,17 +30,17 @@ Q_DECLARE_METATYPE(Browser)
 
 class FolderKeysTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
-    QTemporaryDir root;
+    std::unique_ptr<SettingsSandbox> sandbox_;
+    QTemporaryDir root_;
 
-    QString path(const QString& name) const { return QDir(root.path()).filePath(name); }
+    QString path(const QString& name) const { return QDir(root_.path()).filePath(name); }
 
 private slots:
     void initTestCase() {
-        sandbox = std::make_unique<SettingsSandbox>();
-        QVERIFY(root.isValid());
-        QVERIFY(QDir(root.path()).mkpath("alpha/inner"));
-        QVERIFY(QDir(root.path()).mkpath("beta"));
+        sandbox_ = std::make_unique<SettingsSandbox>();
+        QVERIFY(root_.isValid());
+        QVERIFY(QDir(root_.path()).mkpath("alpha/inner"));
+        QVERIFY(QDir(root_.path()).mkpath("beta"));
         for (const char* name : {"alpha/a.wav", "alpha/inner/i.wav", "beta/b.wav", "top.wav"}) {
             QFile file(path(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -62,21 +62,21 @@ private slots:
         window.show();
         FolderListBox* folders = browser.of(window).folders();
         FileListBox* files = browser.of(window).files();
-        QVERIFY(folders->setPath(root.path()));
-        QCOMPARE(files->path(), root.path());
+        QVERIFY(folders->setPath(root_.path()));
+        QCOMPARE(files->path(), root_.path());
         folders->setFocus();
 
         // Down moves the highlight to the first subfolder; nothing opens yet.
         QTest::keyClick(folders, Qt::Key_Down);
         const int alpha = folders->currentRow();
         QCOMPARE(folders->entryPath(alpha), path("alpha"));
-        QCOMPARE(folders->path(), root.path());
+        QCOMPARE(folders->path(), root_.path());
 
         // Space keeps both the highlight and the folder.
         QTest::keyClick(folders, Qt::Key_Space);
         QCOMPARE(folders->currentRow(), alpha);
-        QCOMPARE(folders->path(), root.path());
-        QCOMPARE(files->path(), root.path());
+        QCOMPARE(folders->path(), root_.path());
+        QCOMPARE(files->path(), root_.path());
 
         QTest::keyClick(folders, Qt::Key_Return);
         QCOMPARE(folders->path(), path("alpha"));
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(files->path(), path("alpha"));
 
         // A typed letter finds a folder by the start of its name, past the indentation.
-        QVERIFY(folders->setPath(root.path()));
+        QVERIFY(folders->setPath(root_.path()));
         QTest::keyClick(folders, Qt::Key_B);
         QCOMPARE(folders->entryPath(folders->currentRow()), path("beta"));
         QTest::keyClick(folders, Qt::Key_Return);

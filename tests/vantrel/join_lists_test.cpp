@@ -105,12 +105,12 @@ private slots:
         QTest::addColumn<QStringList>("right");
         QTest::addColumn<int>("selectedList");
         QTest::addColumn<int>("selectedRow");
-        const QStringList L{"A", "B", "C"};
-        const QStringList R{"X", "Y", "Z"};
-        QTest::newRow("last onto first") << 0 << 2 << 0 << 0 << QStringList{"C", "A", "B"} << R << 0 << 0;
-        QTest::newRow("first onto last") << 0 << 0 << 0 << 2 << QStringList{"B", "A", "C"} << R << 0 << 1;
-        QTest::newRow("first below the rows") << 0 << 0 << 0 << -1 << QStringList{"B", "C", "A"} << R << 0 << 2;
-        QTest::newRow("onto itself") << 0 << 1 << 0 << 1 << L << R << 0 << 1;
+        const QStringList leftRows{"A", "B", "C"};
+        const QStringList rightRows{"X", "Y", "Z"};
+        QTest::newRow("last onto first") << 0 << 2 << 0 << 0 << QStringList{"C", "A", "B"} << rightRows << 0 << 0;
+        QTest::newRow("first onto last") << 0 << 0 << 0 << 2 << QStringList{"B", "A", "C"} << rightRows << 0 << 1;
+        QTest::newRow("first below the rows") << 0 << 0 << 0 << -1 << QStringList{"B", "C", "A"} << rightRows << 0 << 2;
+        QTest::newRow("onto itself") << 0 << 1 << 0 << 1 << leftRows << rightRows << 0 << 1;
         QTest::newRow("to the other list's end")
             << 0 << 0 << 1 << -1 << QStringList{"B", "C"} << QStringList{"X", "Y", "Z", "A"} << 1 << 3;
         QTest::newRow("to the other list's first row")
@@ -118,7 +118,7 @@ private slots:
         QTest::newRow("right to left middle")
             << 1 << 2 << 0 << 1 << QStringList{"A", "Z", "B", "C"} << QStringList{"X", "Y"} << 0 << 1;
         QTest::newRow("key already in the other list")
-            << 0 << 2 << 1 << 1 << L << QStringList{"X", "C", "Z"} << -1 << -1;
+            << 0 << 2 << 1 << 1 << leftRows << QStringList{"X", "C", "Z"} << -1 << -1;
     }
     void rowMoves() {
         QFETCH(int, from);

@@ -37,10 +37,10 @@ void writeMono(const QString& path, int frames, std::vector<fixture::Chunk> befo
 
 class MatchDialogTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString folder;
+    QTemporaryDir dir_;
+    QString folder_;
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
+    QString path(const QString& name) const { return folder_ + u'/' + name; }
 
     // Writes the files of a set: "name:kind" where kind is a (1000 frames), b (2000 frames),
     // offset (a with 20 more bytes before the data), bext (a with a broadcast chunk), pad (a with a
@@ -60,18 +60,18 @@ class MatchDialogTest : public QObject {
 
     MatchSource sourceFor(const QStringList& files) {
         MatchSource source;
-        source.shownFolder = folder;
-        source.filesFolder = folder;
-        source.joinFolder = folder;
+        source.shownFolder = folder_;
+        source.filesFolder = folder_;
+        source.joinFolder = folder_;
         for (const QString& spec : files) source.fileNames << spec.section(u':', 0, 0);
         return source;
     }
 
 private slots:
     void init() {
-        QVERIFY(dir.isValid());
-        folder = harness::makeTestFolder(dir);
-        QVERIFY(QDir(folder).exists());
+        QVERIFY(dir_.isValid());
+        folder_ = harness::makeTestFolder(dir_);
+        QVERIFY(QDir(folder_).exists());
     }
 
     void matching_data() {
@@ -118,7 +118,7 @@ private slots:
         ScriptedPrompter prompts;
         MatchDialog dialog(sourceFor(files), nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Match"));
-        QCOMPARE(control<QLineEdit>(dialog, "SrcFolderName")->text(), folder);
+        QCOMPARE(control<QLineEdit>(dialog, "SrcFolderName")->text(), folder_);
         QCOMPARE(entries(control<QListWidget>(dialog, "LeftList")), candidates);
         QVERIFY(entries(control<QListWidget>(dialog, "RightList")).isEmpty());
         QTest::mouseClick(control<QPushButton>(dialog, "MatchButton"), Qt::LeftButton);
@@ -189,8 +189,8 @@ private slots:
         const QStringList files{"Kick_L.WAV:a", "Kick_R.WAV:a", "Snare.wav:b", "snare2.wav:b"};
         writeSet(files);
         MainWindow w;
-        w.joinPage()->JoinDirBox()->setPath(folder);
-        w.joinPage()->JoinFileBox()->setPath(folder);
+        w.joinPage()->JoinDirBox()->setPath(folder_);
+        w.joinPage()->JoinFileBox()->setPath(folder_);
         w.joinPage()->JoinChannelFiles()[0]->appendRow("/old/l.wav", "l.wav");
         w.joinPage()->JoinChannelFiles()[1]->appendRow("/old/r.wav", "r.wav");
         ScriptedPrompter prompts;
@@ -235,9 +235,9 @@ private slots:
         small.block_align = 3;
         small.samplerate = 48000;
         small.data_length = 3000;
-        small.data_size = 3000;
+        small.dataSize = 3000;
         ProbeRecord large = small;
-        large.data_size = small.data_size + (uint64_t(1) << 32);
+        large.dataSize = small.dataSize + (uint64_t(1) << 32);
         ProbeRecord same = small;
         const std::vector<MatchFileInfo> candidates = {
             matchInfoFromProbe("a.wav", small), matchInfoFromProbe("b.wav", large), matchInfoFromProbe("c.wav", same)};
@@ -248,8 +248,8 @@ private slots:
     void cancelKeepsTheJoinLists() {
         writeSet({"a.wav:a", "b.wav:a"});
         MainWindow w;
-        w.joinPage()->JoinDirBox()->setPath(folder);
-        w.joinPage()->JoinFileBox()->setPath(folder);
+        w.joinPage()->JoinDirBox()->setPath(folder_);
+        w.joinPage()->JoinFileBox()->setPath(folder_);
         w.joinPage()->JoinChannelFiles()[0]->appendRow("/old/l.wav", "l.wav");
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<MatchDialog*>(QApplication::activeModalWidget());

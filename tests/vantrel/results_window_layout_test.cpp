@@ -17,15 +17,15 @@ using namespace harness;
 
 class ResultsWindowLayoutTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QFont defaultFont;
+    QTemporaryDir dir_;
+    QFont defaultFont_;
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        defaultFont = QApplication::font();
+        QVERIFY(dir_.isValid());
+        defaultFont_ = QApplication::font();
     }
-    void cleanup() { QApplication::setFont(defaultFont); }
+    void cleanup() { QApplication::setFont(defaultFont_); }
 
     void captionsFitAndTheStripStaysBelowTheLog_data() {
         QTest::addColumn<double>("scale");
@@ -34,10 +34,10 @@ private slots:
     }
     void captionsFitAndTheStripStaysBelowTheLog() {
         QFETCH(double, scale);
-        QFont font = defaultFont;
-        font.setPointSizeF(defaultFont.pointSizeF() * scale);
+        QFont font = defaultFont_;
+        font.setPointSizeF(defaultFont_.pointSizeF() * scale);
         QApplication::setFont(font);
-        const QStringList problems = resultsWindowLayoutProblems(makeTestFolder(dir));
+        const QStringList problems = resultsWindowLayoutProblems(makeTestFolder(dir_));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 };

@@ -53,11 +53,11 @@ public:
 
 class ResultsWindowTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString folder;
-    OpenedUrls opened;
+    QTemporaryDir dir_;
+    QString folder_;
+    OpenedUrls opened_;
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
+    QString path(const QString& name) const { return folder_ + u'/' + name; }
 
     // Three checked stereo rows in the test's folder.
     SplitOptions threeRows() {
@@ -65,7 +65,7 @@ class ResultsWindowTest : public QObject {
         for (int i = 1; i <= 3; ++i) {
             const QString name = QStringLiteral("t%1.wav").arg(i);
             if (!writeSound(path(name), stereoWav(400, i))) qWarning("cannot write %s", qPrintable(name));
-            options.rows.push_back({folder, path(name), true});
+            options.rows.push_back({folder_, path(name), true});
         }
         return options;
     }
@@ -85,15 +85,15 @@ class ResultsWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open"); }
+    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open"); }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init() {
-        QVERIFY(dir.isValid());
-        folder = dir.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
-                 (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
-        folder.replace(u' ', u'_');
-        QVERIFY(QDir().mkpath(folder));
-        opened.folders.clear();
+        QVERIFY(dir_.isValid());
+        folder_ = dir_.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
+                  (QTest::currentDataTag() ? u'-' + QString::fromLatin1(QTest::currentDataTag()) : QString());
+        folder_.replace(u' ', u'_');
+        QVERIFY(QDir().mkpath(folder_));
+        opened_.folders.clear();
     }
 
     void runsOnceAndKeepsTheLog() {
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(control<QFrame>(window, "ButtonFrame")->isVisible());
         QVERIFY(!control<QFrame>(window, "StatusFrame")->isVisible());
         QCOMPARE(afterBatch, 1);
-        QCOMPARE(window.newFolders(), QStringList{folder + u'/'});
+        QCOMPARE(window.newFolders(), QStringList{folder_ + u'/'});
         // Activating the window again neither restarts the batch nor clears the folders.
         window.hide();
         window.show();
@@ -123,7 +123,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(window.logText(), expected);
         QCOMPARE(afterBatch, 1);
-        QCOMPARE(window.newFolders(), QStringList{folder + u'/'});
+        QCOMPARE(window.newFolders(), QStringList{folder_ + u'/'});
         QTest::mouseClick(control<QPushButton>(window, "CloseButton"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
     }
@@ -221,7 +221,7 @@ private slots:
         SplitOptions options;
         QStringList sourceFolders;
         for (int i = 0; i < 2; ++i) {
-            const QString f = folder + QStringLiteral("/src%1").arg(i);
+            const QString f = folder_ + QStringLiteral("/src%1").arg(i);
             QVERIFY(QDir().mkpath(f));
             const QString name = f + "/s.wav";
             if (i < succeeding)
@@ -232,7 +232,7 @@ private slots:
             sourceFolders << f + u'/';
         }
         options.toTargetFolder = toTarget;
-        options.targetFolder = folder + "/out";
+        options.targetFolder = folder_ + "/out";
         QVERIFY(QDir().mkpath(options.targetFolder));
         ResultsWindow window(splitSetup(options), nullptr);
         QVERIFY(runToEnd(window));
@@ -249,16 +249,16 @@ private slots:
         } else {
             QVERIFY(prompts.records.empty());
         }
-        QCOMPARE(opened.folders.size(), openedCount);
-        if (toTarget && openedCount == 1) QCOMPARE(opened.folders[0], options.targetFolder + u'/');
-        if (!toTarget && openedCount > 0) QCOMPARE(opened.folders, sourceFolders.mid(0, openedCount));
+        QCOMPARE(opened_.folders.size(), openedCount);
+        if (toTarget && openedCount == 1) QCOMPARE(opened_.folders[0], options.targetFolder + u'/');
+        if (!toTarget && openedCount > 0) QCOMPARE(opened_.folders, sourceFolders.mid(0, openedCount));
     }
 
     // The desktop cannot open a folder: the error names it, and no later folder is tried.
     void exploreFailureIsReported() {
         SplitOptions options;
         for (int i = 0; i < 2; ++i) {
-            const QString f = folder + QStringLiteral("/src%1").arg(i);
+            const QString f = folder_ + QStringLiteral("/src%1").arg(i);
             QVERIFY(QDir().mkpath(f));
             QVERIFY(writeSound(f + "/s.wav", stereoWav(200, i)));
             options.rows.push_back({f, f + "/s.wav", true});
@@ -270,15 +270,15 @@ private slots:
         // Without a handler the headless platform opens nothing.
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QTest::mouseClick(control<QPushButton>(window, "ExploreButton"), Qt::LeftButton);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open");
         QCOMPARE(prompts.unexpected, 0);
         QCOMPARE(prompts.records.size(), size_t(2));
-        QCOMPARE(prompts.records[1].text, "Error Running  'File Manager with " + folder +
+        QCOMPARE(prompts.records[1].text, "Error Running  'File Manager with " + folder_ +
                                               "/src0/ as the target folder'.  Check that the program name and "
                                               "commands are correct.");
         QCOMPARE(prompts.records[1].title, QStringLiteral("Explore Error"));
         QCOMPARE(prompts.records[1].icon, MessageIcon::Critical);
-        QVERIFY(opened.folders.isEmpty());
+        QVERIFY(opened_.folders.isEmpty());
     }
 
     void foldersAreComparedExactly() {
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(w.splitPage()->SelectedFiles()->addRow("/b/y.wav", "/b/", "y.wav", 10));
         w.splitPage()->SelectedFiles()->setChecked(1, true);
         w.splitPage()->SplitOutputDestOption()[1]->setChecked(true);
-        w.splitPage()->SplitTargetFolderName()->setText(folder);
+        w.splitPage()->SplitTargetFolderName()->setText(folder_);
         w.splitPage()->SplitSeparatorListBox()->setCurrentRow(1);
         w.splitPage()->SplitFileChannelOption()[1]->setChecked(true);
         w.splitPage()->SwapChannelCheck()->setChecked(true);
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(!split.rows[0].checked);
         QVERIFY(split.rows[1].checked);
         QVERIFY(split.toTargetFolder);
-        QCOMPARE(split.targetFolder, folder);
+        QCOMPARE(split.targetFolder, folder_);
         QCOMPARE(split.separator, QChar(u'_'));
         QVERIFY(split.upperCase);
         QVERIFY(split.swap);
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(launched[0].split.rows.size(), size_t(2));
         QCOMPARE(launched[0].split.rows[1].path, QStringLiteral("/b/y.wav"));
         QCOMPARE(launched[0].split.separator, QChar(u'_'));
-        QCOMPARE(exploreTargetFolder(launched[0]), folder + u'/');
+        QCOMPARE(exploreTargetFolder(launched[0]), folder_ + u'/');
 
         w.joinPage()->JoinChannelFiles()[0]->appendRow("/a/l1.wav", "l1.wav");
         w.joinPage()->JoinChannelFiles()[0]->appendRow("/a/l2.wav", "l2.wav");
@@ -354,8 +354,8 @@ private slots:
         MainWindow w;
         QVERIFY(writeSound(path("Vox_L.wav"), monoWav(500, 1)));
         QVERIFY(writeSound(path("Vox_R.wav"), monoWav(500, 2)));
-        w.joinPage()->JoinDirBox()->setPath(folder);
-        w.joinPage()->JoinFileBox()->setPath(folder);
+        w.joinPage()->JoinDirBox()->setPath(folder_);
+        w.joinPage()->JoinFileBox()->setPath(folder_);
         control<QTabWidget>(w, "MainTab")->setCurrentIndex(1);
         ScriptedPrompter prompts;
         prompts.yesNoAnswers = {true};

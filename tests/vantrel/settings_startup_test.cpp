@@ -31,44 +31,44 @@ struct StartedWindow {
 
 QString twips(MainWindow& window, int pixels) { return QString::number(std::lround(window.pixelsToTwipsX(pixels))); }
 
-const QStringList AllKeys = {"PATHS/JoinTargetFolderName",
-                             "PATHS/LastBWFADMOutputFolder",
-                             "PATHS/LastBWFADMPath",
-                             "PATHS/LastJoinSourceFolder",
-                             "PATHS/LastSplitSourceFolder",
-                             "PATHS/LastStandardPath",
-                             "PATHS/SplitTargetFolderName",
-                             "SETTINGS/ActiveTab",
-                             "SETTINGS/ChannelNameOption",
-                             "SETTINGS/FileColWidth",
-                             "SETTINGS/FolderColWidth",
-                             "SETTINGS/JoinFileSpec",
-                             "SETTINGS/JoinLeftFileNameWidth",
-                             "SETTINGS/JoinOutputFolderOption",
-                             "SETTINGS/LeftFileNameWidth",
-                             "SETTINGS/RightFileNameWidth",
-                             "SETTINGS/SizeColWidth",
-                             "SETTINGS/SortKey",
-                             "SETTINGS/SortOrder",
-                             "SETTINGS/SplitFileChannelOption",
-                             "SETTINGS/SplitFileSpec",
-                             "SETTINGS/SplitOutputFolderOption",
-                             "SETTINGS/SplitSeparator",
-                             "SETTINGS/TetherCheck",
-                             "SETTINGS/TimeCodeOption",
-                             "SETTINGS/UseForOutputCheck0",
-                             "SETTINGS/UseForOutputCheck1",
-                             "WINDOW/Left",
-                             "WINDOW/Top"};
+const QStringList kAllKeys = {"PATHS/JoinTargetFolderName",
+                              "PATHS/LastBWFADMOutputFolder",
+                              "PATHS/LastBWFADMPath",
+                              "PATHS/LastJoinSourceFolder",
+                              "PATHS/LastSplitSourceFolder",
+                              "PATHS/LastStandardPath",
+                              "PATHS/SplitTargetFolderName",
+                              "SETTINGS/ActiveTab",
+                              "SETTINGS/ChannelNameOption",
+                              "SETTINGS/FileColWidth",
+                              "SETTINGS/FolderColWidth",
+                              "SETTINGS/JoinFileSpec",
+                              "SETTINGS/JoinLeftFileNameWidth",
+                              "SETTINGS/JoinOutputFolderOption",
+                              "SETTINGS/LeftFileNameWidth",
+                              "SETTINGS/RightFileNameWidth",
+                              "SETTINGS/SizeColWidth",
+                              "SETTINGS/SortKey",
+                              "SETTINGS/SortOrder",
+                              "SETTINGS/SplitFileChannelOption",
+                              "SETTINGS/SplitFileSpec",
+                              "SETTINGS/SplitOutputFolderOption",
+                              "SETTINGS/SplitSeparator",
+                              "SETTINGS/TetherCheck",
+                              "SETTINGS/TimeCodeOption",
+                              "SETTINGS/UseForOutputCheck0",
+                              "SETTINGS/UseForOutputCheck1",
+                              "WINDOW/Left",
+                              "WINDOW/Top"};
 
 }  // namespace
 
 class SettingsStartupTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<SettingsSandbox> sandbox_;
 
 private slots:
-    void initTestCase() { sandbox = std::make_unique<SettingsSandbox>(); }
+    void initTestCase() { sandbox_ = std::make_unique<SettingsSandbox>(); }
     void init() { SettingsSandbox::clearStore(); }
 
     void startUpOnAnEmptyStore() {
@@ -122,7 +122,7 @@ private slots:
         // The first exit writes every key, each with its default.
         started.exit();
         const auto stored = SettingsSandbox::storedValues();
-        QCOMPARE(stored.keys(), AllKeys);
+        QCOMPARE(stored.keys(), kAllKeys);
         const QMap<QString, QString> expected = {{"WINDOW/Top", "0"},
                                                  {"WINDOW/Left", "0"},
                                                  {"SETTINGS/ActiveTab", "1"},
@@ -158,7 +158,7 @@ private slots:
 
     void roundTripRestoresEveryControl() {
         ScriptedPrompter script;
-        QDir work(sandbox->workFolder());
+        QDir work(sandbox_->workFolder());
         for (const char* name : {"split", "join", "adm", "out"}) work.mkpath(QString::fromLatin1(name));
         const QString splitFolder = work.filePath("split"), joinFolder = work.filePath("join");
         const QString admFolder = work.filePath("adm");
@@ -202,7 +202,7 @@ private slots:
             started.exit();
         }
         const auto stored = SettingsSandbox::storedValues();
-        QCOMPARE(stored.keys(), AllKeys);
+        QCOMPARE(stored.keys(), kAllKeys);
         QCOMPARE(stored["WINDOW/Top"], top);
         QCOMPARE(stored["WINDOW/Left"], left);
         QCOMPARE(stored["SETTINGS/ActiveTab"], QStringLiteral("3"));
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(started.window->joinPage()->ChannelNameOption()[2]->isChecked());
         started.exit();
         const auto stored = SettingsSandbox::storedValues();
-        for (const QString& key : AllKeys) QVERIFY2(stored.contains(key), qPrintable(key));
+        for (const QString& key : kAllKeys) QVERIFY2(stored.contains(key), qPrintable(key));
         QCOMPARE(stored.value("SETTINGS/ChannelNameOption"), QStringLiteral("2"));
         QCOMPARE(script.records.size(), size_t(0));
     }
@@ -428,7 +428,7 @@ private slots:
         // the tether moves the standard folder onto the BWF-ADM one, and the stored folders and
         // output text are placed after that.
         ScriptedPrompter script;
-        QDir work(sandbox->workFolder());
+        QDir work(sandbox_->workFolder());
         QVERIFY(work.mkpath("adm") && work.mkpath("std") && work.mkpath("out"));
         SettingsSandbox::seed("SETTINGS/UseForOutputCheck0", "1");
         SettingsSandbox::seed("SETTINGS/UseForOutputCheck1", "1");

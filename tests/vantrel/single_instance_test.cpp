@@ -39,7 +39,7 @@ QByteArray readAll(const QString& path) {
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<SettingsSandbox> sandbox_;
 
     QProcess* startChild(const char* mode) {
         auto* child = new QProcess(this);
@@ -48,13 +48,13 @@ class SingleInstanceTest : public QObject {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child->setProcessEnvironment(environment);
-        child->setWorkingDirectory(sandbox->workFolder());
+        child->setWorkingDirectory(sandbox_->workFolder());
         child->start();
         return child;
     }
 
 private slots:
-    void initTestCase() { sandbox = std::make_unique<SettingsSandbox>(); }
+    void initTestCase() { sandbox_ = std::make_unique<SettingsSandbox>(); }
 
     void secondInstanceShowsTheMessageAndChangesNothing() {
         // A store as an earlier run left it, with a value this program would write differently.

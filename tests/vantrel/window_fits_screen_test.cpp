@@ -48,8 +48,8 @@ QString outsideTheScreen(QWidget& window) {
 
 class WindowFitsScreenTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
-    QTemporaryDir dir;
+    std::unique_ptr<SettingsSandbox> sandbox_;
+    QTemporaryDir dir_;
 
     static void fontScales() {
         QTest::addColumn<double>("scale");
@@ -59,8 +59,8 @@ class WindowFitsScreenTest : public QObject {
 
 private slots:
     void initTestCase() {
-        sandbox = std::make_unique<SettingsSandbox>();
-        QVERIFY(dir.isValid());
+        sandbox_ = std::make_unique<SettingsSandbox>();
+        QVERIFY(dir_.isValid());
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(960, 540));
     }
     void init() { SettingsSandbox::clearStore(); }
@@ -154,7 +154,7 @@ private slots:
     void resultsStripStaysBelowTheLog() {
         QFETCH(double, scale);
         ScaledFont font(scale);
-        const QStringList problems = resultsWindowLayoutProblems(harness::makeTestFolder(dir));
+        const QStringList problems = resultsWindowLayoutProblems(harness::makeTestFolder(dir_));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 };

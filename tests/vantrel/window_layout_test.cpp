@@ -27,7 +27,7 @@
 
 class WindowLayoutTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<SettingsSandbox> sandbox_;
 
     static void fontScales() {
         QTest::addColumn<double>("scale");
@@ -36,7 +36,7 @@ class WindowLayoutTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { sandbox = std::make_unique<SettingsSandbox>(); }
+    void initTestCase() { sandbox_ = std::make_unique<SettingsSandbox>(); }
     void init() { SettingsSandbox::clearStore(); }
 
     void mainWindowCaptionsHaveRoom_data() { fontScales(); }

@@ -26,10 +26,10 @@ struct Named {
 
 class WindowPagesTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<SettingsSandbox> sandbox_;
 
 private slots:
-    void initTestCase() { sandbox = std::make_unique<SettingsSandbox>(); }
+    void initTestCase() { sandbox_ = std::make_unique<SettingsSandbox>(); }
 
     void controlsCarryTheirNamesInsideTheirPage() {
         ScriptedPrompter script;

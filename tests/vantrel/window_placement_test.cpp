@@ -12,42 +12,42 @@
 
 namespace {
 
-constexpr int Title = 24;
-const QSize Window(1067, 700);
-const QRect Laptop(0, 0, 1920, 1080);
-const QRect RightMonitor(1920, 0, 2560, 1440);
-const QRect LeftMonitor(-1280, 0, 1280, 1024);
+constexpr int kTitle = 24;
+const QSize kWindow(1067, 700);
+const QRect kLaptop(0, 0, 1920, 1080);
+const QRect kRightMonitor(1920, 0, 2560, 1440);
+const QRect kLeftMonitor(-1280, 0, 1280, 1024);
 
 }  // namespace
 
 class WindowPlacementTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<SettingsSandbox> sandbox_;
 
 private slots:
-    void initTestCase() { sandbox = std::make_unique<SettingsSandbox>(); }
+    void initTestCase() { sandbox_ = std::make_unique<SettingsSandbox>(); }
 
     void reachablePosition_data() {
         QTest::addColumn<QPoint>("stored");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<QRect>>("screens");
         QTest::addColumn<QPoint>("placed");
-        const QList<QRect> laptop{Laptop};
-        const QList<QRect> three{Laptop, RightMonitor, LeftMonitor};
-        QTest::newRow("on the screen") << QPoint(37, 53) << Window << laptop << QPoint(37, 53);
-        QTest::newRow("on a second monitor") << QPoint(3000, 900) << Window << three << QPoint(3000, 900);
+        const QList<QRect> laptop{kLaptop};
+        const QList<QRect> three{kLaptop, kRightMonitor, kLeftMonitor};
+        QTest::newRow("on the screen") << QPoint(37, 53) << kWindow << laptop << QPoint(37, 53);
+        QTest::newRow("on a second monitor") << QPoint(3000, 900) << kWindow << three << QPoint(3000, 900);
         QTest::newRow("on a monitor left of the primary")
-            << QPoint(-1000, 100) << Window << three << QPoint(-1000, 100);
-        QTest::newRow("across two monitors") << QPoint(1800, 300) << Window << three << QPoint(1800, 300);
+            << QPoint(-1000, 100) << kWindow << three << QPoint(-1000, 100);
+        QTest::newRow("across two monitors") << QPoint(1800, 300) << kWindow << three << QPoint(1800, 300);
         QTest::newRow("mostly off the right edge, title bar grip left")
-            << QPoint(1700, 300) << Window << laptop << QPoint(1700, 300);
-        QTest::newRow("second monitor removed") << QPoint(3000, 900) << Window << laptop << QPoint(853, 380);
-        QTest::newRow("far left") << QPoint(-2000, 300) << Window << laptop << QPoint(0, 300);
-        QTest::newRow("above the top") << QPoint(100, -400) << Window << laptop << QPoint(100, 0);
-        QTest::newRow("title bar half above the top") << QPoint(100, -13) << Window << laptop << QPoint(100, 0);
-        QTest::newRow("title bar below the bottom") << QPoint(100, 1070) << Window << laptop << QPoint(100, 380);
+            << QPoint(1700, 300) << kWindow << laptop << QPoint(1700, 300);
+        QTest::newRow("second monitor removed") << QPoint(3000, 900) << kWindow << laptop << QPoint(853, 380);
+        QTest::newRow("far left") << QPoint(-2000, 300) << kWindow << laptop << QPoint(0, 300);
+        QTest::newRow("above the top") << QPoint(100, -400) << kWindow << laptop << QPoint(100, 0);
+        QTest::newRow("title bar half above the top") << QPoint(100, -13) << kWindow << laptop << QPoint(100, 0);
+        QTest::newRow("title bar below the bottom") << QPoint(100, 1070) << kWindow << laptop << QPoint(100, 380);
         QTest::newRow("only a sliver of title bar on the right")
-            << QPoint(1850, 200) << Window << laptop << QPoint(853, 200);
+            << QPoint(1850, 200) << kWindow << laptop << QPoint(853, 200);
         QTest::newRow("larger than the screen, off it")
             << QPoint(3000, 2000) << QSize(2000, 1200) << laptop << QPoint(0, 0);
         QTest::newRow("larger than the screen, on it")
@@ -58,7 +58,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QList<QRect>, screens);
         QFETCH(QPoint, placed);
-        QCOMPARE(::reachablePosition(QRect(stored, size), Title, screens, Laptop), placed);
+        QCOMPARE(::reachablePosition(QRect(stored, size), kTitle, screens, kLaptop), placed);
     }
 
     // Start-up: a position stored far beyond the right edge comes back onto the primary screen.

@@ -14,10 +14,10 @@
 
 class WindowShellTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<SettingsSandbox> sandbox_;
 
 private slots:
-    void initTestCase() { sandbox = std::make_unique<SettingsSandbox>(); }
+    void initTestCase() { sandbox_ = std::make_unique<SettingsSandbox>(); }
     void init() { SettingsSandbox::clearStore(); }
 
     void tabsShowTheirPageAndExecuteCaption() {

@@ -24,7 +24,7 @@ public:
     QLabel* ApplicationIcon = nullptr;
     QLabel* ApplicationName = nullptr;
     QLabel* Version = nullptr;
-    QLabel* Copyright = nullptr;
+    QLabel* copyright = nullptr;
     QLabel* Disclaimer = nullptr;
     QLabel* ClickLabel = nullptr;  // covers the whole box, in front of everything, so any click closes
 

@@ -164,7 +164,7 @@ JoinNames joinOutputNames(const QString& leftPath, const QString& rightPath, con
 QString joinPairMismatch(const ProbeRecord& left, const ProbeRecord& right) {
     if (left.bits != right.bits) return JoinBatch::tr("Bit depth mismatch");
     if (left.block_align != right.block_align) return JoinBatch::tr("Frame size mismatch");
-    if (left.data_size != right.data_size) return JoinBatch::tr("File size mismatch");
+    if (left.dataSize != right.dataSize) return JoinBatch::tr("File size mismatch");
     if (left.channels != 1) return JoinBatch::tr("Left channel file is not mono");
     if (right.channels != 1) return JoinBatch::tr("Right channel file is not mono");
     if (left.samplerate != right.samplerate) return JoinBatch::tr("Sample rate mismatch");

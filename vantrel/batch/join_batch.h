@@ -28,6 +28,6 @@ JoinNames joinOutputNames(const QString& leftPath, const QString& rightPath, con
                           bool (*exists)(const QString&));
 
 // The result text of the first of the six checks a pair fails, in their fixed order, or an empty
-// text when the pair may be joined. Data sizes compare whole (data_size), not by the probe's 32-bit
+// text when the pair may be joined. Data sizes compare whole (dataSize), not by the probe's 32-bit
 // data_length.
 QString joinPairMismatch(const ProbeRecord& left, const ProbeRecord& right);

@@ -27,7 +27,7 @@ struct BusyPointer {
 };
 
 auto properties(const MatchFileInfo& i) {
-    return std::tie(i.spare, i.bits, i.block_align, i.data_size, i.channels, i.samplerate, i.is_float, i.big_endian,
+    return std::tie(i.spare, i.bits, i.block_align, i.dataSize, i.channels, i.samplerate, i.is_float, i.big_endian,
                     i.data_offset, i.has_bext);
 }
 
@@ -38,7 +38,7 @@ MatchFileInfo matchInfoFromProbe(const QString& fileName, const ProbeRecord& pro
     info.file_name = fileName;
     info.bits = probe.bits;
     info.block_align = probe.block_align;
-    info.data_size = probe.data_size;
+    info.dataSize = probe.dataSize;
     info.channels = probe.channels;
     info.samplerate = probe.samplerate;
     info.is_float = probe.is_float;
@@ -174,7 +174,7 @@ void MatchDialog::AcceptButton_Click() {
     if (!prompter().askYesNo(this,
                              tr("You are about to replace the designated Left and Right Channel files on the main "
                                 "screen with those listed above.\nAre you sure you wish to proceed?"),
-                             vantrel::ApplicationTitle, MessageIcon::None))
+                             vantrel::kApplicationTitle, MessageIcon::None))
         return;
     const QString folder = batch_paths::withSeparator(source_.joinFolder);
     MatchedPairs pairs;

@@ -40,7 +40,7 @@ struct MatchFileInfo {
     int spare = 0;
     int bits = 0;
     int block_align = 0;
-    uint64_t data_size = 0;  // the whole size: files 4 GiB apart differ
+    uint64_t dataSize = 0;  // the whole size: files 4 GiB apart differ
     int channels = 0;
     int samplerate = 0;
     int is_float = 0;

@@ -20,7 +20,7 @@ void setLastOverwriteAnswer(OverwriteAnswer answer) { storedAnswer = answer; }
 
 OverwriteDialog::OverwriteDialog(const QString& message, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Overwrite"));
-    setWindowTitle(vantrel::ApplicationTitle);
+    setWindowTitle(vantrel::kApplicationTitle);
     setWindowIcon(applicationIcon());
     setModal(true);
 
@@ -45,7 +45,7 @@ OverwriteDialog::OverwriteDialog(const QString& message, QWidget* parent) : QDia
         AnswerButton[static_cast<size_t>(i)] = button;
     }
     for (int i = 0; i + 1 < 4; ++i)
-        setTabOrder(AnswerButton[static_cast<size_t>(i)], AnswerButton[static_cast<size_t>(i + 1)]);
+        setTabOrder(AnswerButton[static_cast<size_t>(i)], AnswerButton[static_cast<size_t>(i) + 1]);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Image1, 0, Qt::AlignTop);

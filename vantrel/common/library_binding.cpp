@@ -97,26 +97,27 @@ constexpr const char* kTalvorn = "libtalvorn.so";
 constexpr const char* kNorvelle = "libnorvelle.so";
 }  // namespace
 
-#define TALVORN_FORWARD(name, params, args)                         \
+// One forwarder: its parameter list in parentheses, then the names it passes on.
+#define TALVORN_FORWARD(name, params, ...)                          \
     int name params {                                               \
         static std::atomic<decltype(&::dsp_sc_##name)> fn{nullptr}; \
-        return bound(kTalvorn, "dsp_sc_" #name, fn) args;           \
+        return bound(kTalvorn, "dsp_sc_" #name, fn)(__VA_ARGS__);   \
     }
 
 namespace talvorn_binding {
-TALVORN_FORWARD(start, (int& handle), (handle))
-TALVORN_FORWARD(add_input, (int handle, const char* path, int& channels), (handle, path, channels))
+TALVORN_FORWARD(start, (int& handle), handle)
+TALVORN_FORWARD(add_input, (int handle, const char* path, int& channels), handle, path, channels)
 TALVORN_FORWARD(add_input_ex,
                 (int handle, const char* path, int& channels, int& bits, int& block_align, int& samplerate,
                  int& is_float, int& big_endian, int& data_offset, uint32_t& data_length, int& has_bext,
                  int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask),
-                (handle, path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset, data_length,
-                 has_bext, major_type, bext, umid, channel_mask))
-TALVORN_FORWARD(add_output, (int handle, const char* path, int& index), (handle, path, index))
-TALVORN_FORWARD(adj_output_bext, (int handle, int index, SF_BROADCAST_INFO& bext), (handle, index, bext))
-TALVORN_FORWARD(get_error, (int handle, char* buffer, int buffer_size), (handle, buffer, buffer_size))
-TALVORN_FORWARD(do_split, (int handle), (handle))
-TALVORN_FORWARD(do_combine, (int handle), (handle))
+                handle, path, channels, bits, block_align, samplerate, is_float, big_endian, data_offset, data_length,
+                has_bext, major_type, bext, umid, channel_mask)
+TALVORN_FORWARD(add_output, (int handle, const char* path, int& index), handle, path, index)
+TALVORN_FORWARD(adj_output_bext, (int handle, int index, SF_BROADCAST_INFO& bext), handle, index, bext)
+TALVORN_FORWARD(get_error, (int handle, char* buffer, int bufferSize), handle, buffer, bufferSize)
+TALVORN_FORWARD(do_split, (int handle), handle)
+TALVORN_FORWARD(do_combine, (int handle), handle)
 
 namespace {
 std::function<int(int&)>& endOverride() {
@@ -142,11 +143,11 @@ MuxFunction& muxOverride() {
 }
 }  // namespace
 
-int mux_adm(const char* adm_path, const char* wav_path, const char* out_path, int mute_mode) {
-    if (muxOverride()) return muxOverride()(adm_path, wav_path, out_path, mute_mode);
+int mux_adm(const char* bwf_adm_path, const char* wav_path, const char* out_path, int mute_mode) {
+    if (muxOverride()) return muxOverride()(bwf_adm_path, wav_path, out_path, mute_mode);
     using Fn = int (*)(const char*, const char*, const char*, int);
     static std::atomic<Fn> fn{nullptr};
-    return bound(kNorvelle, "vzk_mux_adm", fn)(adm_path, wav_path, out_path, mute_mode);
+    return bound(kNorvelle, "vzk_mux_adm", fn)(bwf_adm_path, wav_path, out_path, mute_mode);
 }
 
 void setMuxOverride(MuxFunction replacement) { muxOverride() = std::move(replacement); }

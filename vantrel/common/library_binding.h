@@ -24,7 +24,7 @@ int add_input_ex(int handle, const char* path, int& channels, int& bits, int& bl
                  int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask);
 int add_output(int handle, const char* path, int& index);
 int adj_output_bext(int handle, int index, SF_BROADCAST_INFO& bext);
-int get_error(int handle, char* buffer, int buffer_size);
+int get_error(int handle, char* buffer, int bufferSize);
 int do_split(int handle);
 int do_combine(int handle);
 // Stands in for dsp_sc_end in tests (for a failure that only shows when the outputs are completed);
@@ -35,7 +35,7 @@ void setEndOverride(std::function<int(int& handle)> replacement);
 // The muxer export of norvelle, or a test's stand-in.
 namespace norvelle_binding {
 using MuxFunction = std::function<int(const char* adm, const char* wav, const char* out, int mute)>;
-int mux_adm(const char* adm_path, const char* wav_path, const char* out_path, int mute_mode);
+int mux_adm(const char* bwf_adm_path, const char* wav_path, const char* out_path, int mute_mode);
 // Replaces the real muxer for tests; an empty function restores it.
 void setMuxOverride(MuxFunction replacement);
 }  // namespace norvelle_binding

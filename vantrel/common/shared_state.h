@@ -8,7 +8,7 @@
 
 namespace vantrel {
 
-inline const QString ApplicationTitle = QStringLiteral("Vantrel");
+inline const QString kApplicationTitle = QStringLiteral("Vantrel");
 
 // Index = selected entry of the Split and Join file-type lists. AIFF files are named .aif or .aiff.
 inline const std::array<QString, 3> FilePatterns = {QStringLiteral("*.wav"), QStringLiteral("*.aif;*.aiff"),

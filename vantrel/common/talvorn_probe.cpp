@@ -15,7 +15,7 @@ ProbeRecord probeSoundFile(const QString& path, int presetChannels) {
     r.opened = talvorn_binding::add_input_ex(context.handle(), bytes.constData(), r.channels, r.bits, r.block_align,
                                              r.samplerate, r.is_float, r.big_endian, r.data_offset, r.data_length,
                                              r.has_bext, r.major_type, r.bext, r.umid, r.channel_mask) == 1;
-    r.data_size = r.data_length;
+    r.dataSize = r.data_length;
     if (r.opened && r.block_align > 0) {
         // The estimate only decides the high bits: frames x block alignment, or what follows the
         // data's start for a container libsndfile cannot open by name (BW64).
@@ -26,7 +26,7 @@ ProbeRecord probeSoundFile(const QString& path, int presetChannels) {
             estimate = static_cast<uint64_t>(shape.frames) * static_cast<uint64_t>(r.block_align);
         else if (fileSize > r.data_offset && r.data_offset >= 0)
             estimate = static_cast<uint64_t>(fileSize - r.data_offset);
-        r.data_size = wholeDataSize(r.data_length, estimate);
+        r.dataSize = wholeDataSize(r.data_length, estimate);
     }
     return r;
 }

@@ -15,7 +15,7 @@ struct ProbeRecord {
     int big_endian = 0;
     int data_offset = 0;
     uint32_t data_length = 0;  // the low 32 bits of the sample data's size, as the probe gives it
-    uint64_t data_size = 0;    // the whole size (data_length when the frame count is unknown)
+    uint64_t dataSize = 0;     // the whole size (data_length when the frame count is unknown)
     int has_bext = 0;
     int major_type = 0;
     int channel_mask = 0;

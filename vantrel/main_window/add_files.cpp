@@ -24,15 +24,15 @@ struct AddFiles {
 };
 
 // The rejection messages, each with the count in front.
-const char* const SplitAddRejected = QT_TRANSLATE_NOOP(
+const char* const kSplitAddRejected = QT_TRANSLATE_NOOP(
     "AddFiles",
     "%1 file(s) were not added to the Selected Files list as they are not 2-channel audio files and therefore cannot "
     "be split.");
-const char* const SplitDropRejected = QT_TRANSLATE_NOOP(
+const char* const kSplitDropRejected = QT_TRANSLATE_NOOP(
     "AddFiles",
     "%1 file(s) were not added to the Selected Files list as they are not 2-channel WAV or AIF audio files and "
     "therefore cannot be split.");
-const char* const JoinRejected = QT_TRANSLATE_NOOP(
+const char* const kJoinRejected = QT_TRANSLATE_NOOP(
     "AddFiles", "%1 file(s) were not added as they are not single-channel audio files and therefore cannot be joined.");
 
 // The length of a regular file; nullopt for a folder or an unreadable entry.
@@ -91,7 +91,7 @@ void addSplitFiles(QWidget* parent, const FileListBox& files, const QString& fol
         }
         writeSplitRow(&list, path, folder, name, *size, true);
     }
-    reportRejected(parent, rejected, SplitAddRejected);
+    reportRejected(parent, rejected, kSplitAddRejected);
 }
 
 void addJoinFiles(QWidget* parent, const FileListBox& files, const QString& folder, JoinListWidget& list) {
@@ -114,7 +114,7 @@ void addJoinFiles(QWidget* parent, const FileListBox& files, const QString& fold
             ++rejected;
         }
     }
-    reportRejected(parent, rejected, JoinRejected);
+    reportRejected(parent, rejected, kJoinRejected);
 }
 
 void addDroppedFiles(QWidget* parent, QAbstractItemView* target, const QMimeData* data) {
@@ -144,5 +144,5 @@ void addDroppedFiles(QWidget* parent, QAbstractItemView* target, const QMimeData
         else
             joinList->appendRow(path, fileName);  // a desktop drop always appends
     }
-    reportRejected(parent, rejected, splitList ? SplitDropRejected : JoinRejected);
+    reportRejected(parent, rejected, splitList ? kSplitDropRejected : kJoinRejected);
 }

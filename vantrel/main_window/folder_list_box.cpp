@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int PathRole = Qt::UserRole;
+constexpr int kPathRole = Qt::UserRole;
 
 QString normalFolder(const QString& folder) {
     QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -58,14 +58,14 @@ bool FolderListBox::fill(const QString& folder) {
     int depth = 0;
     for (const QString& ancestor : chain) {
         const QString name = ancestor == QLatin1String("/") ? ancestor : QFileInfo(ancestor).fileName();
-        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, this);
-        item->setData(PathRole, ancestor);
+        auto* item = new QListWidgetItem(QString(qsizetype{depth} * 2, QLatin1Char(' ')) + name, this);
+        item->setData(kPathRole, ancestor);
         ++depth;
     }
     currentFolderRow_ = count() - 1;
     for (const QString& child : *children) {
-        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + child, this);
-        item->setData(PathRole, batch_paths::withSeparator(target) + child);
+        auto* item = new QListWidgetItem(QString(qsizetype{depth} * 2, QLatin1Char(' ')) + child, this);
+        item->setData(kPathRole, batch_paths::withSeparator(target) + child);
     }
     setCurrentRow(currentFolderRow_);
     path_ = target;
@@ -86,7 +86,7 @@ void FolderListBox::refresh() {
 
 QString FolderListBox::entryPath(int row) const {
     const QListWidgetItem* entry = item(row);
-    return entry ? entry->data(PathRole).toString() : QString();
+    return entry ? entry->data(kPathRole).toString() : QString();
 }
 
 void FolderListBox::keyPressEvent(QKeyEvent* event) {

@@ -28,7 +28,7 @@ bool carriesOwnDrag(const QMimeData* data) {
 JoinListWidget::JoinListWidget(int index, QWidget* parent) : QTreeWidget(parent), index_(index) {
     setColumnCount(1);
     setHeaderLabels({index == 0 ? tr("Left Channel Files") : tr("Right Channel Files")});
-    headerItem()->setData(0, RowKeyRole, QStringLiteral("FileName"));
+    headerItem()->setData(0, kRowKeyRole, QStringLiteral("FileName"));
     // Columns keep the widths the settings give them.
     header()->setStretchLastSection(false);
     setRootIsDecorated(false);
@@ -58,7 +58,7 @@ void JoinListWidget::onTimerTick() { scrollOneLine(); }
 
 QString JoinListWidget::keyAt(int row) const {
     const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->data(0, RowKeyRole).toString() : QString();
+    return item ? item->data(0, kRowKeyRole).toString() : QString();
 }
 
 QString JoinListWidget::textAt(int row) const {
@@ -81,7 +81,7 @@ int JoinListWidget::rowOfKey(const QString& key) const {
 bool JoinListWidget::insertRow(int position, const QString& key, const QString& text, const QString& tooltip) {
     if (containsKey(key)) return false;
     auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, RowKeyRole, key);
+    item->setData(0, kRowKeyRole, key);
     if (!tooltip.isEmpty()) item->setToolTip(0, tooltip);
     if (position >= 0 && position < rowCount())
         insertTopLevelItem(position, item);

@@ -46,7 +46,7 @@ void JoinPage::build() {
     browser->addWidget(labelled(tr("Available Files"), JoinFileBox(), this), 1);
     browser->addWidget(selectFrame(this, selectButtons_.data()));
     browser->addWidget(labelled(tr("File Type"), JoinFileTypesBox(), this));
-    grid->addWidget(browserColumn(browser, this, twipsToPixelsX(*this, BrowserWidth)), 0, 0, 2, 1);
+    grid->addWidget(browserColumn(browser, this, twipsToPixelsX(*this, kBrowserWidth)), 0, 0, 2, 1);
 
     addButtons_[0] = captionedButton(tr("Add &Left"), this);
     addButtons_[1] = captionedButton(tr("Add &Right"), this);

@@ -103,7 +103,7 @@ void JoinPage::SwapButton_Click() {
     if (!prompter().askYesNo(window(),
                              tr("You are about to swap the listed Left and Right Channel files.\n"
                                 "Are you sure you wish to proceed?"),
-                             vantrel::ApplicationTitle, MessageIcon::None))
+                             vantrel::kApplicationTitle, MessageIcon::None))
         return;
     const std::vector<JoinRow> wasLeft = rowsOf(*left);
     const std::vector<JoinRow> wasRight = rowsOf(*right);
@@ -121,7 +121,7 @@ void JoinPage::MatchButton_Click() {
         prompter().message(window(),
                            tr("Only Wave (.wav) OR AIF/AIFF files can be 'matched' at any one time in this "
                               "version of %1")
-                               .arg(vantrel::ApplicationTitle),
+                               .arg(vantrel::kApplicationTitle),
                            tr("File Type Error"), MessageIcon::Information);
         return;
     }

@@ -4,10 +4,10 @@
 
 #include <QTreeWidget>
 
-inline constexpr int RowKeyRole = Qt::UserRole;
+inline constexpr int kRowKeyRole = Qt::UserRole;
 
-inline QString rowKey(const QTreeWidgetItem* row) { return row ? row->data(0, RowKeyRole).toString() : QString(); }
-inline void setRowKey(QTreeWidgetItem* row, const QString& key) { row->setData(0, RowKeyRole, key); }
+inline QString rowKey(const QTreeWidgetItem* row) { return row ? row->data(0, kRowKeyRole).toString() : QString(); }
+inline void setRowKey(QTreeWidgetItem* row, const QString& key) { row->setData(0, kRowKeyRole, key); }
 
 inline QTreeWidgetItem* findRowByKey(const QTreeWidget* list, const QString& key) {
     for (int i = 0; i < list->topLevelItemCount(); ++i) {

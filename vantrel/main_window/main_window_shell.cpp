@@ -82,7 +82,7 @@ void MainWindow::Form_Unload() {
 
 void MainWindow::SetCaptionAndTabs() {
     setWindowTitle(tr("%1 - Version %2.%3%4")
-                       .arg(vantrel::ApplicationTitle)
+                       .arg(vantrel::kApplicationTitle)
                        .arg(VANTREL_VERSION_MAJOR)
                        .arg(VANTREL_VERSION_MINOR)
                        .arg(VANTREL_VERSION_PATCH));

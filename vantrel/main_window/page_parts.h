@@ -23,4 +23,4 @@ QWidget* browserColumn(QBoxLayout* browser, QWidget* parent, int width);
 // Narrow margins inside nested frames leave the window's starting width to the controls.
 void narrowMargins(std::initializer_list<QLayout*> layouts, int margin);
 
-constexpr double BrowserWidth = 3700;  // twips
+constexpr double kBrowserWidth = 3700;  // twips

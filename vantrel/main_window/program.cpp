@@ -12,7 +12,7 @@ namespace vantrel {
 
 int runProgram(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(ApplicationTitle);
+    QApplication::setApplicationName(kApplicationTitle);
     // Message boxes and the task switcher show the program's icon too; the desktop entry names it.
     QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("vantrel"));

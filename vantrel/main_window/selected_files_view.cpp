@@ -20,7 +20,7 @@ bool acceptsDrag(const QMimeData* data) {
 }
 
 qint64 bytesOf(const QTreeWidgetItem* item) {
-    const QVariant bytes = item->data(SelectedFilesView::SizeColumn, SelectedFilesView::BytesRole);
+    const QVariant bytes = item->data(SelectedFilesView::SizeColumn, SelectedFilesView::kBytesRole);
     if (bytes.isValid()) return bytes.toLongLong();
     // A row written without its count: read the digits of the grouped text, whatever the separator.
     qint64 value = 0;
@@ -71,7 +71,7 @@ bool SelectedFilesView::addRow(const QString& key, const QString& folderText, co
     if (containsKey(key)) return false;
     auto* item = new QTreeWidgetItem(QStringList{folderText, fileName, formatGroupedSize(bytes)});
     setRowKey(item, key);
-    item->setData(SizeColumn, BytesRole, bytes);
+    item->setData(SizeColumn, kBytesRole, bytes);
     item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(FolderColumn, Qt::Unchecked);

@@ -12,7 +12,7 @@ class SelectedFilesView : public QTreeWidget {
 public:
     enum Column { FolderColumn = 0, FileColumn = 1, SizeColumn = 2 };
     // The byte count behind the Size cell.
-    static constexpr int BytesRole = Qt::UserRole + 1;
+    static constexpr int kBytesRole = Qt::UserRole + 1;
 
     explicit SelectedFilesView(QWidget* parent = nullptr);
 

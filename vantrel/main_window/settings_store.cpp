@@ -3,10 +3,10 @@
 #include <QStringList>
 
 namespace {
-const QString Application = QStringLiteral("Vantrel");
+const QString kApplication = QStringLiteral("Vantrel");
 }
 
-SettingsStore::SettingsStore() : settings_(QSettings::IniFormat, QSettings::UserScope, Application, Application) {}
+SettingsStore::SettingsStore() : settings_(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication) {}
 
 SettingsStore::~SettingsStore() { settings_.sync(); }
 
@@ -26,5 +26,5 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
 void SettingsStore::deleteSection(const QString& section) { settings_.remove(section); }
 
 QString SettingsStore::fileName() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, Application, Application).fileName();
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication).fileName();
 }

@@ -29,5 +29,5 @@ QString SingleInstance::alreadyRunningMessage() {
     return QCoreApplication::translate(
                "SingleInstance",
                "%1 is Already Active.  Cannot Run More than One Instance of the Program Simultaneously.")
-        .arg(vantrel::ApplicationTitle);
+        .arg(vantrel::kApplicationTitle);
 }

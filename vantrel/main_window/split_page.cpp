@@ -47,7 +47,7 @@ void SplitPage::build() {
     browser->addWidget(labelled(tr("Available Files"), SplitFileBox(), this), 1);
     browser->addWidget(selectFrame(this, selectButtons_.data()));
     browser->addWidget(labelled(tr("File Type"), SplitFileTypesBox(), this));
-    grid->addWidget(browserColumn(browser, this, twipsToPixelsX(*this, BrowserWidth)), 0, 0, 2, 1);
+    grid->addWidget(browserColumn(browser, this, twipsToPixelsX(*this, kBrowserWidth)), 0, 0, 2, 1);
 
     addButton_ = captionedButton(tr("&Add ->"), this, tr("Add to Selected Files List"));
     removeButton_ = captionedButton(tr("<- &Remove"), this, tr("Remove from Select Files List"));

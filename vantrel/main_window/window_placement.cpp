@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int Grip = 100;  // pixels of title bar a pointer can comfortably take hold of
+constexpr int kGrip = 100;  // pixels of title bar a pointer can comfortably take hold of
 
 int clampInto(int start, int length, int areaStart, int areaLength) {
     return std::max(areaStart, std::min(start, areaStart + areaLength - length));
@@ -18,7 +18,7 @@ int clampInto(int start, int length, int areaStart, int areaLength) {
 
 QPoint reachablePosition(const QRect& frame, int titleHeight, const QList<QRect>& screens, const QRect& primary) {
     const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::max(titleHeight, 1)));
-    const int wide = std::min(Grip, frame.width());
+    const int wide = std::min(kGrip, frame.width());
     for (const QRect& screen : screens) {
         const QRect shown = titleBar.intersected(screen);
         if (shown.width() >= wide && shown.height() * 2 >= titleBar.height()) return frame.topLeft();

@@ -35,28 +35,28 @@ QPoint centreOf(QWidget* widget, QWidget* window) { return widget->mapTo(window,
 
 class ProgramE2eTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
-    QString work;
-    X11Driver x;
-    Layout layout;
-    QProcess program;
-    QPoint origin;
+    QTemporaryDir home_;
+    QString work_;
+    X11Driver x_;
+    Layout layout_;
+    QProcess program_;
+    QPoint origin_;
 
     bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
     bool waitShown(const QString& title) {
-        return waitFor([&] { return x.windowShown(title); });
+        return waitFor([&] { return x_.windowShown(title); });
     }
     bool waitGone(const QString& title) {
-        return waitFor([&] { return !x.windowShown(title); });
+        return waitFor([&] { return !x_.windowShown(title); });
     }
-    void clickAt(QPoint local) { x.click(origin + local); }
+    void clickAt(QPoint local) { x_.click(origin_ + local); }
     // Focuses the window with this title and sends a key to it.
     bool keyTo(const QString& title, const char* key, X11Driver::Modifier modifier = X11Driver::Modifier::None) {
         if (!waitShown(title)) return false;
         QTest::qWait(150);
-        x.focusWindow(title);
+        x_.focusWindow(title);
         QTest::qWait(50);
-        x.key(key, modifier);
+        x_.key(key, modifier);
         return true;
     }
     // Closes the results window once the batch has written `marker`.
@@ -68,93 +68,93 @@ class ProgramE2eTest : public QObject {
             if (!keyTo("Copy", "Return") || !waitGone("Copy")) return false;
             *copiedLog = QGuiApplication::clipboard()->text();
         }
-        for (int attempt = 0; attempt < 5 && x.windowShown("Results"); ++attempt) {
+        for (int attempt = 0; attempt < 5 && x_.windowShown("Results"); ++attempt) {
             keyTo("Results", "Escape");
-            waitFor([&] { return !x.windowShown("Results"); }, 2000);
+            waitFor([&] { return !x_.windowShown("Results"); }, 2000);
         }
-        return !x.windowShown("Results");
+        return !x_.windowShown("Results");
     }
 
 private slots:
     void initTestCase() {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server (run under xvfb-run)");
-        QVERIFY(x.ready());
-        QVERIFY(home.isValid());
-        work = home.path() + "/work";
-        QVERIFY(QDir().mkpath(work));
-        QVERIFY(QDir().mkpath(home.path() + "/config"));
-        QVERIFY(QDir().mkpath(home.path() + "/runtime"));
-        QFile::setPermissions(home.path() + "/runtime",
+        QVERIFY(x_.ready());
+        QVERIFY(home_.isValid());
+        work_ = home_.path() + "/work";
+        QVERIFY(QDir().mkpath(work_));
+        QVERIFY(QDir().mkpath(home_.path() + "/config"));
+        QVERIFY(QDir().mkpath(home_.path() + "/runtime"));
+        QFile::setPermissions(home_.path() + "/runtime",
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config-replica").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home_.path() + "/config-replica").toUtf8());
 
         // Two stereo takes to split, a mono pair to match and join.
-        QVERIFY(writeSound(work + "/st1.wav", stereoWav(4000, 1)));
-        QVERIFY(writeSound(work + "/st2.wav", stereoWav(3000, 2)));
-        QVERIFY(writeSound(work + "/Vox_L.wav", monoWav(2000, 3)));
-        QVERIFY(writeSound(work + "/Vox_R.wav", monoWav(2000, 4)));
+        QVERIFY(writeSound(work_ + "/st1.wav", stereoWav(4000, 1)));
+        QVERIFY(writeSound(work_ + "/st2.wav", stereoWav(3000, 2)));
+        QVERIFY(writeSound(work_ + "/Vox_L.wav", monoWav(2000, 3)));
+        QVERIFY(writeSound(work_ + "/Vox_R.wav", monoWav(2000, 4)));
 
         // The replica: where the program's controls will be.
         MainWindow replica;
         replica.setAboutHook([](QWidget*) {});
-        QDir::setCurrent(work);
+        QDir::setCurrent(work_);
         replica.Form_Load();
         QVERIFY(QTest::qWaitForWindowExposed(&replica));
         QTabBar* tabs = control<QTabWidget>(replica, "MainTab")->tabBar();
-        layout.splitTab = tabs->mapTo(&replica, tabs->tabRect(0).center());
-        layout.joinTab = tabs->mapTo(&replica, tabs->tabRect(1).center());
-        layout.selectAllFiles = centreOf(replica.splitPage()->SplitSelectButton()[0], &replica);
-        layout.add = centreOf(replica.splitPage()->SplitAddButton(), &replica);
-        layout.checkAll = centreOf(replica.splitPage()->SplitSelectButton()[3], &replica);
-        layout.execute = centreOf(control<QPushButton>(replica, "ExecuteButton"), &replica);
+        layout_.splitTab = tabs->mapTo(&replica, tabs->tabRect(0).center());
+        layout_.joinTab = tabs->mapTo(&replica, tabs->tabRect(1).center());
+        layout_.selectAllFiles = centreOf(replica.splitPage()->SplitSelectButton()[0], &replica);
+        layout_.add = centreOf(replica.splitPage()->SplitAddButton(), &replica);
+        layout_.checkAll = centreOf(replica.splitPage()->SplitSelectButton()[3], &replica);
+        layout_.execute = centreOf(control<QPushButton>(replica, "ExecuteButton"), &replica);
         control<QTabWidget>(replica, "MainTab")->setCurrentIndex(1);
         QTest::qWait(50);
-        layout.match = centreOf(replica.joinPage()->MatchButton(), &replica);
+        layout_.match = centreOf(replica.joinPage()->MatchButton(), &replica);
         replica.hide();
         QTest::qWait(50);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        env.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
+        env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
+        env.insert("XDG_RUNTIME_DIR", home_.path() + "/runtime");
         env.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(work);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.setProcessEnvironment(env);
+        program_.setWorkingDirectory(work_);
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
         // VANTREL_E2E_PROGRAM names another copy of the program, such as an installed one.
-        program.start(qEnvironmentVariable("VANTREL_E2E_PROGRAM", QStringLiteral(VANTREL_PROGRAM_PATH)), {});
-        QVERIFY(program.waitForStarted());
+        program_.start(qEnvironmentVariable("VANTREL_E2E_PROGRAM", QStringLiteral(VANTREL_PROGRAM_PATH)), {});
+        QVERIFY(program_.waitForStarted());
         QVERIFY2(waitShown(kMainTitle), "the main window did not show");
         // The About box shows at every start; Escape closes it.
         QVERIFY(keyTo("About Vantrel", "Escape"));
         QVERIFY(waitGone("About Vantrel"));
-        origin = x.windowOrigin(kMainTitle);
+        origin_ = x_.windowOrigin(kMainTitle);
     }
 
     void cleanupTestCase() {
-        if (program.state() == QProcess::NotRunning) return;
-        program.kill();
-        program.waitForFinished();
+        if (program_.state() == QProcess::NotRunning) return;
+        program_.kill();
+        program_.waitForFinished();
     }
 
     // Join tab: Match pairs Vox_L with Vox_R, Accept fills the lists, Execute joins them.
     void joinThroughMatch() {
-        clickAt(layout.joinTab);
+        clickAt(layout_.joinTab);
         QTest::qWait(200);
-        clickAt(layout.match);
+        clickAt(layout_.match);
         QVERIFY(keyTo("Match", "m", X11Driver::Modifier::Alt));  // &Match
         QTest::qWait(200);
         QVERIFY(keyTo("Match", "a", X11Driver::Modifier::Alt));  // &Accept
         QVERIFY(keyTo("Vantrel", "Return"));                     // the replace question, Yes
         QVERIFY(waitGone("Match"));
-        clickAt(layout.execute);
+        clickAt(layout_.execute);
         QVERIFY(keyTo("Join", "Return"));  // "You are about to join the 1 paired ..." Yes
         QString log;
-        QVERIFY(finishResults(work + "/Vox_L+R.wav", &log));
-        const ReadSound joined = readSound(work + "/Vox_L+R.wav");
+        QVERIFY(finishResults(work_ + "/Vox_L+R.wav", &log));
+        const ReadSound joined = readSound(work_ + "/Vox_L+R.wav");
         QCOMPARE(joined.info.channels, 2);
         QCOMPARE(joined.samples, interleave(ramp(1, 2000, 3), ramp(1, 2000, 4)));
-        QVERIFY2(log.contains("File 1\nLeft: " + work + "/Vox_L.wav\nRight: " + work +
-                              "/Vox_R.wav\nJoining as: " + work + "/Vox_L+R.wav\nResult: OK\n"),
+        QVERIFY2(log.contains("File 1\nLeft: " + work_ + "/Vox_L.wav\nRight: " + work_ +
+                              "/Vox_R.wav\nJoining as: " + work_ + "/Vox_L+R.wav\nResult: OK\n"),
                  qPrintable(log));
         QVERIFY(log.startsWith("Join Audio Files - "));
     }
@@ -162,44 +162,44 @@ private slots:
     // Split tab: all files selected and added (the mono ones are refused with a message), all
     // rows checked, Execute; then again, answering the overwrite prompt with Yes to All.
     void splitTwice() {
-        clickAt(layout.splitTab);
+        clickAt(layout_.splitTab);
         QTest::qWait(200);
-        clickAt(layout.selectAllFiles);
+        clickAt(layout_.selectAllFiles);
         QTest::qWait(100);
-        clickAt(layout.add);
+        clickAt(layout_.add);
         QVERIFY(keyTo("File Incompatibility", "Return"));  // the two mono files
         QVERIFY(waitGone("File Incompatibility"));
-        clickAt(layout.checkAll);
+        clickAt(layout_.checkAll);
         QTest::qWait(100);
-        clickAt(layout.execute);
+        clickAt(layout_.execute);
         QVERIFY(keyTo("Split", "Return"));
-        QVERIFY(finishResults(work + "/st2.r.wav", nullptr));
+        QVERIFY(finishResults(work_ + "/st2.r.wav", nullptr));
         for (int i = 1; i <= 2; ++i) {
             const std::vector<short> source = ramp(2, i == 1 ? 4000 : 3000, i);
-            QCOMPARE(readSound(work + QStringLiteral("/st%1.l.wav").arg(i)).samples, channelOf(source, 2, 0));
-            QCOMPARE(readSound(work + QStringLiteral("/st%1.r.wav").arg(i)).samples, channelOf(source, 2, 1));
+            QCOMPARE(readSound(work_ + QStringLiteral("/st%1.l.wav").arg(i)).samples, channelOf(source, 2, 0));
+            QCOMPARE(readSound(work_ + QStringLiteral("/st%1.r.wav").arg(i)).samples, channelOf(source, 2, 1));
         }
 
         // The outputs exist now: the prompt asks, Yes to All answers for both rows.
-        QFile::remove(work + "/st2.r.wav");
-        clickAt(layout.execute);
+        QFile::remove(work_ + "/st2.r.wav");
+        clickAt(layout_.execute);
         QVERIFY(keyTo("Split", "Return"));
         QVERIFY(keyTo("Vantrel", "a", X11Driver::Modifier::Alt));  // Yes to &All
         QString log;
-        QVERIFY(finishResults(work + "/st2.r.wav", &log));
-        QVERIFY2(log.contains("1. " + work + "/st1.wav--->OK\n2. " + work + "/st2.wav--->OK\n"), qPrintable(log));
+        QVERIFY(finishResults(work_ + "/st2.r.wav", &log));
+        QVERIFY2(log.contains("1. " + work_ + "/st1.wav--->OK\n2. " + work_ + "/st2.wav--->OK\n"), qPrintable(log));
         QVERIFY(log.endsWith(QString(40, u'=') + "\nFiles processed: 2\n"));
-        QCOMPARE(readSound(work + "/st2.r.wav").samples, channelOf(ramp(2, 3000, 2), 2, 1));
-        QCOMPARE(folderEntries(work).filter(".part"), QStringList());
+        QCOMPARE(readSound(work_ + "/st2.r.wav").samples, channelOf(ramp(2, 3000, 2), 2, 1));
+        QCOMPARE(folderEntries(work_).filter(".part"), QStringList());
     }
 
     // File > Exit (Ctrl+X) ends the program normally; the settings are saved.
     void exit() {
         QVERIFY(keyTo(kMainTitle, "x", X11Driver::Modifier::Control));
-        QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        QVERIFY(QFile::exists(home.path() + "/config/Vantrel/Vantrel.ini"));
+        QVERIFY(program_.waitForFinished(20000));
+        QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program_.exitCode(), 0);
+        QVERIFY(QFile::exists(home_.path() + "/config/Vantrel/Vantrel.ini"));
     }
 };
 

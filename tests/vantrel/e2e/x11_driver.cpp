@@ -35,59 +35,59 @@ struct X11Driver::Impl {
     Window find(const QString& title) const { return find(DefaultRootWindow(display), title.toUtf8()); }
 };
 
-X11Driver::X11Driver() : d(std::make_unique<Impl>()) {
-    d->display = XOpenDisplay(nullptr);
-    d->xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (d->xtst) {
-        d->fakeKey = reinterpret_cast<decltype(d->fakeKey)>(dlsym(d->xtst, "XTestFakeKeyEvent"));
-        d->fakeButton = reinterpret_cast<decltype(d->fakeButton)>(dlsym(d->xtst, "XTestFakeButtonEvent"));
-        d->fakeMotion = reinterpret_cast<decltype(d->fakeMotion)>(dlsym(d->xtst, "XTestFakeMotionEvent"));
+X11Driver::X11Driver() : d_(std::make_unique<Impl>()) {
+    d_->display = XOpenDisplay(nullptr);
+    d_->xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (d_->xtst) {
+        d_->fakeKey = reinterpret_cast<decltype(d_->fakeKey)>(dlsym(d_->xtst, "XTestFakeKeyEvent"));
+        d_->fakeButton = reinterpret_cast<decltype(d_->fakeButton)>(dlsym(d_->xtst, "XTestFakeButtonEvent"));
+        d_->fakeMotion = reinterpret_cast<decltype(d_->fakeMotion)>(dlsym(d_->xtst, "XTestFakeMotionEvent"));
     }
 }
 
 X11Driver::~X11Driver() {
-    if (d->display) XCloseDisplay(d->display);
-    if (d->xtst) dlclose(d->xtst);
+    if (d_->display) XCloseDisplay(d_->display);
+    if (d_->xtst) dlclose(d_->xtst);
 }
 
 bool X11Driver::ready() const {
     int event = 0, error = 0, major = 0;
-    return d->display && d->fakeKey && d->fakeButton && d->fakeMotion &&
-           XQueryExtension(d->display, "XTEST", &major, &event, &error);
+    return d_->display && d_->fakeKey && d_->fakeButton && d_->fakeMotion &&
+           XQueryExtension(d_->display, "XTEST", &major, &event, &error);
 }
 
 QPoint X11Driver::windowOrigin(const QString& title) const {
-    const Window w = d->find(title);
+    const Window w = d_->find(title);
     if (!w) return {-1, -1};
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(d->display, w, DefaultRootWindow(d->display), 0, 0, &x, &y, &child);
+    XTranslateCoordinates(d_->display, w, DefaultRootWindow(d_->display), 0, 0, &x, &y, &child);
     return {x, y};
 }
 
 bool X11Driver::focusWindow(const QString& title) const {
-    const Window w = d->find(title);
+    const Window w = d_->find(title);
     if (!w) return false;
-    XRaiseWindow(d->display, w);
-    XSetInputFocus(d->display, w, RevertToParent, CurrentTime);
-    XSync(d->display, False);
+    XRaiseWindow(d_->display, w);
+    XSetInputFocus(d_->display, w, RevertToParent, CurrentTime);
+    XSync(d_->display, False);
     return true;
 }
 
 void X11Driver::click(QPoint p) const {
-    d->fakeMotion(d->display, -1, p.x(), p.y(), CurrentTime);
-    d->fakeButton(d->display, 1, True, CurrentTime);
-    d->fakeButton(d->display, 1, False, CurrentTime);
-    XSync(d->display, False);
+    d_->fakeMotion(d_->display, -1, p.x(), p.y(), CurrentTime);
+    d_->fakeButton(d_->display, 1, True, CurrentTime);
+    d_->fakeButton(d_->display, 1, False, CurrentTime);
+    XSync(d_->display, False);
 }
 
 void X11Driver::key(const char* keysymName, Modifier modifier) const {
-    const KeyCode code = XKeysymToKeycode(d->display, XStringToKeysym(keysymName));
+    const KeyCode code = XKeysymToKeycode(d_->display, XStringToKeysym(keysymName));
     const char* held = modifier == Modifier::Alt ? "Alt_L" : modifier == Modifier::Control ? "Control_L" : nullptr;
-    const KeyCode heldCode = held ? XKeysymToKeycode(d->display, XStringToKeysym(held)) : 0;
-    if (heldCode) d->fakeKey(d->display, heldCode, True, CurrentTime);
-    d->fakeKey(d->display, code, True, CurrentTime);
-    d->fakeKey(d->display, code, False, CurrentTime);
-    if (heldCode) d->fakeKey(d->display, heldCode, False, CurrentTime);
-    XSync(d->display, False);
+    const KeyCode heldCode = held ? XKeysymToKeycode(d_->display, XStringToKeysym(held)) : 0;
+    if (heldCode) d_->fakeKey(d_->display, heldCode, True, CurrentTime);
+    d_->fakeKey(d_->display, code, True, CurrentTime);
+    d_->fakeKey(d_->display, code, False, CurrentTime);
+    if (heldCode) d_->fakeKey(d_->display, heldCode, False, CurrentTime);
+    XSync(d_->display, False);
 }

@@ -86,10 +86,10 @@ struct Sound {
 
 // A ramp per channel, different for every channel and seed, so mixed-up channels show.
 inline std::vector<short> ramp(int channels, int frames, int seed = 0) {
-    std::vector<short> s(static_cast<size_t>(channels * frames));
+    std::vector<short> s(static_cast<size_t>(channels) * static_cast<size_t>(frames));
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
-            s[static_cast<size_t>(f * channels + c)] =
+            s[static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
                 static_cast<short>((f * 37 + c * 1000 + seed * 97) % 30000 - 15000);
     return s;
 }

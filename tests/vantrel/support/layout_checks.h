@@ -66,10 +66,9 @@ inline QString lackOfRoom(const QWidget* widget) {
                                    : label->sizeHint();
     } else if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) {
         needed = widget->sizeHint();
-    } else if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget)) {
-        needed = widget->minimumSizeHint();
-    } else if (qobject_cast<const QGroupBox*>(widget)) {
-        needed = widget->minimumSizeHint();  // the title's width and the contents' minimum
+    } else if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+               qobject_cast<const QGroupBox*>(widget)) {
+        needed = widget->minimumSizeHint();  // for a group box: the title's width and the contents' minimum
     } else {
         return {};
     }
