@@ -37,7 +37,7 @@ void convert(const Sample* from, int* to, std::size_t count, int format) {
 
 }  // namespace
 
-int lossless_bits(int format) {
+int alac_bits(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
         case SF_FORMAT_ALAC_16:
             return 16;
@@ -48,8 +48,12 @@ int lossless_bits(int format) {
         case SF_FORMAT_ALAC_32:
             return 32;
         default:
-            break;
+            return 0;
     }
+}
+
+int lossless_bits(int format) {
+    if (const int bits = alac_bits(format); bits != 0) return bits;
     if (!is_flac(format)) return 0;
     switch (format & SF_FORMAT_SUBMASK) {
         case SF_FORMAT_PCM_S8:

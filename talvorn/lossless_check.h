@@ -8,6 +8,8 @@
 
 namespace talvorn::dspfile {
 
+// The sample width of an ALAC encoding, 0 for any other encoding.
+int alac_bits(int format);
 // Bits per sample that a lossless codec (FLAC, ALAC) of this format keeps; 0 for every other one.
 int lossless_bits(int format);
 

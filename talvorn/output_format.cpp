@@ -6,27 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "lossless_check.h"
 #include "sndfile_ref.h"
 
 namespace talvorn {
 
 namespace {
-
-// The sample width of an ALAC encoding, 0 for any other encoding.
-int alac_bits(int format) {
-    switch (format & SF_FORMAT_SUBMASK) {
-        case SF_FORMAT_ALAC_16:
-            return 16;
-        case SF_FORMAT_ALAC_20:
-            return 20;
-        case SF_FORMAT_ALAC_24:
-            return 24;
-        case SF_FORMAT_ALAC_32:
-            return 32;
-        default:
-            return 0;
-    }
-}
 
 struct ExtensionEntry {
     std::string_view extension;
@@ -99,7 +84,7 @@ std::string extension_of(std::string_view path) {
 bool alac_table_may_overflow(int format, int channels, uint64_t frames) {
     constexpr uint64_t kFramesPerPacket = 4096;
     constexpr uint64_t kSafePackets = 76;  // 24 + 3 * n bytes fit in 100 + 2 * n
-    const int bits = alac_bits(format);
+    const int bits = dspfile::alac_bits(format);
     if (bits == 0 || channels <= 0) return false;
     const uint64_t largest_packet =
         kFramesPerPacket * static_cast<uint64_t>(channels) * static_cast<uint64_t>(bits) / 8;
@@ -110,7 +95,7 @@ int choose_output_format(std::string_view extension, audio_format descriptor, in
                          bool avoid_alac) {
     if (container == -1) container = container_for_extension(extension);
     auto accepted = [&](int format) {
-        if (avoid_alac && alac_bits(format) != 0) return false;
+        if (avoid_alac && dspfile::alac_bits(format) != 0) return false;
         return dspfile::format_check(format, descriptor.channels, descriptor.samplerate) != 0;
     };
     if (sub_format != -1) {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "file_text.h"
 #include "output_commit/fault_injection.h"
 #include "folder.h"
 #include "output_commit/output_set.h"
@@ -22,20 +23,11 @@
 
 namespace {
 
+using commit_test::get;
+using commit_test::put;
+
 using output_commit::OutputSet;
 namespace faults = output_commit::testing;
-
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "(missing)";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool write_text(int fd, const std::string& text) {
     const bool done = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());

@@ -12,23 +12,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_text.h"
 #include "output_commit/fault_injection.h"
 #include "output_commit/output_set.h"
 #include "temp_dir.h"
 
 namespace {
 
+using commit_test::get;
+using commit_test::put;
+
 using output_commit::OutputSet;
 namespace faults = output_commit::testing;
-
-void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool write_all(int fd, const std::string& bytes) {
     return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "file_text.h"
 #include "commit_record.h"
 #include "output_commit/fault_injection.h"
 #include "folder.h"
@@ -20,23 +21,14 @@
 
 namespace {
 
+using commit_test::get;
+using commit_test::put;
+
 namespace fs = std::filesystem;
 using output_commit::CommitRecord;
 using output_commit::FileId;
 using output_commit::OutputSet;
 using output_commit::RecordMember;
-
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "(missing)";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 FileId id_at(const std::string& path) {
     struct stat status {};

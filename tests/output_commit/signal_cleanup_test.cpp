@@ -7,20 +7,14 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "file_text.h"
 #include "temp_dir.h"
 
 namespace {
 
+using commit_test::get;
 using commit_test::HeldChild;
-
-void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using commit_test::put;
 
 struct Ending {
     const char* name;
