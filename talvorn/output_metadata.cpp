@@ -33,7 +33,9 @@ bool dsp_context::write_output_metadata(int index) {
 
     if (level >= 2) {
         for (const StringEntry& entry : record.strings) {
-            if (file.set_string(entry.type, entry.text.c_str()) == 0) continue;
+            // An empty field (a zero-size INFO chunk, or one holding only its NUL) has nothing to
+            // carry, and libsndfile refuses to write an empty string.
+            if (entry.text.empty() || file.set_string(entry.type, entry.text.c_str()) == 0) continue;
             append_library_error("Could not add string info to output file \"" + path + "\".\nid= \"" +
                                      std::to_string(entry.type) + "\", \"" + entry.text + "\"\n\".",
                                  "libsndfile", file.strerror());

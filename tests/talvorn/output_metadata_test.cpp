@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
+#include "chunk_builder.h"
 #include "operation_support.h"
 
 using namespace ops_test;
@@ -322,5 +324,113 @@ TEST(OutputMetadata, CombiningTwoCentreChannelsIsQuietAndARefusedMaskIsNot) {
               std::string::npos)
         << ctx.error();
 }
+
+}  // namespace
+
+namespace {
+
+// A LIST/INFO chunk with these fields, each given as its body (a text with its NUL, or nothing).
+fixture::Chunk info_list(const std::vector<fixture::Chunk>& fields) {
+    fixture::Bytes body = fixture::text("INFO");
+    for (const fixture::Chunk& field : fields) fixture::put_chunk(body, field, false);
+    return fixture::chunk("LIST", body);
+}
+
+fixture::Bytes info_text(const std::string& text) { return fixture::cat(fixture::text(text), fixture::Bytes{0}); }
+
+// 16-bit PCM frames with a signal of their own on each channel (and for each seed).
+fixture::Bytes pcm16(int channels, int frames, int seed) {
+    fixture::Bytes data;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            fixture::put_le(data, static_cast<uint16_t>(f * 131 + c * 7919 + seed * 3001), 2);
+    return data;
+}
+
+std::string string_of(const std::string& path, int type) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return "<not opened>";
+    const char* text = sf_get_string(file, type);
+    std::string value = text != nullptr ? text : "<none>";
+    sf_close(file);
+    return value;
+}
+
+struct EmptyInfoCase {
+    const char* name;
+    std::vector<fixture::Chunk> fields;
+    const char* artist;  // what the outputs' artist reads as
+};
+
+// libsndfile, sox and ffmpeg all read these files; the empty field only has nothing to carry.
+const std::vector<EmptyInfoCase> kEmptyInfoCases = {
+    {"EmptyTitle", {fixture::chunk("INAM", {}), fixture::chunk("IART", info_text("Stage B"))}, "Stage B"},
+    {"TitleOfOneNul", {fixture::chunk("INAM", {0}), fixture::chunk("IART", info_text("Stage B"))}, "Stage B"},
+    {"EmptyComment", {fixture::chunk("IART", info_text("Stage B")), fixture::chunk("ICMT", {})}, "Stage B"},
+    {"CommentOfOneNul", {fixture::chunk("IART", info_text("Stage B")), fixture::chunk("ICMT", {0})}, "Stage B"},
+    {"EmptyInfoList", {}, "<none>"},
+};
+
+void PrintTo(const EmptyInfoCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptyInfoField : public ::testing::TestWithParam<EmptyInfoCase> {};
+
+TEST_P(EmptyInfoField, SplitAndCombineSucceedWithTheOtherFields) {
+    const EmptyInfoCase& c = GetParam();
+    fixture::TempDir dir;
+    const std::string stereo = dir.file("stereo.wav"), left = dir.file("l.wav"), right = dir.file("r.wav");
+    fixture::write_file(stereo, fixture::wav(2, 48000, 16, pcm16(2, 300, 0), {info_list(c.fields)}));
+    {
+        Context ctx;
+        ASSERT_EQ(ctx.input(stereo), 1);
+        ctx.output(left);
+        ctx.output(right);
+        EXPECT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
+        EXPECT_EQ(ctx.error(), "");
+        ASSERT_EQ(ctx.end(), 1);
+    }
+    const Sound in = read_sound(stereo), l = read_sound(left), r = read_sound(right);
+    ASSERT_EQ(in.frames(), 300);
+    ASSERT_EQ(l.frames(), 300);
+    ASSERT_EQ(r.frames(), 300);
+    for (long f = 0; f < 300; ++f) {
+        ASSERT_EQ(l.at(f, 0), in.at(f, 0)) << f;
+        ASSERT_EQ(r.at(f, 0), in.at(f, 1)) << f;
+    }
+    for (const std::string& out : {left, right}) {
+        EXPECT_EQ(string_of(out, SF_STR_ARTIST), c.artist) << out;
+        EXPECT_EQ(string_of(out, SF_STR_TITLE), "<none>") << out;
+        EXPECT_EQ(string_of(out, SF_STR_COMMENT), "<none>") << out;
+    }
+
+    // Combine takes its strings from the first input.
+    const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), joined = dir.file("ab.wav");
+    fixture::write_file(a, fixture::wav(1, 48000, 16, pcm16(1, 300, 1), {info_list(c.fields)}));
+    fixture::write_file(b, fixture::wav(1, 48000, 16, pcm16(1, 300, 2), {info_list(c.fields)}));
+    {
+        Context ctx;
+        ASSERT_EQ(ctx.input(a), 1);
+        ASSERT_EQ(ctx.input(b), 1);
+        ctx.output(joined);
+        EXPECT_EQ(dsp_sc_do_combine(ctx.handle()), 1) << ctx.error();
+        EXPECT_EQ(ctx.error(), "");
+        ASSERT_EQ(ctx.end(), 1);
+    }
+    const Sound sa = read_sound(a), sb = read_sound(b), ab = read_sound(joined);
+    ASSERT_EQ(ab.info.channels, 2);
+    ASSERT_EQ(ab.frames(), 300);
+    for (long f = 0; f < 300; ++f) {
+        ASSERT_EQ(ab.at(f, 0), sa.at(f, 0)) << f;
+        ASSERT_EQ(ab.at(f, 1), sb.at(f, 0)) << f;
+    }
+    EXPECT_EQ(string_of(joined, SF_STR_ARTIST), c.artist);
+    EXPECT_EQ(string_of(joined, SF_STR_TITLE), "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, EmptyInfoField, ::testing::ValuesIn(kEmptyInfoCases),
+                         [](const ::testing::TestParamInfo<EmptyInfoCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 }  // namespace

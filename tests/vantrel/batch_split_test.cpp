@@ -3,6 +3,7 @@
 #include "batch/batch_run.h"
 #include "batch/split_batch.h"
 #include "batch_harness.h"
+#include "chunk_builder.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -323,6 +324,52 @@ private slots:
         QCOMPARE(fileBytes(path("f.l.wav")), old);
         QVERIFY(!QFile::exists(path("f.r.wav")));
         QCOMPARE(folderEntries(folder_).filter(QStringLiteral(".part")), QStringList());
+    }
+
+    // A source whose LIST/INFO holds an empty field, or is empty itself, is a valid file: it splits,
+    // and the fields that hold text are carried.
+    void emptyInfoFields_data() {
+        QTest::addColumn<QString>("field");  // the empty one, or "" for an empty LIST INFO
+        QTest::addColumn<int>("bodySize");   // 0, or 1 for a body of one NUL byte
+        QTest::newRow("empty title") << "INAM" << 0;
+        QTest::newRow("title of one NUL") << "INAM" << 1;
+        QTest::newRow("empty comment") << "ICMT" << 0;
+        QTest::newRow("comment of one NUL") << "ICMT" << 1;
+        QTest::newRow("empty LIST INFO") << "" << 0;
+    }
+    void emptyInfoFields() {
+        QFETCH(QString, field);
+        QFETCH(int, bodySize);
+        using namespace fixture;
+        Bytes list = text("INFO");
+        if (!field.isEmpty()) {
+            put_chunk(list, chunk(field.toStdString(), Bytes(static_cast<size_t>(bodySize), 0)), false);
+            put_chunk(list, chunk("IART", cat(text("Stage B"), Bytes{0})), false);
+        }
+        const std::vector<short> samples = ramp(2, 700, 7);
+        Bytes data;
+        for (short sample : samples) put_le(data, static_cast<uint16_t>(sample), 2);
+        write_file(path("e.wav").toStdString(), wav(2, 48000, 16, data, {chunk("LIST", list)}));
+
+        SplitOptions options;
+        options.rows = {row(folder_, "e.wav")};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        runSplitBatch(options, host, prompt, fixedClock());
+        QCOMPARE(host.log, kHeader + line(1, path("e.wav"), "OK") + closing(1));
+        for (int channel : {0, 1}) {
+            const QString out = path(channel == 0 ? "e.l.wav" : "e.r.wav");
+            QCOMPARE(readSound(out).samples, channelOf(samples, 2, channel));
+            SF_INFO info{};
+            SNDFILE* file = sf_open(out.toUtf8().constData(), SFM_READ, &info);
+            QVERIFY(file);
+            const char* artist = sf_get_string(file, SF_STR_ARTIST);
+            const QString carried = artist ? QString::fromUtf8(artist) : QString();
+            const bool untitled = !sf_get_string(file, SF_STR_TITLE) && !sf_get_string(file, SF_STR_COMMENT);
+            sf_close(file);
+            QCOMPARE(carried, field.isEmpty() ? QString() : QStringLiteral("Stage B"));
+            QVERIFY(untitled);
+        }
     }
 
     // Output names close to the longest a folder entry may have (255 bytes) still come out.
