@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <unistd.h>
 
 using namespace harness;
@@ -219,10 +220,101 @@ private slots:
         QVERIFY(out.opened);
         QCOMPARE(out.info.channels, 2);
         QCOMPARE(out.samples, interleave(l1.samples, r1.samples));
-        // The joined file gets no broadcast record of its own.
-        QVERIFY(!out.bext);
+        // The joined file carries the left input's broadcast record (the timecode option's default).
+        QVERIFY(out.bext);
+        QCOMPARE(QByteArray(out.bext->description), QByteArray("left take"));
         QVERIFY(!QFile::exists(path("Kick+Snare_L+R.wav")));
         QCOMPARE(folderEntries(folder_).filter(QStringLiteral(".part")), QStringList());
+    }
+
+    // "Keep Timecode Information from...": a joined WAV carries the broadcast record of the input
+    // the option names (read from that input whatever copy stands in for it in the job), none when
+    // that input has none, and an AIFF output none at all.
+    void timecodeFromTheNamedInput_data() {
+        QTest::addColumn<int>("timecode");  // 0 left, 1 right
+        QTest::addColumn<bool>("leftHasOne");
+        QTest::addColumn<bool>("rightHasOne");
+        QTest::addColumn<QString>("leftName");
+        QTest::addColumn<int>("name");  // ChannelNameOption; the output goes to the left folder
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("expected");  // whose record the output carries, or "none"
+        QTest::newRow("left") << 0 << true << true << "Vox.wav" << 2 << "Vox+Bass_L+R.wav"
+                              << "left";
+        QTest::newRow("right") << 1 << true << true << "Vox.wav" << 2 << "Vox+Bass_L+R.wav"
+                               << "right";
+        QTest::newRow("left has none") << 0 << false << true << "Vox.wav" << 2 << "Vox+Bass_L+R.wav"
+                                       << "none";
+        QTest::newRow("right has none") << 1 << true << false << "Vox.wav" << 2 << "Vox+Bass_L+R.wav"
+                                        << "none";
+        QTest::newRow("aiff output") << 1 << false << true << "Vox.aif" << 2 << "Vox+Bass_L+R.aif"
+                                     << "none";
+        // The output replaces the left input, which the job reads from its .orig copy.
+        QTest::newRow("left from its backup") << 0 << true << true << "Vox.wav" << 0 << "Vox.wav"
+                                              << "left";
+        QTest::newRow("right beside a backup") << 1 << true << true << "Vox.wav" << 0 << "Vox.wav"
+                                               << "right";
+        QTest::newRow("backup of one without") << 0 << false << true << "Vox.wav" << 0 << "Vox.wav"
+                                               << "none";
+    }
+    void timecodeFromTheNamedInput() {
+        QFETCH(int, timecode);
+        QFETCH(bool, leftHasOne);
+        QFETCH(bool, rightHasOne);
+        QFETCH(QString, leftName);
+        QFETCH(int, name);
+        QFETCH(QString, output);
+        QFETCH(QString, expected);
+        const auto record = [](const char* description, uint32_t low, uint32_t high, const char* history) {
+            SF_BROADCAST_INFO b = broadcastRecord(description, description);
+            b.time_reference_low = low;
+            b.time_reference_high = high;
+            std::strncpy(b.coding_history, history, sizeof b.coding_history);
+            b.coding_history_size = static_cast<uint32_t>(std::strlen(history));
+            return b;
+        };
+        Sound left = monoWav(900, 1), right = monoWav(900, 2);
+        if (leftName.endsWith(".aif")) left.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+        if (leftHasOne) left.bext = record("left take", 172800000u, 0u, "A=PCM,F=48000,W=16,M=mono,T=left\r\n");
+        if (rightHasOne) right.bext = record("right take", 17u, 1u, "A=PCM,F=48000,W=16,M=mono,T=right\r\n");
+        QVERIFY(writeSound(path(leftName), left));
+        QVERIFY(writeSound(path("Bass.wav"), right));
+
+        JoinOptions options;
+        options.leftPaths = {path(leftName)};
+        options.rightPaths = {path("Bass.wav")};
+        options.name = static_cast<JoinNameOption>(name);
+        options.timecode = static_cast<JoinTimecode>(timecode);
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        prompt.answers = {OverwriteAnswer::Yes};
+        runJoinBatch(options, host, prompt, fixedClock());
+        QVERIFY2(host.log.contains("Result: OK\r\n"), qPrintable(host.log));
+
+        const ReadSound out = readSound(path(output));
+        QVERIFY(out.opened);
+        QCOMPARE(out.samples, interleave(left.samples, right.samples));
+        if (expected == "none") {
+            QVERIFY(!out.bext);
+            return;
+        }
+        QVERIFY(out.bext);
+        // What the named input holds, as libsndfile reads it back.
+        const std::optional<SF_BROADCAST_INFO> held =
+            readSound(expected == "left" ? path(leftName) : path("Bass.wav")).bext;
+        QVERIFY(held);
+        const SF_BROADCAST_INFO& want = *held;
+        QCOMPARE(QByteArray(out.bext->description), QByteArray(want.description));
+        QCOMPARE(QByteArray(out.bext->originator), QByteArray(want.originator));
+        QCOMPARE(out.bext->time_reference_low, want.time_reference_low);
+        QCOMPARE(out.bext->time_reference_high, want.time_reference_high);
+        const auto history = [](const SF_BROADCAST_INFO& b) {
+            return QByteArray(b.coding_history,
+                              static_cast<qsizetype>(qstrnlen(b.coding_history, sizeof b.coding_history)));
+        };
+        // libsndfile adds a line of its own for the file it writes.
+        QVERIFY2(history(*out.bext).startsWith(history(want)), history(*out.bext).constData());
+        QVERIFY(history(want).startsWith(expected == "left" ? "A=PCM,F=48000,W=16,M=mono,T=left\r\n"
+                                                            : "A=PCM,F=48000,W=16,M=mono,T=right\r\n"));
     }
 
     void overwriteFlow_data() {

@@ -65,11 +65,17 @@ const PairResult kFailed{};
 // Joins the pair into `names.outputPath`. Nothing the user has is changed unless the job
 // succeeded: the output and the backup are written under temporary names and put in place together
 // at the end.
-PairResult joinOnePair(const QString& leftPath, const QString& rightPath, const JoinNames& names) {
+PairResult joinOnePair(const QString& leftPath, const QString& rightPath, const JoinNames& names,
+                       JoinTimecode timecode) {
     ProbeRecord left = probeSoundFile(leftPath, 1);
     ProbeRecord right = probeSoundFile(rightPath, 1);
     if (!left.opened || !right.opened) return kFailed;
     if (QString mismatch = joinPairMismatch(left, right); !mismatch.isEmpty()) return {false, mismatch};
+    // The timecode comes from the input the option names, probed under its own name before any
+    // backup copy stands in for it; only a WAV output takes a broadcast record.
+    const ProbeRecord& timed = timecode == JoinTimecode::Right ? right : left;
+    std::optional<SF_BROADCAST_INFO> bext;
+    if (timed.has_bext == 1 && batch_paths::isWavExtension(batch_paths::extension(names.outputPath))) bext = timed.bext;
 
     JoinInputs inputs{leftPath, rightPath};
     // The backup comes first in the set: it is in place before the output replaces an input.
@@ -107,6 +113,10 @@ PairResult joinOnePair(const QString& leftPath, const QString& rightPath, const 
         talvorn_binding::add_input(context.handle(), rightBytes.constData(), right.channels) != 1 ||
         talvorn_binding::add_output(context.handle(), outBytes.constData(), index) != 1)
         return kFailed;
+    if (bext) {
+        SF_BROADCAST_INFO record = *bext;
+        talvorn_binding::adj_output_bext(context.handle(), index, record);
+    }
     const bool combined = talvorn_binding::do_combine(context.handle()) == 1;
     // Ending the context writes the output's header; a failure there leaves it unusable.
     const bool ended = context.end();
@@ -200,7 +210,7 @@ BatchOutcome runJoinBatch(const JoinOptions& options, BatchHost& host, Overwrite
         }
         std::optional<PairResult> pair;
         // The pair's library calls run off the GUI thread, which goes on handling events.
-        if (doIt) runWhileHandlingEvents([&] { pair = joinOnePair(leftPath, rightPath, names); });
+        if (doIt) runWhileHandlingEvents([&] { pair = joinOnePair(leftPath, rightPath, names, options.timecode); });
         QString result = JoinBatch::tr("Skipped");
         if (pair && pair->joined)
             result = JoinBatch::tr("OK");

@@ -25,6 +25,8 @@ struct SplitOptions {
 
 enum class JoinDestination { LeftFolder = 0, RightFolder = 1, TargetFolder = 2 };
 enum class JoinNameOption { LeftName = 0, RightName = 1, Combined = 2 };
+// "Keep Timecode Information from...": the input whose broadcast (bext) record a joined WAV carries.
+enum class JoinTimecode { Left = 0, Right = 1 };
 
 // The Join tab: the two ordered lists (row i of each is pair i) and the output options.
 struct JoinOptions {
@@ -33,6 +35,7 @@ struct JoinOptions {
     JoinDestination destination = JoinDestination::LeftFolder;
     QString targetFolder;  // as typed
     JoinNameOption name = JoinNameOption::Combined;
+    JoinTimecode timecode = JoinTimecode::Left;
 };
 
 // The Atmos tab: the two chosen files and where the mux goes, as the boxes show them.

@@ -203,6 +203,7 @@ JoinOptions JoinPage::options() const {
     o.destination = static_cast<JoinDestination>(chosenIndex(destinationOptions_));
     o.targetFolder = targetFolderName_->text();
     o.name = static_cast<JoinNameOption>(chosenIndex(nameOptions_));
+    o.timecode = static_cast<JoinTimecode>(chosenIndex(timecodeOptions_));
     return o;
 }
 
