@@ -5,9 +5,11 @@
 #include "settings_sandbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -37,6 +39,27 @@ private slots:
         }
         QCOMPARE(control<QPushButton>(w, "ExitButton")->text(), QStringLiteral("E&xit"));
         QCOMPARE(script.records.size(), size_t(0));
+    }
+
+    // When the window opens, the keyboard is on the tab strip, the first control in Tab order, not
+    // on the area the pages scroll in. Keys typed into the window, as a person types them: Ctrl+Tab
+    // shows the Join page, an arrow key the next page, and Tab moves on to that page's first control.
+    void keyboardIsOnTheTabsAtStart() {
+        MainWindow w;
+        w.setAboutHook([](QWidget*) {});
+        w.Form_Load();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* tabs = control<QTabWidget>(w, "MainTab");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs->tabBar()));
+        QTest::keyClick(w.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(actionFrame(w, 1)->isVisible());
+        QVERIFY(!actionFrame(w, 0)->isVisible());
+        QTest::keyClick(w.windowHandle(), Qt::Key_Right);
+        QCOMPARE(tabs->currentIndex(), 2);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(actionFrame(w, 2)->isAncestorOf(QApplication::focusWidget()));
     }
 
     void aboutFromTheMenuIsOwnedByTheWindow() {

@@ -13,6 +13,9 @@ public:
     explicit PageScrollArea(QWidget* parent) : QScrollArea(parent) {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
+        // The keyboard belongs to the pages: holding the focus here, outside the tab widget, the
+        // area would keep Ctrl+Tab from the tabs and typed keys from every control.
+        setFocusPolicy(Qt::NoFocus);
     }
 
     // The most this area may ask for as its least size; none when either side is negative.
