@@ -60,4 +60,10 @@ ResampleOutcome resample_all(Resampler& soxr, unsigned channels, std::size_t in_
                              std::size_t out_block_frames, Resampler::OutputLayout layout, const FloatFrameReader& read,
                              const FloatFrameWriter& write);
 
+// Test seam: asked before each thread of resample_all starts, its channel workers first (numbered
+// from 0) and then its reader (numbered after them); true makes that start fail as a refused thread
+// would (std::system_error). Null, the default, starts every thread.
+using ThreadStartFault = bool (*)(unsigned thread);
+void set_thread_start_fault(ThreadStartFault fault);
+
 }  // namespace talvorn

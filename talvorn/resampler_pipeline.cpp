@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,8 @@
 namespace talvorn {
 
 namespace {
+
+std::atomic<ThreadStartFault> thread_start_fault{nullptr};
 
 // Blocks in flight at once: enough for reader, workers and writer to each hold one, capped so
 // their buffers stay well inside the job's memory budget whatever the rates and channel count.
@@ -234,10 +238,15 @@ public:
     // Starts the workers, then the reader. False when a thread could not be started: those that
     // did are stopped again before anything was read, so the caller may run the loop itself.
     bool start() {
+        const auto start_thread = [this](unsigned number, auto body) {
+            if (const ThreadStartFault fault = thread_start_fault.load(); fault != nullptr && fault(number))
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            threads_.emplace_back(std::move(body));
+        };
         try {
             threads_.reserve(workers_ + 1);
-            for (unsigned w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { work(w); });
-            threads_.emplace_back([this] { read(); });
+            for (unsigned w = 0; w < workers_; ++w) start_thread(w, [this, w] { work(w); });
+            start_thread(workers_, [this] { read(); });
         } catch (const std::exception&) {  // std::system_error, or std::bad_alloc for the thread's state
             return false;
         }
@@ -333,6 +342,8 @@ private:
 };
 
 }  // namespace
+
+void set_thread_start_fault(ThreadStartFault fault) { thread_start_fault.store(fault); }
 
 ResampleOutcome resample_all(Resampler& soxr, unsigned channels, std::size_t in_block_frames,
                              std::size_t out_block_frames, Resampler::OutputLayout layout, const FloatFrameReader& read,

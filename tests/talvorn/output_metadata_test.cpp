@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <tuple>
+#include <utility>
 
 #include "chunk_builder.h"
 #include "operation_support.h"
@@ -118,6 +120,40 @@ INSTANTIATE_TEST_SUITE_P(Levels, InfoLevel, ::testing::Values(0, 1, 2, 3, 4, 214
                          [](const ::testing::TestParamInfo<int>& param_info) {
                              return "Level" + std::to_string(param_info.param);
                          });
+
+// The outputs of one job each get what their own level allows, whichever of them comes first.
+TEST(OutputMetadata, EachOutputIsWrittenAtItsOwnLevel) {
+    const std::pair<int, int> level_pairs[] = {{0, 4}, {4, 0}, {1, 3}, {3, 2}};
+    for (const auto& [left_level, right_level] : level_pairs) {
+        SCOPED_TRACE(std::to_string(left_level) + "/" + std::to_string(right_level));
+        fixture::TempDir dir;
+        const std::string source = make_tagged_source(dir);
+        const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
+        {
+            Context ctx;
+            ASSERT_EQ(ctx.input(source), 1);
+            SF_BROADCAST_INFO bext = make_bext();
+            UMID_CHUNK umid = make_umid();
+            for (const auto& [path, level] : {std::pair{left, left_level}, std::pair{right, right_level}}) {
+                const int index = ctx.output(path);
+                dsp_sc_adj_output_info_level(ctx.handle(), index, level);
+                dsp_sc_adj_output_bext(ctx.handle(), index, bext);
+                dsp_sc_adj_output_umid(ctx.handle(), index, umid);
+            }
+            ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
+            ASSERT_EQ(ctx.end(), 1);
+        }
+        for (const auto& [path, level, map] : {std::tuple{left, left_level, SF_CHANNEL_MAP_LEFT},
+                                               std::tuple{right, right_level, SF_CHANNEL_MAP_RIGHT}}) {
+            const WrittenMetadata m = read_metadata(path);
+            EXPECT_EQ(m.frames, 4800) << path;
+            EXPECT_EQ(m.bext, level >= 1) << path;
+            EXPECT_EQ(m.title, level >= 2 ? "Scene 12" : "") << path;
+            EXPECT_EQ(m.umid, level >= 3) << path;
+            EXPECT_EQ(m.map == map, level >= 4) << path;
+        }
+    }
+}
 
 TEST(OutputMetadata, RefusedBroadcastRecordFailsWithTheAudioComplete) {
     fixture::TempDir dir;

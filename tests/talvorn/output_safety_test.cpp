@@ -8,7 +8,9 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
+#include <tuple>
 
 #include "output_commit/fault_injection.h"
 #include "operation_support.h"
@@ -380,30 +382,51 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ShrinkingInput, ::testing::Values(Job::split, Job
                          });
 
 // An input already cut short when it is opened (its data chunk declares 72,000 frames, the file
-// ends after 49,992) is refused before anything is written, with the text of the shrink check:
-// split would write short outputs, combine would pad the missing frames with silence.
-class CutShortInput : public ::testing::TestWithParam<Job> {};
+// ends before them) is refused before anything is written, with the text of the shrink check:
+// split would write short outputs, combine would pad the missing frames with silence. The check's
+// boundary: one frame short, and one byte short of the last frame.
+struct CutShort {
+    const char* name;
+    long frames_cut;  // whole frames cut from the end of the file
+    long bytes_cut;   // and then bytes
+    long frames_left;
+};
+
+const CutShort kCutShortCases[] = {
+    {"ManyFrames", 72000 - 49992, 0, 49992},
+    {"OneFrame", 1, 0, 71999},
+    {"OneByte", 0, 1, 71999},
+};
+
+void PrintTo(const CutShort& cut, std::ostream* os) { *os << cut.name; }
+
+class CutShortInput : public ::testing::TestWithParam<std::tuple<Job, CutShort>> {};
 
 TEST_P(CutShortInput, IsRefusedAndLeavesTheTargets) {
-    Scene s(GetParam(), 72000);
+    const auto& [kind, cut] = GetParam();
+    Scene s(kind, 72000);
     const long frame_bytes = 2L * channels_of_first_input(s);
-    fs::resize_file(s.inputs[0],
-                    fs::file_size(s.inputs[0]) - static_cast<std::uintmax_t>((72000 - 49992) * frame_bytes));
-    ASSERT_EQ(read_sound(s.inputs[0]).frames(), 49992) << "libsndfile reads what the file holds";
+    fs::resize_file(s.inputs[0], fs::file_size(s.inputs[0]) -
+                                     static_cast<std::uintmax_t>(cut.frames_cut * frame_bytes + cut.bytes_cut));
+    ASSERT_EQ(read_sound(s.inputs[0]).frames(), cut.frames_left) << "libsndfile reads what the file holds";
     const Snapshot before = take_snapshot(s.dir.path());
     const Outcome o = run_job(s);
     EXPECT_EQ(o.result, 0);
     const std::string prefix = s.kind == Job::split ? "do_split(): " : s.kind == Job::combine ? "do_combine(): " : "";
-    EXPECT_NE(o.error.find(prefix + "Could not read input file \"" + s.inputs[0] +
-                           "\".\n[libsndfile]:The file ended after 49992 of its 72000 frames.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        o.error.find(prefix + "Could not read input file \"" + s.inputs[0] + "\".\n[libsndfile]:The file ended after " +
+                     std::to_string(cut.frames_left) + " of its 72000 frames.\n"),
+        std::string::npos)
         << o.error;
     EXPECT_EQ(take_snapshot(s.dir.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, CutShortInput, ::testing::Values(Job::split, Job::combine, Job::convert),
-                         [](const ::testing::TestParamInfo<Job>& param_info) {
-                             return std::string(name_of(param_info.param));
+INSTANTIATE_TEST_SUITE_P(Jobs, CutShortInput,
+                         ::testing::Combine(::testing::Values(Job::split, Job::combine, Job::convert),
+                                            ::testing::ValuesIn(kCutShortCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<Job, CutShort>>& param_info) {
+                             return std::string(name_of(std::get<0>(param_info.param))) + "_" +
+                                    std::get<1>(param_info.param).name;
                          });
 
 // libsndfile keeps a Sound Designer 2 file's resource fork in a second file, which would stay

@@ -6,6 +6,7 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -256,6 +257,41 @@ TEST(ResamplerParallelFailure, ExceptionsFromReadOrWriteReachTheCaller) {
             },
             kPipelineWatchdog);
         EXPECT_EQ(writes, failing + 1);
+    }
+}
+
+// The seam's answer: refuse the start of thread `refused_thread`; remember the last number asked.
+std::atomic<unsigned> refused_thread{0};
+std::atomic<unsigned> last_thread_asked{0};
+bool refuse_one_thread(unsigned thread) {
+    last_thread_asked = thread;
+    return thread == refused_thread;
+}
+
+// A thread of the pipeline that cannot be started (the first worker, a later one, the reader): the
+// ones that did start are stopped again and the caller's thread runs the whole loop, giving the
+// same samples. A start taken as done would leave the writer waiting for blocks that never come.
+TEST(ResamplerParallelFailure, AThreadThatCannotStartLeavesTheLoopToTheCallersThread) {
+    struct SeamReset {
+        ~SeamReset() { talvorn::set_thread_start_fault(nullptr); }
+    } reset;
+    talvorn::set_thread_start_fault(refuse_one_thread);
+    const std::vector<float> in = test_signal(3 * 48000 + 17, 3);
+    const std::vector<float> before = one_resampler_for_all(in, 3, 48000, 44100, 48000, 44100, Layout::interleaved);
+    // A run that refuses nothing shows the reader's number: it is started last.
+    refused_thread = ~0u;
+    ASSERT_EQ(first_difference(per_channel_resamplers(in, 3, 48000, 44100, 48000, 44100, Layout::interleaved), before),
+              -1);
+    const unsigned reader = last_thread_asked;
+    ASSERT_GE(reader, 1u) << "at least one worker";
+    for (const unsigned refused : {0u, reader - 1, reader}) {
+        SCOPED_TRACE(refused);
+        refused_thread = refused;
+        last_thread_asked = 0;
+        const std::vector<float> now = per_channel_resamplers(in, 3, 48000, 44100, 48000, 44100, Layout::interleaved);
+        EXPECT_EQ(last_thread_asked, refused) << "no thread is asked for after a refusal";
+        ASSERT_EQ(now.size(), before.size());
+        EXPECT_EQ(first_difference(now, before), -1);
     }
 }
 
