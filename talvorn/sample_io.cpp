@@ -35,8 +35,8 @@ SampleLayout lossless_form(int bits, bool is_float) {
 }
 
 bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, SampleLayout& layout) {
-    const SF_INFO& from_info = from.info;
-    const SF_INFO& to_info = to.info;
+    const SF_INFO& from_info = from.info();
+    const SF_INFO& to_info = to.info();
     const int encoding = from_info.format & SF_FORMAT_SUBMASK;
     const int width = plain_sample_bytes(encoding);
     if (width == 0 || encoding != (to_info.format & SF_FORMAT_SUBMASK)) return false;
@@ -55,7 +55,7 @@ std::size_t block_frames_for(std::size_t frame_bytes) {
 }
 
 void clip_float_writes(dspfile::SNDFILE_ref& output) {
-    if (!sample_kind_of(output.info.format).is_float) output.command(SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (!sample_kind_of(output.info().format).is_float) output.command(SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 std::size_t read_frames(dspfile::SNDFILE_ref& file, const SampleLayout& layout, int channels, void* buffer,
