@@ -17,7 +17,7 @@ WaveFormatChunk wave_format_of(const chunk_walk::FormatChunk& format) {
     return f;
 }
 
-std::array<uint8_t, kWaveFormatSize> encode_wave_format(const WaveFormatChunk& f) {
+chunk_walk::FormatChunk format_chunk_of(const WaveFormatChunk& f) {
     chunk_walk::FormatChunk format;
     format.format_tag = f.formatTag;
     format.channels = f.channels;
@@ -25,7 +25,7 @@ std::array<uint8_t, kWaveFormatSize> encode_wave_format(const WaveFormatChunk& f
     format.byte_rate = f.byteRate;
     format.block_align = f.blockAlign;
     format.bits_per_sample = f.bitsPerSample;
-    return chunk_walk::encode_format_fields(format);
+    return format;
 }
 
 WaveFormatChunk interleaved_format(uint16_t format_tag, uint16_t channels, uint32_t sample_rate,
@@ -53,7 +53,7 @@ bool write_chunk_header(ByteStream& out, const char* id, uint32_t size) {
 }
 
 bool write_format_chunk(ByteStream& out, const WaveFormatChunk& format) {
-    const auto body = encode_wave_format(format);
+    const auto body = chunk_walk::encode_format_fields(format_chunk_of(format));
     return write_chunk_header(out, "fmt ", kWaveFormatSize) && out.write(body.data(), body.size());
 }
 
