@@ -3,8 +3,6 @@
 #include <string>
 
 #include "bw64/error.h"
-#include "chunk_walk/byte_order.h"
-#include "chunk_walk/format_chunk.h"
 
 namespace bw64 {
 
@@ -33,16 +31,16 @@ PcmFormat parse_format_chunk(const std::vector<uint8_t>& body) {
     return format;
 }
 
-std::array<uint8_t, 16> format_chunk_body(const PcmFormat& format) {
-    std::array<uint8_t, 16> body{};
-    uint8_t* p = body.data();
-    chunk_walk::store_le(p, chunk_walk::kFormatPcm, 2);
-    chunk_walk::store_le(p + 2, format.channels, 2);
-    chunk_walk::store_le(p + 4, format.sample_rate, 4);
-    chunk_walk::store_le(p + 8, static_cast<uint64_t>(format.sample_rate) * format.block_align(), 4);
-    chunk_walk::store_le(p + 12, format.block_align(), 2);
-    chunk_walk::store_le(p + 14, format.bits_per_sample, 2);
-    return body;
+chunk_walk::FormatChunk pcm_format_fields(const PcmFormat& format) {
+    chunk_walk::FormatChunk fields;
+    fields.format_tag = chunk_walk::kFormatPcm;
+    fields.channels = format.channels;
+    fields.sample_rate = format.sample_rate;
+    // The low bits of each, as the fields hold them.
+    fields.byte_rate = static_cast<uint32_t>(uint64_t{format.sample_rate} * format.block_align());
+    fields.block_align = static_cast<uint16_t>(format.block_align());
+    fields.bits_per_sample = format.bits_per_sample;
+    return fields;
 }
 
 }  // namespace bw64

@@ -8,6 +8,7 @@
 
 #include "bw64/error.h"
 #include "chunk_walk/byte_order.h"
+#include "chunk_walk/form.h"
 
 namespace bw64 {
 namespace {
@@ -47,15 +48,12 @@ void Writer::check_format() const {
 
 void Writer::write_header() {
     uint8_t header[kHeaderSize] = {};
-    std::memcpy(header, "RIFF", 4);
-    std::memcpy(header + 8, "WAVE", 4);
-    std::memcpy(header + kJunkOffset, "JUNK", 4);
-    chunk_walk::store_le(header + kJunkOffset + 4, kDs64BodySize, 4);
-    std::memcpy(header + kFmtOffset, "fmt ", 4);
-    chunk_walk::store_le(header + kFmtOffset + 4, 16, 4);
-    auto fmt = format_chunk_body(format_);
+    chunk_walk::store_form_header(header, make_id("RIFF"), 0, make_id("WAVE"));
+    chunk_walk::store_chunk_header(header + kJunkOffset, make_id("JUNK"), kDs64BodySize);
+    chunk_walk::store_chunk_header(header + kFmtOffset, make_id("fmt "), chunk_walk::kFormatFieldsSize);
+    const auto fmt = chunk_walk::encode_format_fields(pcm_format_fields(format_));
     std::memcpy(header + kFmtOffset + 8, fmt.data(), fmt.size());
-    std::memcpy(header + kDataOffset, "data", 4);
+    chunk_walk::store_chunk_header(header + kDataOffset, make_id("data"), 0);
     write_all(header, sizeof header);
 }
 
@@ -85,9 +83,8 @@ void Writer::close() {
     const uint8_t pad = 0;
     if (data_bytes_ & 1) write_all(&pad, 1);
     for (const auto& chunk : pending_) {
-        uint8_t head[8];
-        std::memcpy(head, chunk.id.data(), 4);
-        chunk_walk::store_le(head + 4, chunk.body.size(), 4);
+        uint8_t head[chunk_walk::kChunkHeaderSize];
+        chunk_walk::store_chunk_header(head, chunk.id, static_cast<uint32_t>(chunk.body.size()));
         write_all(head, sizeof head);
         write_all(chunk.body.data(), chunk.body.size());
         if (chunk.body.size() & 1) write_all(&pad, 1);
@@ -98,26 +95,22 @@ void Writer::close() {
     rf64_ = riff_size >= options_.rf64_threshold || data_bytes_ >= options_.rf64_threshold;
     uint8_t field[4];
     if (rf64_) {
-        uint8_t ds64[8 + kDs64BodySize] = {};
-        std::memcpy(ds64, "ds64", 4);
-        chunk_walk::store_le(ds64 + 4, kDs64BodySize, 4);
+        uint8_t ds64[chunk_walk::kChunkHeaderSize + kDs64BodySize] = {};
+        chunk_walk::store_chunk_header(ds64, make_id("ds64"), kDs64BodySize);
         chunk_walk::store_le(ds64 + 8, riff_size, 8);
         chunk_walk::store_le(ds64 + 16, data_bytes_, 8);
         chunk_walk::store_le(ds64 + 24, frames_written(), 8);
         // table length stays 0
         write_at(kJunkOffset, ds64, sizeof ds64);
         chunk_walk::store_le(field, kSizeInDs64, 4);
-        write_at(kDataOffset + 4, field, 4);
-        uint8_t form[8];
-        std::memcpy(form, "RF64", 4);
-        chunk_walk::store_le(form + 4, kSizeInDs64, 4);
-        write_at(0, form, sizeof form);
     } else {
         chunk_walk::store_le(field, data_bytes_, 4);
-        write_at(kDataOffset + 4, field, 4);
-        chunk_walk::store_le(field, riff_size, 4);
-        write_at(4, field, 4);
     }
+    write_at(kDataOffset + 4, field, 4);
+    uint8_t form[chunk_walk::kFormHeaderSize];
+    chunk_walk::store_form_header(form, make_id(rf64_ ? "RF64" : "RIFF"),
+                                  rf64_ ? kSizeInDs64 : static_cast<uint32_t>(riff_size), make_id("WAVE"));
+    write_at(0, form, sizeof form);
     if (!fd_.close()) fail("cannot close");
 }
 

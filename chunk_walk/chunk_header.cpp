@@ -10,6 +10,14 @@ Guid wave64_guid(const char (&four)[5]) {
     return guid;
 }
 
+void store_chunk_header(uint8_t* at, const ChunkId& id, uint32_t size, Endian order) {
+    std::memcpy(at, id.data(), id.size());
+    if (order == Endian::big)
+        store_be(at + 4, size, 4);
+    else
+        store_le(at + 4, size, 4);
+}
+
 bool is_printable_id(const ChunkId& id) {
     for (char c : id) {
         const auto byte = static_cast<unsigned char>(c);

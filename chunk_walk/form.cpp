@@ -1,6 +1,7 @@
 #include "chunk_walk/form.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace chunk_walk {
 namespace {
@@ -23,6 +24,13 @@ std::optional<Form> read_wave64(const uint8_t* head) {
 
 }  // namespace
 
+Endian form_order(const ChunkId& id) { return id_is(id, "RIFX") || id_is(id, "FORM") ? Endian::big : Endian::little; }
+
+void store_form_header(uint8_t* at, const ChunkId& id, uint32_t size, const ChunkId& type) {
+    store_chunk_header(at, id, size, form_order(id));
+    std::memcpy(at + kChunkHeaderSize, type.data(), type.size());
+}
+
 std::optional<Form> read_form(const uint8_t* head, std::size_t available) {
     if (available >= kLongestFormHeader && guid_at(head, kWave64Riff)) return read_wave64(head);
     // CAF: "caff", a 16-bit version and 16-bit flags.
@@ -41,11 +49,10 @@ std::optional<Form> read_form(const uint8_t* head, std::size_t available) {
     if (form.is("RIFF")) {
     } else if (form.is("RF64") || form.is("BW64")) {
         form.ds64 = true;
-    } else if (form.is("RIFX") || form.is("FORM")) {
-        form.order = Endian::big;
-    } else {
+    } else if (!form.is("RIFX") && !form.is("FORM")) {
         return std::nullopt;
     }
+    form.order = form_order(form.id);
     form.size = load(head + 4, 4, form.order);
     return form;
 }

@@ -33,4 +33,15 @@ std::optional<FormatChunk> decode_format_chunk(const uint8_t* body, std::size_t 
     return format;
 }
 
+std::array<uint8_t, kFormatFieldsSize> encode_format_fields(const FormatChunk& format) {
+    std::array<uint8_t, kFormatFieldsSize> body{};
+    store_le(body.data(), format.format_tag, 2);
+    store_le(body.data() + 2, format.channels, 2);
+    store_le(body.data() + 4, format.sample_rate, 4);
+    store_le(body.data() + 8, format.byte_rate, 4);
+    store_le(body.data() + 12, format.block_align, 2);
+    store_le(body.data() + 14, format.bits_per_sample, 2);
+    return body;
+}
+
 }  // namespace chunk_walk

@@ -10,6 +10,7 @@
 #include "block_size.h"
 #include "byte_order.h"
 #include "chunk_walk/byte_order.h"
+#include "chunk_walk/form.h"
 #include "byte_stream.h"
 
 namespace legacy_conversion {
@@ -20,16 +21,15 @@ constexpr uint64_t kHeaderBytes = 12 + 8 + kAiffCommonSize + 8 + 8;  // FORM, CO
 
 bool write_aiff_headers(ByteStream& out, const AiffSource& source, uint64_t per_channel) {
     uint8_t h[kHeaderBytes] = {};
-    std::memcpy(h, "FORM", 4);  // size completed once the length is known
-    std::memcpy(h + 8, "AIFF", 4);
-    std::memcpy(h + 12, "COMM", 4);
-    WriteUInt32BE(kAiffCommonSize, h + 16);
+    // The form's size is completed once the length is known.
+    chunk_walk::store_form_header(h, chunk_walk::make_id("FORM"), 0, chunk_walk::make_id("AIFF"));
+    chunk_walk::store_chunk_header(h + 12, chunk_walk::make_id("COMM"), kAiffCommonSize, chunk_walk::Endian::big);
     chunk_walk::store_be(h + 20, 1, 2);
     WriteUInt32BE(static_cast<uint32_t>(source.frames), h + 22);
     chunk_walk::store_be(h + 26, source.common.sampleSize, 2);
     RateToExtended(h + 28, source.sample_rate);
-    std::memcpy(h + 38, "SSND", 4);
-    WriteUInt32BE(static_cast<uint32_t>(per_channel + 8), h + 42);
+    chunk_walk::store_chunk_header(h + 38, chunk_walk::make_id("SSND"), static_cast<uint32_t>(per_channel + 8),
+                                   chunk_walk::Endian::big);
     // offset and blockSize stay 0
     return out.write(h, sizeof h);
 }

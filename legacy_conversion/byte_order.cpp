@@ -1,9 +1,7 @@
 #include "byte_order.h"
 
-#include <algorithm>
 #include <cstring>
 
-#include "byte_stream.h"
 #include "chunk_walk/byte_order.h"
 
 namespace legacy_conversion {
@@ -12,34 +10,20 @@ uint32_t ReadUInt32BE(const uint8_t* p) { return chunk_walk::be32(p); }
 
 void WriteUInt32BE(uint32_t value, uint8_t* p) { chunk_walk::store_be(p, value, 4); }
 
-uint32_t read_uint32_le(const uint8_t* p) { return chunk_walk::le32(p); }
-
-void SwapSample8(uint8_t*) {}
-void SwapSample16(uint8_t* s) { std::swap(s[0], s[1]); }
-void SwapSample24(uint8_t* s) { std::swap(s[0], s[2]); }
-void SwapSample32(uint8_t* s) { std::reverse(s, s + 4); }
-void SwapSample64(uint8_t* s) { std::reverse(s, s + 8); }
-
-SampleSwap swap_for_width(unsigned bytes_per_sample) {
-    switch (bytes_per_sample) {
-        case 1:
-            return SwapSample8;
-        case 2:
-            return SwapSample16;
-        case 3:
-            return SwapSample24;
-        case 4:
-            return SwapSample32;
-        case 8:
-            return SwapSample64;
-        default:
-            return nullptr;
-    }
-}
-
 unsigned bytes_per_sample(unsigned bits_per_sample) { return (bits_per_sample + 7) / 8; }
 
-bool is_supported_sample_width(unsigned bytes_per_sample) { return swap_for_width(bytes_per_sample) != nullptr; }
+bool is_supported_sample_width(unsigned bytes_per_sample) {
+    switch (bytes_per_sample) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 8:
+            return true;
+        default:
+            return false;
+    }
+}
 
 uint32_t ExtendedToRate(const uint8_t* extended) {
     uint32_t mantissa = ReadUInt32BE(extended + 2);
@@ -62,26 +46,6 @@ void RateToExtended(uint8_t* extended, uint32_t rate) {
     uint32_t normalised = rate;
     for (int i = 0; i < 32 && (normalised & 0x80000000u) == 0 && normalised != 0; ++i) normalised <<= 1;
     WriteUInt32BE(normalised, extended + 2);
-}
-
-uint32_t ReadExtendedRate(ByteStream& in) {
-    uint8_t buffer[kExtendedSize] = {};
-    in.read_some(buffer, sizeof buffer);
-    return ExtendedToRate(buffer);
-}
-
-size_t ReadUInt16BE(uint16_t* value, ByteStream& in) {
-    uint8_t b[2] = {};
-    const size_t got = in.read_some(b, sizeof b);
-    *value = chunk_walk::be16(b);
-    return got;
-}
-
-size_t ReadUInt32BEFromFile(uint32_t* value, ByteStream& in) {
-    uint8_t b[4] = {};
-    const size_t got = in.read_some(b, sizeof b);
-    *value = ReadUInt32BE(b);
-    return got;
 }
 
 }  // namespace legacy_conversion

@@ -1,5 +1,6 @@
-// Byte order primitives: little- and big-endian fields, per-sample byte reversal for the widths the
-// converters support, and the 80-bit extended sample rate of AIFF as a whole number of hertz.
+// Byte order primitives: big-endian 32-bit fields, the sample widths the converters move, and the
+// 80-bit extended sample rate of AIFF as a whole number of hertz. Samples are reversed by
+// sample_shuffle, other fields read and written with chunk_walk/byte_order.h.
 #pragma once
 
 #include <cstddef>
@@ -7,23 +8,11 @@
 
 namespace legacy_conversion {
 
-class ByteStream;
-
-// ---- fields in memory (other widths and orders: chunk_walk/byte_order.h) ---------------------------
+// ---- fields in memory ------------------------------------------------------------------------------
 uint32_t ReadUInt32BE(const uint8_t* p);
 void WriteUInt32BE(uint32_t value, uint8_t* p);
-uint32_t read_uint32_le(const uint8_t* p);
 
-// ---- one sample, reversed in place (the host is little-endian, so always reversed) ---------------
-void SwapSample8(uint8_t* sample);
-void SwapSample16(uint8_t* sample);
-void SwapSample24(uint8_t* sample);
-void SwapSample32(uint8_t* sample);
-void SwapSample64(uint8_t* sample);
-
-using SampleSwap = void (*)(uint8_t*);
-// The reversal for a sample width in bytes, or nullptr for a width the converters refuse.
-SampleSwap swap_for_width(unsigned bytes_per_sample);
+// ---- sample widths ---------------------------------------------------------------------------------
 // Bytes per sample for a bit depth: (bits + 7) / 8.
 unsigned bytes_per_sample(unsigned bits_per_sample);
 // 1, 2, 3, 4 and 8 bytes are the widths the converters move.
@@ -36,13 +25,5 @@ inline constexpr size_t kExtendedSize = 10;
 uint32_t ExtendedToRate(const uint8_t* extended);
 // The 10 bytes for a whole rate: byte 0 is 0x40, bytes 6 to 9 are zero.
 void RateToExtended(uint8_t* extended, uint32_t rate);
-
-// ---- fields read from a stream -----------------------------------------------------------------
-// Reads 10 bytes into a zeroed buffer (a short read leaves the rest zero) and decodes them.
-uint32_t ReadExtendedRate(ByteStream& in);
-// Read 2 or 4 big-endian bytes into *value; return how many bytes came (a short read leaves the
-// missing low-order bytes zero).
-size_t ReadUInt16BE(uint16_t* value, ByteStream& in);
-size_t ReadUInt32BEFromFile(uint32_t* value, ByteStream& in);
 
 }  // namespace legacy_conversion

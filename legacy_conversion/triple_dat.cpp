@@ -1,11 +1,11 @@
 #include "triple_dat.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "block_size.h"
 #include "byte_stream.h"
+#include "sample_shuffle/sample_shuffle.h"
 #include "wave_format.h"
 
 namespace legacy_conversion {
@@ -38,11 +38,7 @@ bool copy_mono(ByteStream& in, ByteStream& out, uint64_t frames, std::vector<uin
 
 // Turns `samples` samples of channel 1 followed by as many of channel 2 into frames.
 void interleave_run(const uint8_t* run, size_t samples, uint8_t* frames) {
-    const uint8_t* second = run + samples * kBytesPerSample;
-    for (size_t i = 0; i < samples; ++i) {
-        std::memcpy(frames + 4 * i, run + 2 * i, 2);
-        std::memcpy(frames + 4 * i + 2, second + 2 * i, 2);
-    }
+    sample_shuffle::interleave_pair(run, run + samples * kBytesPerSample, samples, kBytesPerSample, frames);
 }
 
 // Reads `pairs` whole block pairs, or one last pair of `samples` samples each, and writes frames.

@@ -1,10 +1,8 @@
 #include "wave_format.h"
 
-#include <cstring>
-
 #include "byte_stream.h"
 #include "chunk_walker.h"
-#include "chunk_walk/byte_order.h"
+#include "chunk_walk/form.h"
 
 namespace legacy_conversion {
 
@@ -19,13 +17,15 @@ WaveFormatChunk wave_format_of(const chunk_walk::FormatChunk& format) {
     return f;
 }
 
-void encode_wave_format(const WaveFormatChunk& f, uint8_t* b) {
-    chunk_walk::store_le(b, f.formatTag, 2);
-    chunk_walk::store_le(b + 2, f.channels, 2);
-    chunk_walk::store_le(b + 4, f.sampleRate, 4);
-    chunk_walk::store_le(b + 8, f.byteRate, 4);
-    chunk_walk::store_le(b + 12, f.blockAlign, 2);
-    chunk_walk::store_le(b + 14, f.bitsPerSample, 2);
+chunk_walk::FormatChunk format_chunk_of(const WaveFormatChunk& f) {
+    chunk_walk::FormatChunk format;
+    format.format_tag = f.formatTag;
+    format.channels = f.channels;
+    format.sample_rate = f.sampleRate;
+    format.byte_rate = f.byteRate;
+    format.block_align = f.blockAlign;
+    format.bits_per_sample = f.bitsPerSample;
+    return format;
 }
 
 WaveFormatChunk interleaved_format(uint16_t format_tag, uint16_t channels, uint32_t sample_rate,
@@ -41,22 +41,20 @@ WaveFormatChunk interleaved_format(uint16_t format_tag, uint16_t channels, uint3
 }
 
 bool write_riff_header(ByteStream& out, uint32_t riff_size) {
-    uint8_t header[12] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
-    chunk_walk::store_le(header + 4, riff_size, 4);
+    uint8_t header[chunk_walk::kFormHeaderSize];
+    chunk_walk::store_form_header(header, chunk_walk::make_id("RIFF"), riff_size, chunk_walk::make_id("WAVE"));
     return out.write(header, sizeof header);
 }
 
 bool write_chunk_header(ByteStream& out, const char* id, uint32_t size) {
-    uint8_t header[8];
-    std::memcpy(header, id, 4);
-    chunk_walk::store_le(header + 4, size, 4);
+    uint8_t header[chunk_walk::kChunkHeaderSize];
+    chunk_walk::store_chunk_header(header, {id[0], id[1], id[2], id[3]}, size);
     return out.write(header, sizeof header);
 }
 
 bool write_format_chunk(ByteStream& out, const WaveFormatChunk& format) {
-    uint8_t body[kWaveFormatSize];
-    encode_wave_format(format, body);
-    return write_chunk_header(out, "fmt ", kWaveFormatSize) && out.write(body, sizeof body);
+    const auto body = chunk_walk::encode_format_fields(format_chunk_of(format));
+    return write_chunk_header(out, "fmt ", kWaveFormatSize) && out.write(body.data(), body.size());
 }
 
 bool finish_riff_header(ByteStream& out) {

@@ -30,9 +30,10 @@ struct WaveFormatChunk {
     uint16_t bitsPerSample = 0;
 };
 
-// The first 16 bytes' fields of a decoded fmt body.
+// The first 16 bytes' fields of a decoded fmt body, and back; chunk_walk decodes and encodes the
+// bytes (decode_format_chunk, encode_format_fields).
 WaveFormatChunk wave_format_of(const chunk_walk::FormatChunk& format);
-void encode_wave_format(const WaveFormatChunk& format, uint8_t* bytes16);
+chunk_walk::FormatChunk format_chunk_of(const WaveFormatChunk& format);
 
 // A format of interleaved samples: blockAlign and byteRate follow from the other fields.
 WaveFormatChunk interleaved_format(uint16_t format_tag, uint16_t channels, uint32_t sample_rate,

@@ -38,11 +38,10 @@ bool write_format(ByteStream& in, const WaveScan& scan, const ChunkHeader& fmt, 
     mono.channels = 1;
     mono.blockAlign = static_cast<uint16_t>(scan.bytesPerSample);
     mono.byteRate = mono.blockAlign * mono.sampleRate;
-    uint8_t body[kWaveFormatSize];
-    encode_wave_format(mono, body);
+    const auto body = chunk_walk::encode_format_fields(format_chunk_of(mono));
     for (int i = 0; i < 2; ++i)
         if (!write_chunk_header(*outs[i], "fmt ", static_cast<uint32_t>(fmt.size)) ||
-            !outs[i]->write(body, sizeof body))
+            !outs[i]->write(body.data(), body.size()))
             return false;
 
     // The extension (cbSize and the extensible fields) is carried as it stands, except that an

@@ -5,6 +5,7 @@
 
 #include "norvelle/norvelle.h"
 #include "pcm_convert.h"
+#include "sample_shuffle/sample_shuffle.h"
 
 namespace norvelle {
 namespace {
@@ -13,36 +14,13 @@ bool needs_double(const bw64::PcmFormat& wav, const bw64::PcmFormat& master) {
     return wav.bits_per_sample == 32 || master.bits_per_sample == 32;
 }
 
-template <std::size_t Bytes>
-void copy_frames(const uint8_t* from, std::size_t from_align, uint8_t* to, std::size_t to_align, uint64_t frames) {
-    for (uint64_t f = 0; f < frames; ++f) std::memcpy(to + f * to_align, from + f * from_align, Bytes);
-}
-
-// Copies `bytes` from every frame of `from` to the start of every frame of `to`. The usual widths
-// get a copy of fixed size, which the compiler inlines; a call per frame would cost more than
-// the copy itself.
-void copy_frame_starts(const uint8_t* from, std::size_t from_align, uint8_t* to, std::size_t to_align, uint64_t frames,
-                       std::size_t bytes) {
-    switch (bytes) {
-        case 2:
-            return copy_frames<2>(from, from_align, to, to_align, frames);
-        case 3:
-            return copy_frames<3>(from, from_align, to, to_align, frames);
-        case 4:
-            return copy_frames<4>(from, from_align, to, to_align, frames);
-        case 6:
-            return copy_frames<6>(from, from_align, to, to_align, frames);
-        case 8:
-            return copy_frames<8>(from, from_align, to, to_align, frames);
-        case 9:
-            return copy_frames<9>(from, from_align, to, to_align, frames);
-        case 12:
-            return copy_frames<12>(from, from_align, to, to_align, frames);
-        case 16:
-            return copy_frames<16>(from, from_align, to, to_align, frames);
-        default:
-            for (uint64_t f = 0; f < frames; ++f) std::memcpy(to + f * to_align, from + f * from_align, bytes);
-    }
+// The WAV file's `frames` frames, of its channels at the master's depth, over the first channels of
+// the master's frames.
+void place_channels(const uint8_t* from, unsigned channels, uint8_t* master, const bw64::PcmFormat& format,
+                    uint64_t frames) {
+    const sample_shuffle::Frames source{from, channels};
+    sample_shuffle::interleave({&source, 1}, static_cast<std::size_t>(frames), format.bytes_per_sample(), master,
+                               format.channels);
 }
 
 }  // namespace
@@ -77,12 +55,7 @@ void ChannelOverlay::overlay(const uint8_t* wav, uint64_t wav_frames, uint8_t* m
 // At equal depth decoding and encoding give back the same bytes, so the bytes are moved as they
 // are: a few bytes per frame, cheaper on one thread than waking a pool for.
 void ChannelOverlay::copy_raw(const uint8_t* wav, uint8_t* master, uint64_t frames) const {
-    const std::size_t wav_align = wav_.block_align();
-    const std::size_t master_align = master_.block_align();
-    if (wav_align == master_align)
-        std::memcpy(master, wav, frames * wav_align);
-    else
-        copy_frame_starts(wav, wav_align, master, master_align, frames, wav_align);
+    place_channels(wav, wav_.channels, master, master_, frames);
 }
 
 // Another depth goes through the parallel sample conversion, then lands in place frame by frame.
@@ -95,8 +68,7 @@ void ChannelOverlay::convert(const uint8_t* wav, uint8_t* master, uint64_t frame
         pcm_to_float(wav, narrow_samples_.get(), samples, wav_.bits_per_sample);
         float_to_pcm(narrow_samples_.get(), packed_.get(), samples, master_.bits_per_sample);
     }
-    const std::size_t packed_align = std::size_t{wav_.channels} * master_.bytes_per_sample();
-    copy_frame_starts(packed_.get(), packed_align, master, master_.block_align(), frames, packed_align);
+    place_channels(packed_.get(), wav_.channels, master, master_, frames);
 }
 
 void ChannelOverlay::mute(uint8_t* master, uint64_t from, uint64_t to) const {

@@ -205,6 +205,54 @@ bool with_fixed_width(unsigned width, Recode recode, Body&& body) {
         FixedWidths{});
 }
 
+// One sample of W bytes; a 24-bit sample moves as a 4-byte word when the byte after it, in the
+// source and in the destination, still belongs to the buffers and is written after it.
+template <unsigned W, bool Spare>
+inline void move_sample(const uint8_t* from, uint8_t* to) {
+    std::memcpy(to, from, Spare && W == 3 ? 4 : W);
+}
+
+template <unsigned W>
+void deinterleave_fixed(const uint8_t* frames, std::size_t count, std::span<uint8_t* const> runs) {
+    const std::size_t channels = runs.size();
+    // Every frame but the last: the spare byte of a run's sample is its next sample's first, and
+    // the one read past a frame's last sample is the next frame's first.
+    for (std::size_t f = 0; f + 1 < count; ++f, frames += channels * W)
+        for (std::size_t c = 0; c < channels; ++c) move_sample<W, true>(frames + c * W, runs[c] + f * W);
+    if (count > 0)
+        for (std::size_t c = 0; c < channels; ++c) move_sample<W, false>(frames + c * W, runs[c] + (count - 1) * W);
+}
+
+// Frame f of every source into frame f of `frames`, in source order. A spare byte lands on the next
+// sample written, in this frame or the next; never past the last frame, nor on the samples a frame
+// keeps past the sources' `total`.
+template <unsigned W, bool Spare>
+inline void interleave_frame(std::span<const Frames> sources, std::size_t f, uint8_t* to, std::size_t total,
+                             bool keeps_tail) {
+    std::size_t p = 0;  // the sample's place in the frame
+    for (const Frames& source : sources) {
+        const std::size_t run = source.channels;
+        const uint8_t* from = source.samples + f * run * W;
+        for (std::size_t c = 0; c < run; ++c, ++p, from += W, to += W) {
+            if (Spare && (p + 1 < total || !keeps_tail))
+                move_sample<W, true>(from, to);
+            else
+                move_sample<W, false>(from, to);
+        }
+    }
+}
+
+template <unsigned W>
+void interleave_fixed(std::span<const Frames> sources, std::size_t count, uint8_t* frames, std::size_t total,
+                      std::size_t frame_channels) {
+    const std::size_t frame_bytes = frame_channels * W;
+    const bool keeps_tail = frame_channels > total;
+    for (std::size_t f = 0; f + 1 < count; ++f)
+        interleave_frame<W, true>(sources, f, frames + f * frame_bytes, total, keeps_tail);
+    if (count > 0)
+        interleave_frame<W, false>(sources, count - 1, frames + (count - 1) * frame_bytes, total, keeps_tail);
+}
+
 }  // namespace
 
 void deinterleave_pair_plain(const uint8_t* frames, std::size_t count, unsigned width, uint8_t* left, uint8_t* right,
@@ -282,6 +330,59 @@ void recode_samples(uint8_t* data, std::size_t count, unsigned width, Recode rec
         recode.reverse ? run_groups<Kind::recode, true>(width, count, recode.flip, data, nullptr, data, nullptr)
                        : run_groups<Kind::recode, false>(width, count, recode.flip, data, nullptr, data, nullptr);
     recode_samples_plain(data + done * width, count - done, width, recode);
+}
+
+void deinterleave(const uint8_t* frames, std::size_t count, unsigned width, std::span<uint8_t* const> runs) {
+    const std::size_t channels = runs.size();
+    if (channels == 0 || count == 0) return;
+    if (channels == 1) {
+        std::memcpy(runs[0], frames, count * width);
+        return;
+    }
+    if (channels == 2) {
+        deinterleave_pair(frames, count, width, runs[0], runs[1]);
+        return;
+    }
+    if (with_width(
+            width, [&]<unsigned W>() { deinterleave_fixed<W>(frames, count, runs); }, FixedWidths{}))
+        return;
+    for (std::size_t f = 0; f < count; ++f)
+        for (std::size_t c = 0; c < channels; ++c, frames += width) std::memcpy(runs[c] + f * width, frames, width);
+}
+
+void interleave(std::span<const Frames> sources, std::size_t count, unsigned width, uint8_t* frames,
+                unsigned frame_channels) {
+    std::size_t total = 0;
+    for (const Frames& source : sources) total += source.channels;
+    if (total == 0 || count == 0) return;
+    const std::size_t frame_size = std::max<std::size_t>(frame_channels, total);
+    if (frame_size == total) {
+        if (sources.size() == 1) {
+            std::memcpy(frames, sources[0].samples, count * total * width);
+            return;
+        }
+        if (sources.size() == 2 && sources[0].channels == 1 && sources[1].channels == 1) {
+            interleave_pair(sources[0].samples, sources[1].samples, count, width, frames);
+            return;
+        }
+    }
+    if (with_width(
+            width, [&]<unsigned W>() { interleave_fixed<W>(sources, count, frames, total, frame_size); },
+            FixedWidths{}))
+        return;
+    for (std::size_t f = 0; f < count; ++f) {
+        uint8_t* to = frames + f * frame_size * width;
+        for (const Frames& source : sources) {
+            const std::size_t run = std::size_t{source.channels} * width;
+            if (run == 0) continue;
+            std::memcpy(to, source.samples + f * run, run);
+            to += run;
+        }
+    }
+}
+
+void interleave(std::span<const Frames> sources, std::size_t count, unsigned width, uint8_t* frames) {
+    interleave(sources, count, width, frames, 0);
 }
 
 }  // namespace sample_shuffle

@@ -28,27 +28,27 @@ void audio_format::set_channels(int count) {
 }
 
 SampleKind sample_kind_of(int sf_format) {
-    switch (sf_format & 0xFFFF) {
-        case 0x0001:
-        case 0x0005:
-        case 0x0050:
+    switch (sf_format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_DPCM_8:
             return {8, false};
-        case 0x0002:
-        case 0x0040:
-        case 0x0041:
-        case 0x0051:
-        case 0x0070:
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_DWVW_12:
+        case SF_FORMAT_DWVW_16:
+        case SF_FORMAT_DPCM_16:
+        case SF_FORMAT_ALAC_16:
             return {16, false};
-        case 0x0003:
-        case 0x0042:
-        case 0x0071:
-        case 0x0072:
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_DWVW_24:
+        case SF_FORMAT_ALAC_20:
+        case SF_FORMAT_ALAC_24:
             return {24, false};
-        case 0x0004:
-        case 0x0073:
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_ALAC_32:
             return {32, false};
-        case 0x0007:
-        case 0x0043:
+        case SF_FORMAT_DOUBLE:
+        case SF_FORMAT_DWVW_N:
             return {64, true};
         default:
             return {32, true};

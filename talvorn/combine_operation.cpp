@@ -8,6 +8,7 @@
 #include "output_job.h"
 #include "read_ahead.h"
 #include "sample_io.h"
+#include "sample_shuffle/sample_shuffle.h"
 
 namespace talvorn {
 
@@ -56,7 +57,7 @@ bool combine_blocks(dsp_context& context, int total_channels) {
     // Two sets of read blocks: one being read while the other is interleaved and written.
     struct ReadSet {
         std::vector<std::vector<unsigned char>> reads;
-        std::vector<const void*> pointers;
+        std::vector<sample_shuffle::Frames> sources;  // the reads, with their channel counts
         std::vector<std::size_t> got;
         std::size_t longest = 0;
         bool all_ended = false;
@@ -65,15 +66,13 @@ bool combine_blocks(dsp_context& context, int total_channels) {
     ReadSet sets[2];
     for (ReadSet& set : sets) {
         set.reads.resize(inputs);
-        set.pointers.resize(inputs);
         set.got.resize(inputs);
         for (std::size_t i = 0; i < inputs; ++i) {
-            set.reads[i].resize(block_frames * static_cast<std::size_t>(channels[i]) * width + kSamplePadding);
-            set.pointers[i] = set.reads[i].data();
+            set.reads[i].resize(block_frames * static_cast<std::size_t>(channels[i]) * width);
+            set.sources.push_back({set.reads[i].data(), static_cast<unsigned>(channels[i])});
         }
     }
-    std::vector<unsigned char> combined(block_frames * static_cast<std::size_t>(total_channels) * width +
-                                        kSamplePadding);
+    std::vector<unsigned char> combined(block_frames * static_cast<std::size_t>(total_channels) * width);
     std::vector<bool> ended(inputs, false);  // reader only
 
     const auto read = [&](int slot) {
@@ -109,8 +108,7 @@ bool combine_blocks(dsp_context& context, int total_channels) {
             // An input that has ended contributes silence.
             for (std::size_t i = 0; i < inputs; ++i)
                 fill_silence(set.reads[i].data(), channels[i], set.got[i], set.longest, layout);
-            interleave(set.pointers.data(), channels.data(), static_cast<int>(inputs), combined.data(), set.longest,
-                       layout.width);
+            sample_shuffle::interleave(set.sources, set.longest, static_cast<unsigned>(width), combined.data());
             if (write_frames(output, layout, total_channels, combined.data(), set.longest) != set.longest) {
                 report_write_failure(context, 0, kPrefix);
                 output.mark_incomplete();

@@ -169,11 +169,12 @@ audio_format& dsp_context::output_descriptor(int index) {
 dspfile::SndfileHandle& dsp_context::open_output(int index, int format, int channels, int samplerate) {
     close_output(index);
     OutputRecord& record = output(index);
+    // Every output is written as a member of its operation's set (OutputJob), and only so.
     if (job_set && record.job_member)
         record.file =
             dspfile::SNDFILE_ref::open_write_member(*job_set, *record.job_member, format, channels, samplerate);
     else
-        record.file = dspfile::SNDFILE_ref::open_write(record.path, format, channels, samplerate);
+        record.file = dspfile::SNDFILE_ref::refused("The output is not part of a running operation.");
     return record.file;
 }
 

@@ -25,7 +25,7 @@ namespace talvorn {
 // The largest int: every kind of metadata is written.
 inline constexpr int kDefaultInfoLevel = 2147483647;
 // libsndfile's WAVE extensible container without an encoding.
-inline constexpr int kDefaultContainerFormat = 0x130000;
+inline constexpr int kDefaultContainerFormat = SF_FORMAT_WAVEX;
 
 struct input_file {
     std::string path;             // as the caller gave it (UTF-8 bytes)
@@ -130,9 +130,10 @@ public:
     // The record of an output; index names one (has_output).
     OutputRecord& output(int index) { return outputs[static_cast<size_t>(index)]; }
     const OutputRecord& output(int index) const { return outputs[static_cast<size_t>(index)]; }
-    // Opens the output's path for writing into its record. A file already open there is closed
-    // first; when it cannot be completed the reason is appended to the error text. Returns the new
-    // holder, whose is_open() the caller tests.
+    // Opens the output for writing into its record, as its member of the running operation's set
+    // (OutputJob::add); an output outside one gets a holder that opened nothing. A file already
+    // open there is closed first; when it cannot be completed the reason is appended to the error
+    // text. Returns the new holder, whose is_open() the caller tests.
     dspfile::SndfileHandle& open_output(int index, int format, int channels, int samplerate);
     // Closes the output at index; false (with the reason appended) when it could not be completed.
     bool close_output(int index);

@@ -37,7 +37,7 @@ constexpr int kBroadcastTooLargeError = 49;
 constexpr size_t kCodingHistoryCapacity = sizeof(SF_BROADCAST_INFO::coding_history);
 
 int big_endian_of(dspfile::SNDFILE_ref& file) {
-    switch (file.info.format & SF_FORMAT_ENDMASK) {
+    switch (file.info().format & SF_FORMAT_ENDMASK) {
         case SF_ENDIAN_FILE:
             return file.command(SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0 ? 1 : 0;
         case SF_ENDIAN_BIG:
@@ -52,7 +52,7 @@ void read_umid(dspfile::SNDFILE_ref& file, UMID_CHUNK& umid) {
     SF_CHUNK_INFO wanted{};
     std::memcpy(wanted.id, "umid", 4);
     wanted.id_size = 4;
-    SF_CHUNK_ITERATOR* iterator = sf_get_chunk_iterator(file.sndfile, &wanted);
+    SF_CHUNK_ITERATOR* iterator = file.get_chunk_iterator(&wanted);
     if (!iterator) return;
     SF_CHUNK_INFO found{};
     if (sf_get_chunk_size(iterator, &found) != SF_ERR_NO_ERROR || found.datalen != sizeof umid.data) return;
@@ -160,7 +160,7 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
         append_error("Error: Broadcast info in bext chunk is too large.  Coding history has been truncated to fit.\n");
     }
 
-    major_type = (file->info.format >> 16) & 0xFFF;
+    major_type = (file->info().format & SF_FORMAT_TYPEMASK) >> 16;
     const auto form = chunk_walk::read_form(header);
     if (major_type == 2 && form && form->type_is("AIFC")) major_type = 9;
 
@@ -175,13 +175,13 @@ bool dsp_context::probe(const char* path_argument, int& channels, int& bits, int
     data_offset = 0;
     data_length = 0;
     file->rewind();
-    auto extent = sample_data_of(fd.get(), static_cast<uint64_t>(opened.st_size), file->info, block_align);
+    auto extent = sample_data_of(fd.get(), static_cast<uint64_t>(opened.st_size), file->info(), block_align);
     data_offset = static_cast<int>(static_cast<uint32_t>(extent.offset));
     data_length = static_cast<uint32_t>(extent.length);
 
     default_descriptor = descriptor;
-    default_sf_format = file->info.format;
-    const sf_count_t declared = declared_frames(extent, file->info);
+    default_sf_format = file->info().format;
+    const sf_count_t declared = declared_frames(extent, file->info());
     inputs.push_back(input_file{path, std::move(descriptor), std::move(file), declared});
     return true;
 }

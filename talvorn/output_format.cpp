@@ -19,40 +19,47 @@ struct ExtensionEntry {
 };
 
 constexpr std::array<ExtensionEntry, 30> kExtensionTable = {{
-    {".wav", 0x130000},  {".w64", 0x0B0000}, {".rf64", 0x220000}, {".aif", 0x020000}, {".aiff", 0x020000},
-    {".aifc", 0x020000}, {".au", 0x030000},  {".paf", 0x050000},  {".svx", 0x060000}, {".nist", 0x070000},
-    {".sph", 0x070000},  {".voc", 0x080000}, {".sf", 0x0A0000},   {".mat", 0x0C0000}, {".pvf", 0x0E0000},
-    {".xi", 0x0F0000},   {".htk", 0x100000}, {".sds", 0x110000},  {".avr", 0x120000}, {".sd2", 0x160000},
-    {".flac", 0x170000}, {".caf", 0x180000}, {".wve", 0x190000},  {".ogg", 0x200000}, {".oga", 0x200000},
-    {".mpc", 0x210000},  {".raw", 0x040000}, {".pcm", 0x040000},  {".dbl", 0x040000}, {".", 0x040000},
+    {".wav", SF_FORMAT_WAVEX}, {".w64", SF_FORMAT_W64},   {".rf64", SF_FORMAT_RF64}, {".aif", SF_FORMAT_AIFF},
+    {".aiff", SF_FORMAT_AIFF}, {".aifc", SF_FORMAT_AIFF}, {".au", SF_FORMAT_AU},     {".paf", SF_FORMAT_PAF},
+    {".svx", SF_FORMAT_SVX},   {".nist", SF_FORMAT_NIST}, {".sph", SF_FORMAT_NIST},  {".voc", SF_FORMAT_VOC},
+    {".sf", SF_FORMAT_IRCAM},  {".mat", SF_FORMAT_MAT4},  {".pvf", SF_FORMAT_PVF},   {".xi", SF_FORMAT_XI},
+    {".htk", SF_FORMAT_HTK},   {".sds", SF_FORMAT_SDS},   {".avr", SF_FORMAT_AVR},   {".sd2", SF_FORMAT_SD2},
+    {".flac", SF_FORMAT_FLAC}, {".caf", SF_FORMAT_CAF},   {".wve", SF_FORMAT_WVE},   {".ogg", SF_FORMAT_OGG},
+    {".oga", SF_FORMAT_OGG},   {".mpc", SF_FORMAT_MPC2K}, {".raw", SF_FORMAT_RAW},   {".pcm", SF_FORMAT_RAW},
+    {".dbl", SF_FORMAT_RAW},   {".", SF_FORMAT_RAW},
 }};
 
 // Encodings tried per byte width; each list goes on into the next wider one, ending in the
 // general list.
-const std::vector<int> kGeneralList = {0x04, 0x73, 0x06, 0x72, 0x03, 0x71, 0x70, 0x60, 0x02, 0x51, 0x41, 0x43, 0x40,
-                                       0x01, 0x05, 0x50, 0x32, 0x30, 0x31, 0x10, 0x11, 0x12, 0x13, 0x20, 0x21};
+const std::vector<int> kGeneralList = {
+    SF_FORMAT_PCM_32,  SF_FORMAT_ALAC_32,   SF_FORMAT_FLOAT,    SF_FORMAT_ALAC_24, SF_FORMAT_PCM_24,
+    SF_FORMAT_ALAC_20, SF_FORMAT_ALAC_16,   SF_FORMAT_VORBIS,   SF_FORMAT_PCM_16,  SF_FORMAT_DPCM_16,
+    SF_FORMAT_DWVW_16, SF_FORMAT_DWVW_N,    SF_FORMAT_DWVW_12,  SF_FORMAT_PCM_S8,  SF_FORMAT_PCM_U8,
+    SF_FORMAT_DPCM_8,  SF_FORMAT_G723_40,   SF_FORMAT_G721_32,  SF_FORMAT_G723_24, SF_FORMAT_ULAW,
+    SF_FORMAT_ALAW,    SF_FORMAT_IMA_ADPCM, SF_FORMAT_MS_ADPCM, SF_FORMAT_GSM610,  SF_FORMAT_VOX_ADPCM};
 
 std::vector<int> candidates(int bytes, int bits, bool is_float) {
     std::vector<int> list;
     auto add = [&list](std::initializer_list<int> codes) { list.insert(list.end(), codes); };
     switch (bytes) {
         case 1:
-            add({0x01, 0x05, 0x50});
+            add({SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_DPCM_8});
             [[fallthrough]];
         case 2:
-            add({0x70, 0x71, 0x02, 0x51, 0x41, 0x40});
+            add({SF_FORMAT_ALAC_16, SF_FORMAT_ALAC_20, SF_FORMAT_PCM_16, SF_FORMAT_DPCM_16, SF_FORMAT_DWVW_16,
+                 SF_FORMAT_DWVW_12});
             [[fallthrough]];
         case 3:
-            if (bits <= 20) add({0x71});
-            add({0x72, 0x03, 0x06, 0x42});
+            if (bits <= 20) add({SF_FORMAT_ALAC_20});
+            add({SF_FORMAT_ALAC_24, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT, SF_FORMAT_DWVW_24});
             [[fallthrough]];
         case 4:
-            add({0x73});
-            if (is_float) add({0x06, 0x03});
-            add({0x04});
+            add({SF_FORMAT_ALAC_32});
+            if (is_float) add({SF_FORMAT_FLOAT, SF_FORMAT_PCM_24});
+            add({SF_FORMAT_PCM_32});
             [[fallthrough]];
         case 8:
-            add({0x07});
+            add({SF_FORMAT_DOUBLE});
             break;
         default:
             break;
@@ -69,7 +76,7 @@ int container_for_extension(std::string_view extension) {
     for (char ch : extension) lowered.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
     for (const auto& entry : kExtensionTable)
         if (entry.extension == lowered) return entry.container;
-    return 0x130000;
+    return SF_FORMAT_WAVEX;
 }
 
 std::string extension_of(std::string_view path) {
@@ -99,7 +106,7 @@ int choose_output_format(std::string_view extension, audio_format descriptor, in
         return dspfile::format_check(format, descriptor.channels, descriptor.samplerate) != 0;
     };
     if (sub_format != -1) {
-        int candidate = container | (sub_format & 0xFFFF);
+        int candidate = container | (sub_format & SF_FORMAT_SUBMASK);
         if (accepted(candidate)) return candidate;
     }
     int64_t wide_bytes = (static_cast<int64_t>(descriptor.bits) + 7) / 8;
@@ -114,14 +121,14 @@ int choose_output_format(std::string_view extension, audio_format descriptor, in
 int container_for_media_type(int media_type) {
     switch (media_type) {
         case 1:
-            return 0x10000;
+            return SF_FORMAT_WAV;
         case 2:
-            return 0x20000;
+            return SF_FORMAT_AIFF;
         case 9:
         case 0x90000:
-            return 0x20020000;
+            return SF_ENDIAN_BIG | SF_FORMAT_AIFF;
         case 19:
-            return 0x130000;
+            return SF_FORMAT_WAVEX;
         default:
             break;
     }

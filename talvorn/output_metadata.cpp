@@ -9,7 +9,7 @@ StringList dsp_context::read_strings(const dspfile::SndfileHandle& file) {
     StringList strings;
     if (!file || !file->is_open()) return strings;
     for (int type = 1; type <= 15; ++type) {
-        const char* text = sf_get_string(file->sndfile, type);
+        const char* text = file->get_string(type);
         if (text != nullptr) strings.push_back({text, type});
     }
     return strings;

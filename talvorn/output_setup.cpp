@@ -13,7 +13,7 @@ namespace talvorn {
 namespace {
 
 bool is_compressing_container(int format) {
-    const int container = format & ~0xFFFF;
+    const int container = format & ~SF_FORMAT_SUBMASK;
     return container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG;
 }
 

@@ -23,12 +23,14 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "address_space.h"
 #include "resampler.h"
+#include "sample_shuffle/sample_shuffle.h"
 
 namespace talvorn {
 
@@ -56,39 +58,20 @@ struct Block {
     bool flushing = false;
 };
 
-// Channel c of `frames` interleaved frames goes to planes + c * frames. Stereo, by far the most
-// common, has a loop of its own that the compiler turns into vector shuffles.
-void split_channels(const float* in, std::size_t frames, unsigned channels, float* planes) {
-    if (channels == 2) {
-        float* left = planes;
-        float* right = planes + frames;
-        for (std::size_t k = 0; k < frames; ++k) {
-            left[k] = in[2 * k];
-            right[k] = in[2 * k + 1];
-        }
-        return;
-    }
-    for (unsigned c = 0; c < channels; ++c) {
-        float* plane = planes + c * frames;
-        for (std::size_t k = 0; k < frames; ++k) plane[k] = in[k * channels + c];
-    }
+// Channel c of `frames` interleaved frames goes to planes + c * frames; `runs` has room for a
+// pointer per channel.
+void split_channels(const float* in, std::size_t frames, float* planes, std::span<uint8_t*> runs) {
+    for (std::size_t c = 0; c < runs.size(); ++c) runs[c] = reinterpret_cast<uint8_t*>(planes + c * frames);
+    sample_shuffle::deinterleave(reinterpret_cast<const uint8_t*>(in), frames, sizeof(float), runs);
 }
 
-// The first `frames` samples of each plane (plane_frames apart), interleaved into `out`.
-void weave_channels(const float* planes, std::size_t plane_frames, std::size_t frames, unsigned channels, float* out) {
-    if (channels == 2) {
-        const float* left = planes;
-        const float* right = planes + plane_frames;
-        for (std::size_t k = 0; k < frames; ++k) {
-            out[2 * k] = left[k];
-            out[2 * k + 1] = right[k];
-        }
-        return;
-    }
-    for (unsigned c = 0; c < channels; ++c) {
-        const float* plane = planes + c * plane_frames;
-        for (std::size_t k = 0; k < frames; ++k) out[k * channels + c] = plane[k];
-    }
+// The first `frames` samples of each plane (plane_frames apart), interleaved into `out`; `sources`
+// has room for a plane per channel.
+void weave_channels(const float* planes, std::size_t plane_frames, std::size_t frames, float* out,
+                    std::span<sample_shuffle::Frames> sources) {
+    for (std::size_t c = 0; c < sources.size(); ++c)
+        sources[c] = {reinterpret_cast<const uint8_t*>(planes + c * plane_frames), 1};
+    sample_shuffle::interleave(sources, frames, sizeof(float), reinterpret_cast<uint8_t*>(out));
 }
 
 // The address space the resamplers take on their first calls, which must be free before they are
@@ -138,8 +121,14 @@ public:
 
     // The reader's and the writer's own buffers. Throws std::bad_alloc when the memory cannot be had.
     void allocate_stage_buffers() {
-        if (split_in_) interleaved_in_ = make_samples(in_block_ * channels_);
-        if (weave_out_) woven_out_ = make_samples(out_block_ * channels_);
+        if (split_in_) {
+            interleaved_in_ = make_samples(in_block_ * channels_);
+            split_runs_.resize(channels_);
+        }
+        if (weave_out_) {
+            woven_out_ = make_samples(out_block_ * channels_);
+            weave_sources_.resize(channels_);
+        }
     }
 
     // Throws std::bad_alloc when the memory cannot be had.
@@ -158,7 +147,7 @@ public:
             float* target = split_in_ ? interleaved_in_.get() : b.in.get();
             b.frames_in = read_(target, in_block_);
             if (b.frames_in < in_block_) input_ended_ = true;
-            if (split_in_) split_channels(target, b.frames_in, channels_, b.in.get());
+            if (split_in_) split_channels(target, b.frames_in, b.in.get(), split_runs_);
         }
         // Once the input has ended every block is a flush; a flush that gives nothing ends the loop.
         b.flushing = input_ended_ && b.frames_in == 0;
@@ -181,7 +170,7 @@ public:
         for (unsigned c = 0; c < channels_ && error == nullptr; ++c) error = b.errors[c];
         if (error == nullptr && *fewest != *most) error = "channels out of step";
         // The samples a failing call still produced are written before its error is reported.
-        if (weave_out_) weave_channels(b.out.get(), out_block_, produced, channels_, woven_out_.get());
+        if (weave_out_) weave_channels(b.out.get(), out_block_, produced, woven_out_.get(), weave_sources_);
         const float* out = weave_out_ ? woven_out_.get() : b.out.get();
         if (produced > 0 && !write_(out, produced)) {
             outcome.result = ResampleOutcome::Status::write_failed;
@@ -202,9 +191,11 @@ private:
     unsigned channels_;
     std::size_t in_block_, out_block_;
     bool split_in_, weave_out_;
-    bool input_ended_ = false;  // reader only
-    Samples interleaved_in_;    // reader only
-    Samples woven_out_;         // writer only
+    bool input_ended_ = false;                           // reader only
+    Samples interleaved_in_;                             // reader only
+    Samples woven_out_;                                  // writer only
+    std::vector<uint8_t*> split_runs_;                   // reader only: where each channel's plane starts
+    std::vector<sample_shuffle::Frames> weave_sources_;  // writer only: the planes woven
     const FloatFrameReader& read_;
     const FloatFrameWriter& write_;
 };

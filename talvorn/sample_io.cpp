@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "audio_format.h"
-#include "sample_shuffle/sample_shuffle.h"
 
 namespace talvorn {
 
@@ -27,54 +26,6 @@ bool plain_container(int format) {
     }
 }
 
-// Width bytes per sample, moved as Step-byte words (4 for 24-bit samples).
-template <int Width, int Step = (Width == 3 ? 4 : Width)>
-void deinterleave_fixed(const unsigned char* from, int channels, void* const* planes, std::size_t frames) {
-    if (channels == 2) {
-        auto* left = static_cast<unsigned char*>(planes[0]);
-        auto* right = static_cast<unsigned char*>(planes[1]);
-        // 24-bit stereo, the commonest case of all, has byte shuffles of its own.
-        if constexpr (Width == 3) {
-            sample_shuffle::deinterleave_pair(from, frames, Width, left, right);
-            return;
-        }
-        for (std::size_t f = 0; f < frames; ++f, from += 2 * std::size_t{Width}) {
-            std::memcpy(left + f * Width, from, Step);
-            std::memcpy(right + f * Width, from + Width, Step);
-        }
-        return;
-    }
-    for (std::size_t f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c, from += Width)
-            std::memcpy(static_cast<unsigned char*>(planes[c]) + f * Width, from, Step);
-}
-
-template <int Width, int Step = (Width == 3 ? 4 : Width)>
-void interleave_fixed(const void* const* from, const int* from_channels, int sources, unsigned char* to,
-                      std::size_t frames) {
-    if (sources == 2 && from_channels[0] == 1 && from_channels[1] == 1) {
-        const auto* left = static_cast<const unsigned char*>(from[0]);
-        const auto* right = static_cast<const unsigned char*>(from[1]);
-        if constexpr (Width == 3) {
-            sample_shuffle::interleave_pair(left, right, frames, Width, to);
-            return;
-        }
-        for (std::size_t f = 0; f < frames; ++f, to += 2 * std::size_t{Width}) {
-            std::memcpy(to, left + f * Width, Step);
-            std::memcpy(to + Width, right + f * Width, Step);
-        }
-        return;
-    }
-    // Frame by frame in ascending channel order, so every word's spare byte is overwritten next.
-    for (std::size_t f = 0; f < frames; ++f) {
-        for (int i = 0; i < sources; ++i) {
-            const std::size_t run = static_cast<std::size_t>(from_channels[i]);
-            const auto* src = static_cast<const unsigned char*>(from[i]) + f * run * Width;
-            for (std::size_t c = 0; c < run; ++c, src += Width, to += Width) std::memcpy(to, src, Step);
-        }
-    }
-}
-
 }  // namespace
 
 SampleLayout lossless_form(int bits, bool is_float) {
@@ -84,8 +35,8 @@ SampleLayout lossless_form(int bits, bool is_float) {
 }
 
 bool raw_form_between(dspfile::SNDFILE_ref& from, dspfile::SNDFILE_ref& to, SampleLayout& layout) {
-    const SF_INFO& from_info = from.info;
-    const SF_INFO& to_info = to.info;
+    const SF_INFO& from_info = from.info();
+    const SF_INFO& to_info = to.info();
     const int encoding = from_info.format & SF_FORMAT_SUBMASK;
     const int width = plain_sample_bytes(encoding);
     if (width == 0 || encoding != (to_info.format & SF_FORMAT_SUBMASK)) return false;
@@ -104,7 +55,7 @@ std::size_t block_frames_for(std::size_t frame_bytes) {
 }
 
 void clip_float_writes(dspfile::SNDFILE_ref& output) {
-    if (!sample_kind_of(output.info.format).is_float) output.command(SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (!sample_kind_of(output.info().format).is_float) output.command(SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 std::size_t read_frames(dspfile::SNDFILE_ref& file, const SampleLayout& layout, int channels, void* buffer,
@@ -161,43 +112,6 @@ std::size_t write_frames(dspfile::SNDFILE_ref& file, const SampleLayout& layout,
             break;
     }
     return put > 0 ? static_cast<std::size_t>(put) : 0;
-}
-
-void deinterleave(const void* from, int channels, void* const* planes, std::size_t frames, int width) {
-    const auto* src = static_cast<const unsigned char*>(from);
-    switch (width) {
-        case 1:
-            return deinterleave_fixed<1>(src, channels, planes, frames);
-        case 2:
-            return deinterleave_fixed<2>(src, channels, planes, frames);
-        case 3:
-            return deinterleave_fixed<3>(src, channels, planes, frames);
-        case 4:
-            return deinterleave_fixed<4>(src, channels, planes, frames);
-        case 8:
-            return deinterleave_fixed<8>(src, channels, planes, frames);
-        default:
-            return;
-    }
-}
-
-void interleave(const void* const* from, const int* from_channels, int sources, void* to, std::size_t frames,
-                int width) {
-    auto* dst = static_cast<unsigned char*>(to);
-    switch (width) {
-        case 1:
-            return interleave_fixed<1>(from, from_channels, sources, dst, frames);
-        case 2:
-            return interleave_fixed<2>(from, from_channels, sources, dst, frames);
-        case 3:
-            return interleave_fixed<3>(from, from_channels, sources, dst, frames);
-        case 4:
-            return interleave_fixed<4>(from, from_channels, sources, dst, frames);
-        case 8:
-            return interleave_fixed<8>(from, from_channels, sources, dst, frames);
-        default:
-            return;
-    }
 }
 
 void fill_silence(void* block, int channels, std::size_t first_frame, std::size_t end_frame,

@@ -1,5 +1,5 @@
-// Moving sample frames between libsndfile files without changing them: the form they travel in,
-// block reads and writes in that form, and channel copies between interleaved blocks.
+// Moving sample frames between libsndfile files without changing them: the form they travel in and
+// block reads and writes in that form. The channel moves between blocks are sample_shuffle's.
 #pragma once
 
 #include <cstddef>
@@ -49,18 +49,6 @@ std::size_t write_frames(dspfile::SNDFILE_ref& file, const SampleLayout& layout,
 // Frames per block for moving samples unchanged: about 768 KiB of interleaved frames, few enough
 // system calls to stay near the speed of a plain copy, small enough to stay in the caches.
 std::size_t block_frames_for(std::size_t frame_bytes);
-
-// Blocks handed to deinterleave and interleave keep this many spare bytes after their last sample:
-// 24-bit samples move as 4-byte words whose extra byte the next sample overwrites.
-inline constexpr std::size_t kSamplePadding = 8;
-
-// Splits `frames` frames of an interleaved block into one plane per channel.
-void deinterleave(const void* from, int channels, void* const* planes, std::size_t frames, int width);
-
-// Interleaves the blocks of several sources (each interleaved with its own channel count) into one
-// block whose channels are the sources' channels in source order.
-void interleave(const void* const* from, const int* from_channels, int sources, void* to, std::size_t frames,
-                int width);
 
 // Fills frames [first_frame, end_frame) of an interleaved block with silence.
 void fill_silence(void* block, int channels, std::size_t first_frame, std::size_t end_frame,

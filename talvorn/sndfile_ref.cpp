@@ -74,18 +74,18 @@ SNDFILE_ref::~SNDFILE_ref() { close(); }
 std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_read(const std::string& path) {
     auto ref = std::make_shared<SNDFILE_ref>();
     ref->path_ = path;
-    ref->sndfile = sf_open(path.c_str(), SFM_READ, &ref->info);
-    if (!ref->sndfile) {
+    ref->sndfile_ = sf_open(path.c_str(), SFM_READ, &ref->info_);
+    if (!ref->sndfile_) {
         ref->open_error_ = sf_strerror(nullptr);
         if (ref->open_bw64_as_rf64(path)) ref->open_error_.clear();
     }
     // libsndfile goes on after a failed read of the header and describes what it did not read.
-    if (ref->sndfile && sf_error(ref->sndfile) == SF_ERR_SYSTEM) {
-        ref->open_error_ = sf_strerror(ref->sndfile);
-        sf_close(ref->sndfile);
-        ref->sndfile = nullptr;
+    if (ref->sndfile_ && sf_error(ref->sndfile_) == SF_ERR_SYSTEM) {
+        ref->open_error_ = sf_strerror(ref->sndfile_);
+        sf_close(ref->sndfile_);
+        ref->sndfile_ = nullptr;
         ref->renamed_.reset();
-        ref->info = SF_INFO{};
+        ref->info_ = SF_INFO{};
     }
     return ref;
 }
@@ -107,41 +107,17 @@ bool SNDFILE_ref::open_bw64_as_rf64(const std::string& path) {
     SF_INFO opened{};
     SNDFILE* file = sf_open_virtual(&callbacks, SFM_READ, &opened, source.get());
     if (!file) return false;
-    sndfile = file;
-    info = opened;
+    sndfile_ = file;
+    info_ = opened;
     renamed_ = std::move(source);
     return true;
-}
-
-std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write(const std::string& path, int format, int channels,
-                                                     int samplerate) {
-    auto ref = std::make_shared<SNDFILE_ref>();
-    ref->path_ = path;
-    ref->info = SF_INFO{0, samplerate, channels, format, 0, 0};
-
-    // A device or pipe is written in place: renaming over it would replace the node itself.
-    struct stat status {};
-    if (!path.empty() && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-        ref->sndfile = sf_open(path.c_str(), SFM_WRITE, &ref->info);
-        if (!ref->sndfile) ref->open_error_ = sf_strerror(nullptr);
-        return ref;
-    }
-    auto set = std::make_unique<output_commit::OutputSet>();
-    if (set->add(path) < 0) {
-        ref->open_error_ = system_error_text(set->error());
-        return ref;
-    }
-    ref->written_path_ = set->temporary_path(0);
-    ref->open_fd(set->take_fd(0));
-    if (ref->sndfile) ref->own_set_ = std::move(set);
-    return ref;
 }
 
 std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_write_member(output_commit::OutputSet& set, std::size_t member,
                                                             int format, int channels, int samplerate) {
     auto ref = std::make_shared<SNDFILE_ref>();
     ref->path_ = set.target(member);
-    ref->info = SF_INFO{0, samplerate, channels, format, 0, 0};
+    ref->info_ = SF_INFO{0, samplerate, channels, format, 0, 0};
     ref->written_path_ = set.temporary_path(member);
     ref->open_fd(set.take_fd(member));
     return ref;
@@ -167,24 +143,24 @@ void SNDFILE_ref::open_fd(int fd) {
         ::close(fd);
         throw;
     }
-    sndfile = sf_open_virtual(WriteBuffer::callbacks(), SFM_WRITE, &info, write_buffer_.get());
-    if (!sndfile) {
+    sndfile_ = sf_open_virtual(WriteBuffer::callbacks(), SFM_WRITE, &info_, write_buffer_.get());
+    if (!sndfile_) {
         open_error_ = sf_strerror(nullptr);
         write_buffer_.reset();
         return;
     }
-    lossless_bits_ = lossless_bits(info.format);
+    lossless_bits_ = lossless_bits(info_.format);
     handed_ = SampleDigest(lossless_bits_);
     writeback_ = output_commit::Writeback(fd);
 }
 
 bool SNDFILE_ref::close() {
-    if (!sndfile) return true;
+    if (!sndfile_) return true;
     writeback_ = {};
     bool ok = true;
-    int result = sf_close(sndfile);
+    int result = sf_close(sndfile_);
     const int close_errno = errno;
-    sndfile = nullptr;
+    sndfile_ = nullptr;
     renamed_.reset();
     // What the buffer still holds goes to the file, and the descriptor is closed.
     const bool buffer_written = !write_buffer_ || write_buffer_->finish();
@@ -201,26 +177,15 @@ bool SNDFILE_ref::close() {
         close_error_ = "Not all samples could be written.";
     }
     write_buffer_.reset();
-    if (own_set_) {
-        if (ok) ok = finish_own_set();
-        own_set_.reset();  // removes the temporary file unless it was committed
-    }
     return ok;
-}
-
-bool SNDFILE_ref::finish_own_set() {
-    if (!check_written(close_error_)) return false;
-    if (own_set_->commit()) return true;
-    close_error_ = system_error_text(own_set_->error());
-    return false;
 }
 
 sf_count_t SNDFILE_ref::frames_written() const {
     sf_count_t frames = frames_written_;
-    if (info.channels > 0) {
-        frames += items_written_ / info.channels;
-        const int width = plain_sample_bytes(info.format);
-        if (width > 0) frames += raw_bytes_written_ / (static_cast<sf_count_t>(width) * info.channels);
+    if (info_.channels > 0) {
+        frames += items_written_ / info_.channels;
+        const int width = plain_sample_bytes(info_.format);
+        if (width > 0) frames += raw_bytes_written_ / (static_cast<sf_count_t>(width) * info_.channels);
     }
     return frames;
 }
@@ -244,8 +209,8 @@ sf_count_t frames_rounding(int format, sf_count_t written, int channels) {
 bool SNDFILE_ref::check_written(std::string& error) const {
     if (written_path_.empty()) return true;
     SF_INFO back{};
-    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW)
-        back = SF_INFO{0, info.samplerate, info.channels, info.format, 0, 0};
+    if ((info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW)
+        back = SF_INFO{0, info_.samplerate, info_.channels, info_.format, 0, 0};
     SNDFILE* file = sf_open(written_path_.c_str(), SFM_READ, &back);
     if (!file) {
         error = std::string("The written file cannot be read back: ") + sf_strerror(nullptr);
@@ -258,15 +223,15 @@ bool SNDFILE_ref::check_written(std::string& error) const {
         error = std::string("The written file cannot be read back: ") + sf_error_number(opened_error);
         return false;
     }
-    if (kind_of(back.format) != kind_of(info.format) || back.channels != info.channels ||
-        back.samplerate != info.samplerate) {
+    if (kind_of(back.format) != kind_of(info_.format) || back.channels != info_.channels ||
+        back.samplerate != info_.samplerate) {
         error = "The written file's header does not describe what was written.";
         return false;
     }
-    const int width = plain_sample_bytes(info.format);
+    const int width = plain_sample_bytes(info_.format);
     if (width > 0 && !sample_data_agrees(written, width, error)) return false;
     // Codecs that work in blocks may round the length up; no file may hold fewer frames than written.
-    const sf_count_t extra = frames_rounding(info.format, written, info.channels);
+    const sf_count_t extra = frames_rounding(info_.format, written, info_.channels);
     if (back.frames < written || back.frames - written > extra) {
         error = "The written file's header gives " + std::to_string(back.frames) + " frames of the " +
                 std::to_string(written) + " written.";
@@ -295,9 +260,9 @@ bool SNDFILE_ref::sample_data_agrees(sf_count_t written, int width, std::string&
     ::close(fd);
     if (!extent) return true;
     const uint64_t expected =
-        static_cast<uint64_t>(written) * static_cast<uint64_t>(info.channels) * static_cast<uint64_t>(width);
+        static_cast<uint64_t>(written) * static_cast<uint64_t>(info_.channels) * static_cast<uint64_t>(width);
     // IFF chunks (AIFF) may count the pad byte that keeps an odd-sized chunk at an even length.
-    const bool padded = expected % 2 == 1 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
+    const bool padded = expected % 2 == 1 && (info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
     if (extent->length != extent->stated) {
         error = "The written file ends " + std::to_string(extent->stated - extent->length) +
                 " bytes short of the sample data its header gives.";
@@ -342,28 +307,28 @@ bool SNDFILE_ref::decodes_as_written(std::string& error) const {
     return false;
 }
 
-bool SNDFILE_ref::rewind() { return sndfile && sf_seek(sndfile, 0, SEEK_SET) == 0; }
+bool SNDFILE_ref::rewind() { return sndfile_ && sf_seek(sndfile_, 0, SEEK_SET) == 0; }
 
 sf_count_t SNDFILE_ref::read_float(std::vector<float>& buffer) {
     return read_float(buffer.data(), static_cast<sf_count_t>(buffer.size()));
 }
 sf_count_t SNDFILE_ref::read_float(float* buffer, sf_count_t items) {
-    return sndfile ? sf_read_float(sndfile, buffer, items) : 0;
+    return sndfile_ ? sf_read_float(sndfile_, buffer, items) : 0;
 }
 sf_count_t SNDFILE_ref::readf_short(short* buffer, sf_count_t frames) {
-    return sndfile ? sf_readf_short(sndfile, buffer, frames) : 0;
+    return sndfile_ ? sf_readf_short(sndfile_, buffer, frames) : 0;
 }
 sf_count_t SNDFILE_ref::readf_int(int* buffer, sf_count_t frames) {
-    return sndfile ? sf_readf_int(sndfile, buffer, frames) : 0;
+    return sndfile_ ? sf_readf_int(sndfile_, buffer, frames) : 0;
 }
 sf_count_t SNDFILE_ref::readf_float(float* buffer, sf_count_t frames) {
-    return sndfile ? sf_readf_float(sndfile, buffer, frames) : 0;
+    return sndfile_ ? sf_readf_float(sndfile_, buffer, frames) : 0;
 }
 sf_count_t SNDFILE_ref::readf_double(double* buffer, sf_count_t frames) {
-    return sndfile ? sf_readf_double(sndfile, buffer, frames) : 0;
+    return sndfile_ ? sf_readf_double(sndfile_, buffer, frames) : 0;
 }
 sf_count_t SNDFILE_ref::read_raw(void* buffer, sf_count_t bytes) {
-    return sndfile ? sf_read_raw(sndfile, buffer, bytes) : 0;
+    return sndfile_ ? sf_read_raw(sndfile_, buffer, bytes) : 0;
 }
 
 sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done, sf_count_t& total) {
@@ -380,15 +345,15 @@ sf_count_t SNDFILE_ref::note_write(sf_count_t asked, sf_count_t done, sf_count_t
 
 template <typename Sample>
 sf_count_t SNDFILE_ref::write_as_ints(const Sample* buffer, sf_count_t items) {
-    if (!sndfile || info.channels <= 0) return 0;
-    const sf_count_t piece = std::max(1, 65536 / info.channels) * static_cast<sf_count_t>(info.channels);
+    if (!sndfile_ || info_.channels <= 0) return 0;
+    const sf_count_t piece = std::max(1, 65536 / info_.channels) * static_cast<sf_count_t>(info_.channels);
     sf_count_t done = 0;
     while (done < items) {
         const sf_count_t n = std::min(piece, items - done);
         converted_.resize(static_cast<size_t>(n));
-        to_lossless_ints(buffer + done, converted_.data(), static_cast<size_t>(n), info.format);
+        to_lossless_ints(buffer + done, converted_.data(), static_cast<size_t>(n), info_.format);
         handed_.add(converted_.data(), static_cast<size_t>(n));
-        const sf_count_t put = sf_write_int(sndfile, converted_.data(), n);
+        const sf_count_t put = sf_write_int(sndfile_, converted_.data(), n);
         if (put > 0) done += put;
         if (put < n) break;
     }
@@ -397,73 +362,83 @@ sf_count_t SNDFILE_ref::write_as_ints(const Sample* buffer, sf_count_t items) {
 
 sf_count_t SNDFILE_ref::write_float(const float* buffer, sf_count_t items) {
     if (lossless_bits_ > 0) return note_write(items, write_as_ints(buffer, items), items_written_);
-    return note_write(items, sndfile ? sf_write_float(sndfile, buffer, items) : 0, items_written_);
+    return note_write(items, sndfile_ ? sf_write_float(sndfile_, buffer, items) : 0, items_written_);
 }
 sf_count_t SNDFILE_ref::writef_short(const short* buffer, sf_count_t frames) {
-    if (lossless_bits_ > 0) handed_.add(buffer, static_cast<size_t>(frames * info.channels));
-    return note_write(frames, sndfile ? sf_writef_short(sndfile, buffer, frames) : 0, frames_written_);
+    if (lossless_bits_ > 0) handed_.add(buffer, static_cast<size_t>(frames * info_.channels));
+    return note_write(frames, sndfile_ ? sf_writef_short(sndfile_, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_int(const int* buffer, sf_count_t frames) {
-    if (lossless_bits_ > 0) handed_.add(buffer, static_cast<size_t>(frames * info.channels));
-    return note_write(frames, sndfile ? sf_writef_int(sndfile, buffer, frames) : 0, frames_written_);
+    if (lossless_bits_ > 0) handed_.add(buffer, static_cast<size_t>(frames * info_.channels));
+    return note_write(frames, sndfile_ ? sf_writef_int(sndfile_, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_float(const float* buffer, sf_count_t frames) {
     if (lossless_bits_ > 0)
-        return note_write(frames, write_as_ints(buffer, frames * info.channels) / info.channels, frames_written_);
-    return note_write(frames, sndfile ? sf_writef_float(sndfile, buffer, frames) : 0, frames_written_);
+        return note_write(frames, write_as_ints(buffer, frames * info_.channels) / info_.channels, frames_written_);
+    return note_write(frames, sndfile_ ? sf_writef_float(sndfile_, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::writef_double(const double* buffer, sf_count_t frames) {
     if (lossless_bits_ > 0)
-        return note_write(frames, write_as_ints(buffer, frames * info.channels) / info.channels, frames_written_);
-    return note_write(frames, sndfile ? sf_writef_double(sndfile, buffer, frames) : 0, frames_written_);
+        return note_write(frames, write_as_ints(buffer, frames * info_.channels) / info_.channels, frames_written_);
+    return note_write(frames, sndfile_ ? sf_writef_double(sndfile_, buffer, frames) : 0, frames_written_);
 }
 sf_count_t SNDFILE_ref::write_raw(const void* buffer, sf_count_t bytes) {
     // Raw bytes are never a codec's samples; a file written so cannot be compared after decoding.
     lossless_bits_ = 0;
-    return note_write(bytes, sndfile ? sf_write_raw(sndfile, buffer, bytes) : 0, raw_bytes_written_);
+    return note_write(bytes, sndfile_ ? sf_write_raw(sndfile_, buffer, bytes) : 0, raw_bytes_written_);
 }
 
-int SNDFILE_ref::command(int cmd, void* data, int datasize) { return sf_command(sndfile, cmd, data, datasize); }
+int SNDFILE_ref::command(int cmd, void* data, int datasize) { return sf_command(sndfile_, cmd, data, datasize); }
 
 int SNDFILE_ref::set_string(int str_type, const char* text) {
-    return sndfile ? sf_set_string(sndfile, str_type, text) : SF_ERR_UNRECOGNISED_FORMAT;
+    return sndfile_ ? sf_set_string(sndfile_, str_type, text) : SF_ERR_UNRECOGNISED_FORMAT;
 }
 
 int SNDFILE_ref::set_chunk(const SF_CHUNK_INFO* chunk_info) {
-    return sndfile ? sf_set_chunk(sndfile, chunk_info) : SF_ERR_UNRECOGNISED_FORMAT;
+    return sndfile_ ? sf_set_chunk(sndfile_, chunk_info) : SF_ERR_UNRECOGNISED_FORMAT;
 }
 
 std::string SNDFILE_ref::strerror() const {
     // libsndfile knows only that a buffered write came short; the buffer knows why.
-    if (sndfile && write_buffer_ && write_buffer_->failed()) return write_buffer_->error_text();
-    if (sndfile) return sf_strerror(sndfile);
+    if (sndfile_ && write_buffer_ && write_buffer_->failed()) return write_buffer_->error_text();
+    if (sndfile_) return sf_strerror(sndfile_);
     if (!open_error_.empty()) return open_error_;
     return sf_strerror(nullptr);
 }
 
-int SNDFILE_ref::error() const { return sf_error(sndfile); }
+int SNDFILE_ref::error() const { return sf_error(sndfile_); }
+
+const char* SNDFILE_ref::get_string(int str_type) const {
+    return sndfile_ ? sf_get_string(sndfile_, str_type) : nullptr;
+}
+
+SF_CHUNK_ITERATOR* SNDFILE_ref::get_chunk_iterator(const SF_CHUNK_INFO* chunk_info) const {
+    return sndfile_ ? sf_get_chunk_iterator(sndfile_, chunk_info) : nullptr;
+}
 
 sf_count_t SNDFILE_ref::frames_left() const {
-    if (!sndfile || info.frames <= 0) return 0;
-    const sf_count_t position = sf_seek(sndfile, 0, SEEK_CUR);
-    return position >= 0 && position < info.frames ? info.frames - position : (position < 0 ? info.frames : 0);
+    if (!sndfile_ || info_.frames <= 0) return 0;
+    const sf_count_t position = sf_seek(sndfile_, 0, SEEK_CUR);
+    return position >= 0 && position < info_.frames ? info_.frames - position : (position < 0 ? info_.frames : 0);
 }
 
 bool SNDFILE_ref::ended_early() const {
-    if (!sndfile || info.frames <= 0 || info.frames == SF_COUNT_MAX || length_is_estimate(info)) return false;
-    const sf_count_t position = sf_seek(sndfile, 0, SEEK_CUR);
-    return position >= 0 && position < info.frames;
+    if (!sndfile_ || info_.frames <= 0 || info_.frames == SF_COUNT_MAX || length_is_estimate(info_)) return false;
+    const sf_count_t position = sf_seek(sndfile_, 0, SEEK_CUR);
+    return position >= 0 && position < info_.frames;
 }
 
 std::string SNDFILE_ref::read_error_text() const {
-    if (sndfile && error() != SF_ERR_NO_ERROR) return strerror();
+    if (sndfile_ && error() != SF_ERR_NO_ERROR) return strerror();
     if (ended_early())
-        return "The file ended after " + std::to_string(sf_seek(sndfile, 0, SEEK_CUR)) + " of its " +
-               std::to_string(info.frames) + " frames.";
+        return "The file ended after " + std::to_string(sf_seek(sndfile_, 0, SEEK_CUR)) + " of its " +
+               std::to_string(info_.frames) + " frames.";
     return strerror();
 }
 
-audio_format SNDFILE_ref::make_audio_format() const {
+audio_format SNDFILE_ref::make_audio_format() const { return dspfile::make_audio_format(info_); }
+
+audio_format make_audio_format(const SF_INFO& info) {
     audio_format format;
     format.frames = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(info.frames)));
     format.samplerate = info.samplerate;

@@ -1,13 +1,12 @@
 // One sound file opened through libsndfile, always held through a shared_ptr; the file is closed
 // when the last holder lets go. Every libsndfile call on an open file goes through this type.
 //
-// A file opened for writing is written under a hidden temporary name in the target's folder
-// (output_commit::OutputSet), so an existing file at the target (possibly one of the inputs) is never
-// truncated and a failed job never leaves a half-written file under the target's name. A member of
-// a job's set stays under its temporary name until the job commits the whole set; a file opened on
-// its own is read back and put in place by a clean close(). Every write that falls short is
-// remembered; close() then fails. Callers that must report a failing close call close()
-// themselves: the destructor closes too, but can only discard a failure.
+// A file opened for writing is a member of its job's output set (output_commit::OutputSet, which
+// the operation's OutputJob holds): it is written under its hidden temporary name beside the target,
+// so an existing file at the target (possibly one of the inputs) is never truncated, and it stays
+// there until the job has read it back (check_written) and commits the whole set. Every write that
+// falls short is remembered; close() then fails. Callers that must report a failing close call
+// close() themselves: the destructor closes too, but can only discard a failure.
 #pragma once
 
 #include <sndfile.h>
@@ -41,20 +40,18 @@ public:
     // libsndfile accepted the file, strerror() why not. A BW64 file, which libsndfile does not
     // know by that name, is read as the RF64 file it is laid out as.
     static std::shared_ptr<SNDFILE_ref> open_read(const std::string& path);
-    // Opens path for writing (through a temporary file, see above) with frames 0, the sample rate,
-    // the channel count and the format code. Never null; is_open() tells whether it worked.
-    static std::shared_ptr<SNDFILE_ref> open_write(const std::string& path, int format, int channels, int samplerate);
-    // Opens member `member` of a job's set for writing through its temporary file. close() then
-    // only closes it: the job reads it back (check_written) and commits the set.
+    // Opens member `member` of a job's set for writing through its temporary file, with frames 0,
+    // the sample rate, the channel count and the format code. Never null; is_open() tells whether
+    // it worked. close() only closes it: the job reads it back (check_written) and commits the set.
     static std::shared_ptr<SNDFILE_ref> open_write_member(output_commit::OutputSet& set, std::size_t member, int format,
                                                           int channels, int samplerate);
     // A holder that opened nothing, because the output was refused before any open: strerror()
     // gives why.
     static std::shared_ptr<SNDFILE_ref> refused(const std::string& why);
 
-    bool is_open() const { return sndfile != nullptr; }
+    bool is_open() const { return sndfile_ != nullptr; }
     // Closes the file. For a written file, true only when libsndfile closed it cleanly, no write
-    // fell short and the file now stands complete under its name; close_error() then says why not.
+    // fell short and every byte reached the temporary file; close_error() then says why not.
     // Closing a file that is not open returns true.
     bool close();
     const std::string& close_error() const { return close_error_; }
@@ -103,16 +100,20 @@ public:
     int command(int cmd, void* data, int datasize);
     int set_string(int str_type, const char* text);
     int set_chunk(const SF_CHUNK_INFO* chunk_info);
+    // sf_get_string: the file's text of that type, or null (also when the file is not open).
+    const char* get_string(int str_type) const;
+    // sf_get_chunk_iterator over the chunks with chunk_info's id; null when there is none.
+    SF_CHUNK_ITERATOR* get_chunk_iterator(const SF_CHUNK_INFO* chunk_info) const;
     // libsndfile's text for this file, or, when it is not open, why its open failed.
     std::string strerror() const;
     int error() const;
 
-    int channels() const { return info.channels; }
-    int samplerate() const { return info.samplerate; }
+    // The SF_INFO libsndfile filled at open time, or the one a written file was opened with; a
+    // closed file keeps it.
+    const SF_INFO& info() const { return info_; }
+    int channels() const { return info_.channels; }
+    int samplerate() const { return info_.samplerate; }
     audio_format make_audio_format() const;
-
-    SNDFILE* sndfile = nullptr;
-    SF_INFO info{};
 
     struct RenamedSource;  // a file read with its first four bytes replaced
 
@@ -123,17 +124,18 @@ private:
     bool sample_data_agrees(sf_count_t written, int width, std::string& error) const;
     bool decodes_as_written(std::string& error) const;
     bool open_bw64_as_rf64(const std::string& path);
-    void open_fd(int fd);   // sf_open_fd for writing; takes fd in every case
-    bool finish_own_set();  // check and commit a file opened on its own
+    void open_fd(int fd);  // sf_open_fd for writing; takes fd in every case
+
+    SNDFILE* sndfile_ = nullptr;  // null when the open failed or after closing
+    SF_INFO info_{};
 
     std::unique_ptr<RenamedSource> renamed_;     // outlives sndfile, which reads through it
     std::unique_ptr<WriteBuffer> write_buffer_;  // outlives sndfile, which writes through it
     output_commit::Writeback writeback_;         // starts the buffer's finished bytes on their way to disk
 
     std::string path_;
-    std::string written_path_;                           // where a written file's bytes go until its set is committed
-    std::unique_ptr<output_commit::OutputSet> own_set_;  // for a file opened on its own
-    std::string open_error_;                             // why the open failed, kept as libsndfile said it then
+    std::string written_path_;  // where a written file's bytes go until its set is committed
+    std::string open_error_;    // why the open failed, kept as libsndfile said it then
     std::string close_error_;
     bool write_fell_short_ = false;
     sf_count_t frames_written_ = 0;     // by the frame calls
@@ -151,6 +153,8 @@ int channels(const SndfileHandle& file);
 int samplerate(const SndfileHandle& file);
 // The file's audio_format (a closed file keeps its own); a default one for an empty holder.
 audio_format make_audio_format(const SndfileHandle& file);
+// The audio_format an SF_INFO describes: frames the low 32 bits of its 64-bit count.
+audio_format make_audio_format(const SF_INFO& info);
 
 // sf_format_check for frames 0, that rate, that channel count and that format: non-zero when
 // libsndfile can write the combination.

@@ -9,6 +9,7 @@
 #include "read_ahead.h"
 #include "resampler.h"
 #include "sample_io.h"
+#include "sample_shuffle/sample_shuffle.h"
 #include "split_output_name.h"
 
 namespace talvorn {
@@ -49,11 +50,11 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
     std::vector<unsigned char> blocks[2];
     std::size_t frames[2] = {0, 0};
     bool failed[2] = {false, false};
-    for (auto& block : blocks) block.resize(block_frames * static_cast<std::size_t>(channels) * width + kSamplePadding);
+    for (auto& block : blocks) block.resize(block_frames * static_cast<std::size_t>(channels) * width);
     std::vector<std::vector<unsigned char>> planes(channels > 1 ? static_cast<std::size_t>(channels) : 0);
-    std::vector<void*> plane_pointers;
+    std::vector<unsigned char*> plane_pointers;
     for (auto& plane : planes) {
-        plane.resize(block_frames * width + kSamplePadding);
+        plane.resize(block_frames * width);
         plane_pointers.push_back(plane.data());
     }
 
@@ -76,7 +77,8 @@ bool split_unchanged(dsp_context& context, dspfile::SNDFILE_ref& input, const au
             done = true;
             return false;
         }
-        if (channels > 1) deinterleave(blocks[s].data(), channels, plane_pointers.data(), frames[s], layout.width);
+        if (channels > 1)
+            sample_shuffle::deinterleave(blocks[s].data(), frames[s], static_cast<unsigned>(width), plane_pointers);
         for (int c = 0; c < channels; ++c) {
             const void* samples = channels > 1 ? plane_pointers[static_cast<size_t>(c)] : blocks[s].data();
             if (write_frames(*outputs[static_cast<size_t>(c)], layout, 1, samples, frames[s]) != frames[s]) {

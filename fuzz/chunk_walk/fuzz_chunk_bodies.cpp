@@ -1,9 +1,11 @@
 // Decodes arbitrary bytes as a fmt and as a ds64 body. A field is given exactly when the body holds
 // it, a ds64 table never holds more entries than the body has room for or than it declares, and
-// nothing is read past the body (the sanitizers watch the input's end).
+// nothing is read past the body (the sanitizers watch the input's end). The fmt encoder gives back
+// the first 16 bytes of every body decoded.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "chunk_walk/ds64_chunk.h"
 #include "chunk_walk/format_chunk.h"
@@ -19,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint16_t coding = fmt->coding();
         if (!fmt->extensible() && coding != fmt->format_tag) std::abort();
         if (fmt->sub_format_is(chunk_walk::kFormatPcm) && fmt->sub_format_tag != chunk_walk::kFormatPcm) std::abort();
+        const auto encoded = chunk_walk::encode_format_fields(*fmt);
+        if (std::memcmp(encoded.data(), data, encoded.size()) != 0) std::abort();
     }
 
     const auto ds64 = chunk_walk::decode_ds64_chunk(data, size);

@@ -2,7 +2,8 @@
 // form, in the shape and byte order the first byte picks. Every header read must lie inside the
 // input, every chunk's bytes present inside the input and within its size, and the walk must only
 // move forward. The first chunk is also given a 64-bit size from the input, as an RF64 ds64 chunk
-// would.
+// would. A RIFF-shaped form header and chunk header, written again from what was read, are the
+// bytes read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,9 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t given = chunk_walk::le64(data + size - 8);
     const auto form = chunk_walk::read_form(data, size);
     const auto shape = static_cast<chunk_walk::HeaderShape>((data[0] >> 1) % 3);
-    chunk_walk::Walker walk = form ? chunk_walk::Walker(*form, size)
-                                   : chunk_walk::Walker(static_cast<chunk_walk::Endian>(data[0] & 1),
-                                                        chunk_walk::kFormHeaderSize, size, shape);
+    const auto order = form ? form->order : static_cast<chunk_walk::Endian>(data[0] & 1);
+    chunk_walk::Walker walk =
+        form ? chunk_walk::Walker(*form, size) : chunk_walk::Walker(order, chunk_walk::kFormHeaderSize, size, shape);
+    const bool riff_shaped =
+        form ? form->shape == chunk_walk::HeaderShape::riff : shape == chunk_walk::HeaderShape::riff;
+    uint8_t written[chunk_walk::kFormHeaderSize];
+    if (form && riff_shaped) {
+        chunk_walk::store_form_header(written, form->id, static_cast<uint32_t>(form->size), form->type);
+        if (std::memcmp(written, data, sizeof written) != 0) std::abort();
+    }
     uint64_t last = 0;
     bool first = true;
     while (const auto at = walk.next_position()) {
@@ -27,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!first && *at <= last) std::abort();
         last = *at;
         auto chunk = walk.decode(data + *at);
+        if (riff_shaped) {
+            chunk_walk::store_chunk_header(written, chunk.id, static_cast<uint32_t>(chunk.size), order);
+            if (std::memcmp(written, data + *at, chunk_walk::kChunkHeaderSize) != 0) std::abort();
+        }
         if (first && form && form->ds64) chunk = walk.with_size(chunk, given);
         first = false;
         if (chunk.position != *at || chunk.header_bytes != walk.header_bytes() || chunk.present > chunk.size)

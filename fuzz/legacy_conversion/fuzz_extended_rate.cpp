@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "byte_order.h"
-#include "byte_stream.h"
 
 using namespace legacy_conversion;
 
@@ -12,8 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t extended[kExtendedSize] = {};
     std::memcpy(extended, data, size < sizeof extended ? size : sizeof extended);
     const uint32_t rate = ExtendedToRate(extended);
-    auto in = MemoryStream::reader({data, size});
-    if (ReadExtendedRate(*in) != rate) __builtin_trap();
 
     uint8_t encoded[kExtendedSize];
     RateToExtended(encoded, rate);

@@ -133,6 +133,14 @@ TEST_P(FormatBody, DecodesWhatTheBodyHolds) {
     for (uint16_t tag : {uint16_t{1}, uint16_t{3}}) EXPECT_EQ(decoded->sub_format_is(tag), tag == c.standard) << tag;
 }
 
+// The encoder gives back the first 16 bytes of every body the decoder read, extension or not.
+TEST_P(FormatBody, EncodesTheFieldsItDecoded) {
+    const FormatCase& c = GetParam();
+    if (!c.decoded) return;
+    const auto encoded = chunk_walk::encode_format_fields(*c.decoded);
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), first(c.body, chunk_walk::kFormatFieldsSize));
+}
+
 INSTANTIATE_TEST_SUITE_P(Bodies, FormatBody, testing::ValuesIn(format_cases()),
                          [](const testing::TestParamInfo<FormatCase>& param_info) { return param_info.param.name; });
 

@@ -222,6 +222,54 @@ TEST(Form, TellsTheFormsApart) {
     }
 }
 
+// Each RIFF-shaped form header as the writers write it, in its id's byte order, and read back.
+TEST(Form, HeaderWrittenIsReadBack) {
+    struct Case {
+        std::string id;
+        uint32_t size;
+        std::string type;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"RIFF", 0x12345678, "WAVE", std::string("RIFF\x78\x56\x34\x12WAVE", 12)},
+        {"RF64", 0xFFFFFFFF, "WAVE", std::string("RF64\xFF\xFF\xFF\xFFWAVE", 12)},
+        {"BW64", 0xFFFFFFFF, "WAVE", std::string("BW64\xFF\xFF\xFF\xFFWAVE", 12)},
+        {"RIFX", 0x12345678, "WAVE", std::string("RIFX\x12\x34\x56\x78WAVE", 12)},
+        {"FORM", 0x00000100, "AIFF",
+         std::string("FORM\x00\x00\x01\x00"
+                     "AIFF",
+                     12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        uint8_t head[chunk_walk::kFormHeaderSize];
+        chunk_walk::store_form_header(head, chunk_walk::id_from(reinterpret_cast<const uint8_t*>(c.id.data())), c.size,
+                                      chunk_walk::id_from(reinterpret_cast<const uint8_t*>(c.type.data())));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(head), sizeof head), c.bytes);
+        const auto form = chunk_walk::read_form(head);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(chunk_walk::id_text(form->id), c.id);
+        EXPECT_EQ(form->size, c.size);
+        EXPECT_EQ(chunk_walk::id_text(form->type), c.type);
+    }
+}
+
+// A chunk header as the writers write it, in both byte orders, is the chunk the walk reads there.
+TEST(Walker, ReadsTheChunkHeaderWritten) {
+    using chunk_walk::Endian;
+    for (const Endian order : {Endian::little, Endian::big}) {
+        uint8_t head[chunk_walk::kChunkHeaderSize];
+        chunk_walk::store_chunk_header(head, chunk_walk::make_id("SSND"), 0x01020305, order);
+        const std::string expected =
+            order == Endian::big ? std::string("SSND\x01\x02\x03\x05", 8) : std::string("SSND\x05\x03\x02\x01", 8);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(head), sizeof head), expected);
+        chunk_walk::Walker walk(order, 12, UINT64_MAX);
+        const auto chunk = walk.decode(head);
+        EXPECT_TRUE(chunk.is("SSND"));
+        EXPECT_EQ(chunk.size, 0x01020305u);
+    }
+}
+
 TEST(Walker, ASizeGivenElsewhereMovesTheWalkAndCountsBytesPresent) {
     const Bytes file =
         fixture::rf64({fixture::chunk("ds64", fixture::ds64_body(0, 0, 0)),

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "byte_order.h"
-#include "byte_stream.h"
 
 using namespace legacy_conversion;
 
@@ -28,30 +27,14 @@ TEST(ByteOrder, BigEndianFieldsInMemory) {
     WriteUInt32BE(0xA1B2C3D4u, out);
     EXPECT_EQ(out[0], 0xA1);
     EXPECT_EQ(out[3], 0xD4);
-    EXPECT_EQ(read_uint32_le(bytes), 0x78563412u);
 }
 
-TEST(ByteOrder, SampleReversalByWidth) {
-    struct Case {
-        unsigned width;
-        std::vector<uint8_t> in, out;
-    };
-    const std::vector<Case> cases = {
-        {1, {0x81}, {0x81}},
-        {2, {1, 2}, {2, 1}},
-        {3, {1, 2, 3}, {3, 2, 1}},
-        {4, {1, 2, 3, 4}, {4, 3, 2, 1}},
-        {8, {1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1}},
-    };
-    for (const auto& c : cases) {
-        auto bytes = c.in;
-        SampleSwap swap = swap_for_width(c.width);
-        ASSERT_NE(swap, nullptr) << c.width;
-        swap(bytes.data());
-        EXPECT_EQ(bytes, c.out) << "width " << c.width;
-    }
-    for (unsigned width : {0u, 5u, 6u, 7u, 9u}) EXPECT_EQ(swap_for_width(width), nullptr) << width;
+// The converters move samples of 1, 2, 3, 4 and 8 bytes and refuse the other widths.
+TEST(ByteOrder, SampleWidths) {
+    for (unsigned width : {1u, 2u, 3u, 4u, 8u}) EXPECT_TRUE(is_supported_sample_width(width)) << width;
+    for (unsigned width : {0u, 5u, 6u, 7u, 9u}) EXPECT_FALSE(is_supported_sample_width(width)) << width;
     EXPECT_EQ(bytes_per_sample(12), 2u);
+    EXPECT_EQ(bytes_per_sample(24), 3u);
     EXPECT_EQ(bytes_per_sample(40), 5u);
 }
 
@@ -97,28 +80,4 @@ TEST(ExtendedRate, RoundTripOverManyRates) {
     }
     for (uint32_t rate : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu})
         EXPECT_EQ(ExtendedToRate(encode(rate).data()), rate);
-}
-
-TEST(ExtendedRate, ReadFromStream) {
-    const std::vector<uint8_t> bytes = {0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0};
-    auto in = MemoryStream::reader(bytes);
-    EXPECT_EQ(ReadExtendedRate(*in), 48000u);
-    EXPECT_EQ(ReadExtendedRate(*in), 0u);  // at the end
-    // A short read keeps the missing bytes zero: 40 0E BB gives 0xBB000000 >> 16 = 47872.
-    const std::vector<uint8_t> short_bytes = {0x40, 0x0E, 0xBB};
-    auto short_in = MemoryStream::reader(short_bytes);
-    EXPECT_EQ(ReadExtendedRate(*short_in), 47872u);
-}
-
-TEST(ByteOrder, BigEndianReadsFromStream) {
-    const std::vector<uint8_t> bytes = {0x01, 0x02, 0x0A, 0x0B, 0x0C, 0x0D, 0xFF};
-    auto in = MemoryStream::reader(bytes);
-    uint16_t v16 = 0;
-    uint32_t v32 = 0;
-    EXPECT_EQ(ReadUInt16BE(&v16, *in), 2u);
-    EXPECT_EQ(v16, 0x0102);
-    EXPECT_EQ(ReadUInt32BEFromFile(&v32, *in), 4u);
-    EXPECT_EQ(v32, 0x0A0B0C0Du);
-    EXPECT_EQ(ReadUInt16BE(&v16, *in), 1u);
-    EXPECT_EQ(ReadUInt32BEFromFile(&v32, *in), 0u);
 }

@@ -1,6 +1,7 @@
 // The sample moves against the byte-by-byte definition, with and without the vector path: every
 // width with shuffles and two without, with and without byte reversal and top-bit flip, for counts
-// around the 16-frame group and at unaligned addresses.
+// around the 16-frame group and at unaligned addresses; frames of any channel count with a signal of
+// its own in each channel, in buffers sized to the byte so the sanitizers see any touch past them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -111,6 +112,77 @@ TEST(SampleShuffle, RecodeInPlaceGivesTheDefinedBytes) {
                         ASSERT_EQ(data[i * c.width + k], recoded(&before[i * c.width], c.width, k, c.recode));
                 for (size_t i = count * c.width; i < data.size(); ++i) ASSERT_EQ(data[i], before[i]);
             }
+}
+
+// Sample i of channel c, as the multichannel cases lay them out: each channel a signal of its own.
+uint8_t signal(size_t channel, size_t i, size_t k) {
+    return static_cast<uint8_t>(channel * 61 + i * 7 + k * 3 + 1 + (i >> 8));
+}
+
+const unsigned kWidths[] = {1, 2, 3, 4, 5, 8};
+const size_t kFrameCounts[] = {0, 1, 2, 17, 300};
+
+TEST(SampleShuffle, DeinterleaveSplitsEveryChannel) {
+    for (unsigned channels : {1u, 2u, 3u, 5u, 6u})
+        for (unsigned width : kWidths)
+            for (size_t count : kFrameCounts) {
+                SCOPED_TRACE(testing::Message()
+                             << channels << " channels, width " << width << ", " << count << " frames");
+                Bytes frames(count * channels * width);
+                for (size_t i = 0; i < count; ++i)
+                    for (unsigned c = 0; c < channels; ++c)
+                        for (unsigned k = 0; k < width; ++k) frames[(i * channels + c) * width + k] = signal(c, i, k);
+                // The runs one after another in one buffer: a byte written past a run lands on the next.
+                Bytes planes(channels * count * width + 1, kUntouched);
+                std::vector<uint8_t*> runs;
+                for (unsigned c = 0; c < channels; ++c) runs.push_back(planes.data() + c * count * width);
+                sample_shuffle::deinterleave(frames.data(), count, width, runs);
+                for (unsigned c = 0; c < channels; ++c)
+                    for (size_t i = 0; i < count; ++i)
+                        for (unsigned k = 0; k < width; ++k)
+                            ASSERT_EQ(runs[c][i * width + k], signal(c, i, k)) << "channel " << c << " sample " << i;
+                ASSERT_EQ(planes.back(), kUntouched);
+            }
+}
+
+TEST(SampleShuffle, InterleaveWeavesEverySourceInOrder) {
+    const std::vector<std::vector<unsigned>> shapes = {{1},       {1, 1}, {1, 1, 1}, {2, 1},
+                                                       {1, 2, 3}, {4},    {2, 2},    {0, 1, 1}};
+    for (const auto& shape : shapes)
+        for (unsigned kept : {0u, 2u})
+            for (unsigned width : kWidths)
+                for (size_t count : kFrameCounts) {
+                    unsigned total = 0;
+                    for (unsigned n : shape) total += n;
+                    const unsigned frame_channels = total + kept;
+                    SCOPED_TRACE(testing::Message()
+                                 << shape.size() << " sources, " << total << " channels into " << frame_channels
+                                 << ", width " << width << ", " << count << " frames");
+                    // Each source its own buffer of its exact size; channel numbers run over all sources.
+                    std::vector<Bytes> sources;
+                    std::vector<sample_shuffle::Frames> frames_of;
+                    unsigned first = 0;
+                    for (unsigned n : shape) {
+                        Bytes& source = sources.emplace_back(count * n * width);
+                        for (size_t i = 0; i < count; ++i)
+                            for (unsigned c = 0; c < n; ++c)
+                                for (unsigned k = 0; k < width; ++k)
+                                    source[(i * n + c) * width + k] = signal(first + c, i, k);
+                        first += n;
+                    }
+                    for (size_t s = 0; s < shape.size(); ++s) frames_of.push_back({sources[s].data(), shape[s]});
+                    Bytes frames(count * frame_channels * width, kUntouched);
+                    if (kept == 0)
+                        sample_shuffle::interleave(frames_of, count, width, frames.data());
+                    else
+                        sample_shuffle::interleave(frames_of, count, width, frames.data(), frame_channels);
+                    for (size_t i = 0; i < count; ++i)
+                        for (unsigned c = 0; c < frame_channels; ++c)
+                            for (unsigned k = 0; k < width; ++k)
+                                ASSERT_EQ(frames[(i * frame_channels + c) * width + k],
+                                          c < total ? signal(c, i, k) : kUntouched)
+                                    << "frame " << i << " channel " << c;
+                }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "context_registry.h"
 #include "dsp_context.h"
+#include "output_job.h"
 #include "sound_files.h"
 #include "talvorn/dsp_sc.h"
 #include "temp_dir.h"
@@ -19,7 +22,7 @@ TEST(Context, StartsEmpty) {
     dsp_context context;
     EXPECT_TRUE(context.inputs.empty());
     EXPECT_TRUE(context.outputs.empty());
-    EXPECT_EQ(context.default_sf_format, 0x130000);
+    EXPECT_EQ(context.default_sf_format, SF_FORMAT_WAVEX);
     EXPECT_EQ(context.default_descriptor.channels, 0);
     EXPECT_TRUE(context.default_descriptor.interleaved);
     EXPECT_EQ(context.error_text, "");
@@ -114,12 +117,12 @@ TEST(Context, MediaTypeChoosesTheContainersFormat) {
     ASSERT_TRUE(context.add_output("/tmp/b.wav", index));
     // Without a format: nothing is accepted for 0 channels, the bare container stays.
     ASSERT_TRUE(context.adj_output_media_type(1, 9));
-    EXPECT_EQ(context.outputs[1].sf_format, 0x20020000);
+    EXPECT_EQ(context.outputs[1].sf_format, SF_ENDIAN_BIG | SF_FORMAT_AIFF);
     EXPECT_TRUE(context.outputs[1].descriptor) << "the choice leaves an all-zero descriptor";
 
     ASSERT_TRUE(context.adj_output_format(0, 2, 16, 44100, 0));
     ASSERT_TRUE(context.adj_output_media_type(0, 9));
-    EXPECT_EQ(context.outputs[0].sf_format, 0x20020000 | SF_FORMAT_PCM_16);
+    EXPECT_EQ(context.outputs[0].sf_format, SF_ENDIAN_BIG | SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
     ASSERT_TRUE(context.adj_output_media_type(0, 1));
     EXPECT_EQ(context.outputs[0].sf_format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     ASSERT_TRUE(context.adj_output_media_type_ex(0, 2, SF_FORMAT_FLOAT));
@@ -147,16 +150,21 @@ TEST(Context, ClearForgetsEveryTable) {
     context.adj_output_info_level(0, 4);
     context.outputs[0].chunk = SF_CHUNK_INFO{};
     context.append_error("something\n");
-    ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100)->is_open());
+    {
+        talvorn::OutputJob job(context, talvorn::OutputRole::convert);
+        ASSERT_TRUE(job.add({0}));
+        ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100)->is_open());
+        ASSERT_TRUE(job.finish()) << context.error_text;
+    }
+    ASSERT_TRUE(context.outputs[0].file);
 
     EXPECT_TRUE(context.clear());
     EXPECT_TRUE(context.inputs.empty());
     EXPECT_TRUE(context.outputs.empty()) << "every output's record, settings and file included";
     EXPECT_EQ(context.error_text, "");
-    EXPECT_EQ(context.default_sf_format, 0x130000);
+    EXPECT_EQ(context.default_sf_format, SF_FORMAT_WAVEX);
     EXPECT_EQ(context.default_descriptor.channels, 0);
-    // The output was completed by the reset.
-    EXPECT_TRUE(std::filesystem::exists(folder.file("out.wav")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("out.wav"))) << "what its job completed stays";
 }
 
 TEST(Context, GetErrorCopiesWhatFits) {
@@ -194,56 +202,58 @@ TEST(Context, LibraryErrorsHaveTheirOwnLine) {
               "Could not open output file \"/x.wav\".\n[libsndfile]:System error.\nError creating\n[libsoxr]:bad rate");
 }
 
-// Writes more than /dev/full takes into output 0 of the context.
-void write_into_full_device(dsp_context& context) {
+// Opens output 0 of the context in a job of its own, writes to it, and lets the job end without
+// finishing, as an operation that failed half-way does.
+void leave_an_output_unwritten(dsp_context& context, const std::string& path) {
     int index = -1;
-    ASSERT_TRUE(context.add_output("/dev/full", index));
-    auto& out = context.open_output(index, SF_FORMAT_RAW | SF_FORMAT_PCM_16, 1, 8000);
-    ASSERT_TRUE(out->is_open());
-    std::vector<short> samples(100000, 1);
+    ASSERT_TRUE(context.add_output(path.c_str(), index));
+    talvorn::OutputJob job(context, talvorn::OutputRole::convert);
+    ASSERT_TRUE(job.add({index}));
+    auto& out = context.open_output(index, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000);
+    ASSERT_TRUE(out->is_open()) << out->strerror();
+    std::vector<short> samples(1000, 1);
     out->writef_short(samples.data(), static_cast<sf_count_t>(samples.size()));
 }
 
-TEST(Context, AnOutputThatCannotBeCompletedFailsClear) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST(Context, AnOutputItsOperationLeftUnwrittenFailsClear) {
+    fixture::TempDir folder;
     int handle = 0;
     ASSERT_EQ(dsp_sc_start(handle), 1);
     dsp_context* context = talvorn::registry::find(handle);
     ASSERT_NE(context, nullptr);
-    write_into_full_device(*context);
+    leave_an_output_unwritten(*context, folder.file("out.wav"));
     EXPECT_EQ(dsp_sc_clear(handle), 0);
     char buffer[512];
     ASSERT_EQ(dsp_sc_get_error(handle, buffer, sizeof buffer), 1);
-    EXPECT_EQ(std::string(buffer).rfind("Error: Could not complete output file \"/dev/full\".\n[libsndfile]:", 0), 0u)
-        << buffer;
+    EXPECT_EQ(std::string(buffer), "Error: Could not complete output file \"" + folder.file("out.wav") +
+                                       "\".\n[libsndfile]:Its operation failed; the file was not written.\n");
     EXPECT_TRUE(context->outputs.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 0) << "nothing written is left";
     // The context is reset all the same and works on.
     EXPECT_EQ(dsp_sc_clear(handle), 1);
     EXPECT_EQ(dsp_sc_end(handle), 1);
 }
 
-TEST(Context, AnOutputThatCannotBeCompletedFailsEnd) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST(Context, AnOutputItsOperationLeftUnwrittenFailsEnd) {
+    fixture::TempDir folder;
     int handle = 0;
     ASSERT_EQ(dsp_sc_start(handle), 1);
-    write_into_full_device(*talvorn::registry::find(handle));
+    leave_an_output_unwritten(*talvorn::registry::find(handle), folder.file("out.wav"));
     EXPECT_EQ(dsp_sc_end(handle), 0);
     EXPECT_EQ(handle, 0) << "the context is gone all the same";
     EXPECT_EQ(talvorn::registry::find(handle), nullptr);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 0) << "nothing written is left";
 }
 
-TEST(Context, ReopeningAnOutputCompletesTheEarlierFile) {
+// Outside an operation's set nothing is opened for writing.
+TEST(Context, AnOutputOutsideAnOperationIsNotOpened) {
     fixture::TempDir folder;
     dsp_context context;
     int index = -1;
     ASSERT_TRUE(context.add_output(folder.file("a.wav").c_str(), index));
-    ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000)->is_open());
-    context.outputs[0].path = folder.file("b.wav");
-    ASSERT_TRUE(context.open_output(0, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000)->is_open());
-    EXPECT_TRUE(std::filesystem::exists(folder.file("a.wav")));
-    EXPECT_FALSE(std::filesystem::exists(folder.file("b.wav")));
-    EXPECT_TRUE(context.close_output(0));
-    EXPECT_TRUE(std::filesystem::exists(folder.file("b.wav")));
+    EXPECT_FALSE(context.open_output(index, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000)->is_open());
+    EXPECT_TRUE(context.close_output(index));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 0);
 }
 
 }  // namespace

@@ -379,7 +379,7 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     ASSERT_TRUE(w.probe(context, riff_path)) << context.error_text;
     EXPECT_EQ(w.data_offset, 44);
     EXPECT_EQ(w.data_length, samples.size());
-    EXPECT_EQ(context.inputs.back().file->info.frames, 100);
+    EXPECT_EQ(context.inputs.back().file->info().frames, 100);
     EXPECT_EQ(context.inputs.back().declared_frames, 250000) << "what the header declares is kept apart";
 
     // A file whose writer never finished: libsndfile reads to the end, and so does the extent.
@@ -391,7 +391,7 @@ TEST(ProbeExtent, AiffSsndOffsetAndLyingSizesAreHonouredAndBounded) {
     ASSERT_TRUE(u.probe(context, unfinished_path)) << context.error_text;
     EXPECT_EQ(u.data_offset, 44);
     EXPECT_EQ(u.data_length, samples.size());
-    EXPECT_EQ(context.inputs.back().file->info.frames, static_cast<sf_count_t>(samples.size() / 4))
+    EXPECT_EQ(context.inputs.back().file->info().frames, static_cast<sf_count_t>(samples.size() / 4))
         << "libsndfile reads the same samples";
     EXPECT_EQ(context.inputs.back().declared_frames, 0) << "its length is the file's";
 }

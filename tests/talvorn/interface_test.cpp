@@ -25,13 +25,14 @@ TEST(Handles, StartGivesDistinctNonZeroHandles) {
 TEST(Handles, EndTwiceOnTheSameVariable) {
     int handle = 0;
     ASSERT_EQ(dsp_sc_start(handle), 1);
+    const int given = handle;
     int copy = handle;
     EXPECT_EQ(dsp_sc_end(handle), 1);
     EXPECT_EQ(handle, 0);
     EXPECT_EQ(dsp_sc_end(handle), 0);
-    // A copy of an ended handle names nothing any more.
+    // A copy of an ended handle names nothing any more, and a refused end leaves it as it was.
     EXPECT_EQ(dsp_sc_end(copy), 0);
-    EXPECT_EQ(copy, copy);
+    EXPECT_EQ(copy, given);
     int index = -5;
     EXPECT_EQ(dsp_sc_add_output(copy, "/tmp/x.wav", index), 0);
     EXPECT_EQ(index, -5);

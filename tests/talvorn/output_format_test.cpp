@@ -57,60 +57,61 @@ TEST_P(ChooseOutputFormat, GivesTheFirstAcceptedEncoding) {
         << c.extension << " " << c.bits << " bits";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChooseOutputFormat,
-                         testing::Values(
-                             // ALAC is not accepted in WAVE, so 16-bit PCM wins; CAF takes 16-bit ALAC.
-                             ChoiceCase{".wav", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             ChoiceCase{".caf", 2, 16, 48000, false, -1, -1, 0x180000 | 0x70},
-                             ChoiceCase{".aif", 2, 24, 48000, false, -1, -1, 0x020000 | 0x03},
-                             ChoiceCase{".aif", 2, 20, 48000, false, -1, -1, 0x020000 | 0x03},
-                             ChoiceCase{".wav", 2, 32, 48000, true, -1, -1, 0x130000 | 0x06},
-                             ChoiceCase{".wav", 2, 32, 48000, false, -1, -1, 0x130000 | 0x04},
-                             ChoiceCase{".wav", 2, 64, 48000, true, -1, -1, 0x130000 | 0x07},
-                             ChoiceCase{".wav", 1, 8, 44100, false, -1, -1, 0x130000 | 0x05},
-                             // Nothing is accepted for 0 channels: the bare container.
-                             ChoiceCase{".wav", 0, 16, 48000, false, -1, -1, 0x130000},
-                             // The sub-format is tried first.
-                             ChoiceCase{".wav", 2, 16, 48000, false, 0x06, 0x020000, 0x020000 | 0x06},
-                             // A refused sub-format falls back to the ordinary order.
-                             ChoiceCase{".wav", 2, 16, 48000, false, 0x70, -1, 0x130000 | 0x02},
-                             // Capitals, a trailing dot, no extension, an unknown extension.
-                             ChoiceCase{".WAV", 2, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             ChoiceCase{".AiFf", 1, 16, 48000, false, -1, -1, 0x020000 | 0x02},
-                             ChoiceCase{".", 1, 16, 48000, false, -1, -1, 0x040000 | 0x02},
-                             ChoiceCase{"", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             ChoiceCase{".xyz", 1, 16, 48000, false, -1, -1, 0x130000 | 0x02},
-                             ChoiceCase{".w64", 1, 24, 96000, false, -1, -1, 0x0B0000 | 0x03},
-                             ChoiceCase{".rf64", 6, 24, 48000, false, -1, -1, 0x220000 | 0x03},
-                             ChoiceCase{".flac", 2, 24, 48000, false, -1, -1, 0x170000 | 0x03},
-                             // FLAC has no float: a float descriptor ends at the widest integer FLAC takes.
-                             ChoiceCase{".flac", 2, 32, 48000, true, -1, -1, 0x170000 | 0x03},
-                             // Odd widths go straight to the general list, which starts at 32-bit PCM.
-                             ChoiceCase{".wav", 1, 0, 48000, false, -1, -1, 0x130000 | 0x04},
-                             ChoiceCase{".wav", 1, 48, 48000, false, -1, -1, 0x130000 | 0x04},
-                             ChoiceCase{".wav", 1, -7, 48000, false, -1, -1, 0x130000 | 0x04},
-                             ChoiceCase{".wav", 1, 2147483647, 48000, false, -1, -1, 0x130000 | 0x04},
-                             // The AIFF container with the big-endian flag.
-                             ChoiceCase{".wav", 2, 16, 44100, false, -1, 0x20020000, 0x20020000 | 0x02}),
-                         [](const testing::TestParamInfo<ChoiceCase>& param_info) {
-                             return case_name(param_info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseOutputFormat,
+    testing::Values(
+        // ALAC is not accepted in WAVE, so 16-bit PCM wins; CAF takes 16-bit ALAC.
+        ChoiceCase{".wav", 2, 16, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        ChoiceCase{".caf", 2, 16, 48000, false, -1, -1, SF_FORMAT_CAF | SF_FORMAT_ALAC_16},
+        ChoiceCase{".aif", 2, 24, 48000, false, -1, -1, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        ChoiceCase{".aif", 2, 20, 48000, false, -1, -1, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        ChoiceCase{".wav", 2, 32, 48000, true, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
+        ChoiceCase{".wav", 2, 32, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_32},
+        ChoiceCase{".wav", 2, 64, 48000, true, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_DOUBLE},
+        ChoiceCase{".wav", 1, 8, 44100, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_U8},
+        // Nothing is accepted for 0 channels: the bare container.
+        ChoiceCase{".wav", 0, 16, 48000, false, -1, -1, SF_FORMAT_WAVEX},
+        // The sub-format is tried first.
+        ChoiceCase{".wav", 2, 16, 48000, false, SF_FORMAT_FLOAT, SF_FORMAT_AIFF, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        // A refused sub-format falls back to the ordinary order.
+        ChoiceCase{".wav", 2, 16, 48000, false, SF_FORMAT_ALAC_16, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        // Capitals, a trailing dot, no extension, an unknown extension.
+        ChoiceCase{".WAV", 2, 16, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        ChoiceCase{".AiFf", 1, 16, 48000, false, -1, -1, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        ChoiceCase{".", 1, 16, 48000, false, -1, -1, SF_FORMAT_RAW | SF_FORMAT_PCM_16},
+        ChoiceCase{"", 1, 16, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        ChoiceCase{".xyz", 1, 16, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        ChoiceCase{".w64", 1, 24, 96000, false, -1, -1, SF_FORMAT_W64 | SF_FORMAT_PCM_24},
+        ChoiceCase{".rf64", 6, 24, 48000, false, -1, -1, SF_FORMAT_RF64 | SF_FORMAT_PCM_24},
+        ChoiceCase{".flac", 2, 24, 48000, false, -1, -1, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        // FLAC has no float: a float descriptor ends at the widest integer FLAC takes.
+        ChoiceCase{".flac", 2, 32, 48000, true, -1, -1, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        // Odd widths go straight to the general list, which starts at 32-bit PCM.
+        ChoiceCase{".wav", 1, 0, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_32},
+        ChoiceCase{".wav", 1, 48, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_32},
+        ChoiceCase{".wav", 1, -7, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_32},
+        ChoiceCase{".wav", 1, 2147483647, 48000, false, -1, -1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_32},
+        // The AIFF container with the big-endian flag.
+        ChoiceCase{".wav", 2, 16, 44100, false, -1, SF_ENDIAN_BIG | SF_FORMAT_AIFF,
+                   SF_ENDIAN_BIG | SF_FORMAT_AIFF | SF_FORMAT_PCM_16}),
+    [](const testing::TestParamInfo<ChoiceCase>& param_info) { return case_name(param_info.param); });
 
 TEST(ContainerForExtension, FollowsTheTable) {
     struct Entry {
         const char* extension;
         int container;
     };
-    for (auto e :
-         {Entry{".wav", 0x130000},  Entry{".w64", 0x0B0000},  Entry{".rf64", 0x220000}, Entry{".aif", 0x020000},
-          Entry{".aiff", 0x020000}, Entry{".aifc", 0x020000}, Entry{".au", 0x030000},   Entry{".paf", 0x050000},
-          Entry{".svx", 0x060000},  Entry{".nist", 0x070000}, Entry{".sph", 0x070000},  Entry{".voc", 0x080000},
-          Entry{".sf", 0x0A0000},   Entry{".mat", 0x0C0000},  Entry{".pvf", 0x0E0000},  Entry{".xi", 0x0F0000},
-          Entry{".htk", 0x100000},  Entry{".sds", 0x110000},  Entry{".avr", 0x120000},  Entry{".sd2", 0x160000},
-          Entry{".flac", 0x170000}, Entry{".caf", 0x180000},  Entry{".wve", 0x190000},  Entry{".ogg", 0x200000},
-          Entry{".oga", 0x200000},  Entry{".mpc", 0x210000},  Entry{".raw", 0x040000},  Entry{".pcm", 0x040000},
-          Entry{".dbl", 0x040000},  Entry{".", 0x040000},     Entry{"", 0x130000},      Entry{".mp3", 0x130000},
-          Entry{"wav", 0x130000}})
+    for (auto e : {Entry{".wav", SF_FORMAT_WAVEX}, Entry{".w64", SF_FORMAT_W64},   Entry{".rf64", SF_FORMAT_RF64},
+                   Entry{".aif", SF_FORMAT_AIFF},  Entry{".aiff", SF_FORMAT_AIFF}, Entry{".aifc", SF_FORMAT_AIFF},
+                   Entry{".au", SF_FORMAT_AU},     Entry{".paf", SF_FORMAT_PAF},   Entry{".svx", SF_FORMAT_SVX},
+                   Entry{".nist", SF_FORMAT_NIST}, Entry{".sph", SF_FORMAT_NIST},  Entry{".voc", SF_FORMAT_VOC},
+                   Entry{".sf", SF_FORMAT_IRCAM},  Entry{".mat", SF_FORMAT_MAT4},  Entry{".pvf", SF_FORMAT_PVF},
+                   Entry{".xi", SF_FORMAT_XI},     Entry{".htk", SF_FORMAT_HTK},   Entry{".sds", SF_FORMAT_SDS},
+                   Entry{".avr", SF_FORMAT_AVR},   Entry{".sd2", SF_FORMAT_SD2},   Entry{".flac", SF_FORMAT_FLAC},
+                   Entry{".caf", SF_FORMAT_CAF},   Entry{".wve", SF_FORMAT_WVE},   Entry{".ogg", SF_FORMAT_OGG},
+                   Entry{".oga", SF_FORMAT_OGG},   Entry{".mpc", SF_FORMAT_MPC2K}, Entry{".raw", SF_FORMAT_RAW},
+                   Entry{".pcm", SF_FORMAT_RAW},   Entry{".dbl", SF_FORMAT_RAW},   Entry{".", SF_FORMAT_RAW},
+                   Entry{"", SF_FORMAT_WAVEX},     Entry{".mp3", SF_FORMAT_WAVEX}, Entry{"wav", SF_FORMAT_WAVEX}})
         EXPECT_EQ(talvorn::container_for_extension(e.extension), e.container) << e.extension;
 }
 
@@ -125,12 +126,12 @@ TEST(ExtensionOf, TakesTheLastDotOfTheFileName) {
 }
 
 TEST(ContainerForMediaType, FollowsTheInterfaceCodes) {
-    EXPECT_EQ(talvorn::container_for_media_type(1), 0x10000);
-    EXPECT_EQ(talvorn::container_for_media_type(2), 0x20000);
-    EXPECT_EQ(talvorn::container_for_media_type(9), 0x20020000);
-    EXPECT_EQ(talvorn::container_for_media_type(0x90000), 0x20020000);
-    EXPECT_EQ(talvorn::container_for_media_type(19), 0x130000);
-    EXPECT_EQ(talvorn::container_for_media_type(0x17), 0x170000);
+    EXPECT_EQ(talvorn::container_for_media_type(1), SF_FORMAT_WAV);
+    EXPECT_EQ(talvorn::container_for_media_type(2), SF_FORMAT_AIFF);
+    EXPECT_EQ(talvorn::container_for_media_type(9), SF_ENDIAN_BIG | SF_FORMAT_AIFF);
+    EXPECT_EQ(talvorn::container_for_media_type(0x90000), SF_ENDIAN_BIG | SF_FORMAT_AIFF);
+    EXPECT_EQ(talvorn::container_for_media_type(19), SF_FORMAT_WAVEX);
+    EXPECT_EQ(talvorn::container_for_media_type(0x17), SF_FORMAT_FLAC);
     EXPECT_EQ(talvorn::container_for_media_type(0), 0);
     EXPECT_EQ(talvorn::container_for_media_type(-1), static_cast<int>(0xFFFF0000u));
     EXPECT_EQ(talvorn::container_for_media_type(65535), static_cast<int>(0xFFFF0000u));

@@ -1,6 +1,8 @@
 // The About box: version label, the current year, and what closes it.
 #include "batch/about_box.h"
 
+#include "controls.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
@@ -25,11 +27,12 @@ private slots:
 
     void contents() {
         AboutBox box(nullptr);
-        QCOMPARE(box.ApplicationName->text(), QStringLiteral("Vantrel"));
-        QCOMPARE(box.Version->text(), QStringLiteral("Version 2.10"));
-        QVERIFY(box.copyright->text().contains(QString::number(QDate::currentDate().year())));
-        QVERIFY(box.Disclaimer->text().startsWith("THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, "));
-        QVERIFY(box.Disclaimer->text().endsWith("OR OTHER DEALINGS IN THE SOFTWARE."));
+        QCOMPARE(control<QLabel>(box, "ApplicationName")->text(), QStringLiteral("Vantrel"));
+        QCOMPARE(control<QLabel>(box, "Version")->text(), QStringLiteral("Version 2.10"));
+        QVERIFY(control<QLabel>(box, "Copyright")->text().contains(QString::number(QDate::currentDate().year())));
+        const QString disclaimer = control<QLabel>(box, "Disclaimer")->text();
+        QVERIFY(disclaimer.startsWith("THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, "));
+        QVERIFY(disclaimer.endsWith("OR OTHER DEALINGS IN THE SOFTWARE."));
     }
 
     // Whole sentences: each begins with a capital after a full stop and two blanks, and none is
@@ -80,12 +83,10 @@ private slots:
         AboutBox box(nullptr);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QLabel* target = where == "Disclaimer"        ? box.Disclaimer
-                         : where == "ApplicationIcon" ? box.ApplicationIcon
-                                                      : box.Version;
-        const QPoint point = where == "corner" ? QPoint(2, 2) : target->geometry().center();
-        QCOMPARE(box.childAt(point), box.ClickLabel);
-        QTest::mouseClick(box.ClickLabel, Qt::LeftButton, {}, point);
+        auto* clickLabel = control<QLabel>(box, "ClickLabel");
+        const QPoint point = where == "corner" ? QPoint(2, 2) : control<QLabel>(box, where)->geometry().center();
+        QCOMPARE(box.childAt(point), clickLabel);
+        QTest::mouseClick(clickLabel, Qt::LeftButton, {}, point);
         QVERIFY(!box.isVisible());
     }
 

@@ -334,8 +334,8 @@ private slots:
                 QStringLiteral(
                     "ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OF OR OTHER DEALINGS IN THE SOFTWARE."));
         AboutBox box(nullptr);
-        QCOMPARE(box.Disclaimer->text(), ::aboutDisclaimer());
-        QCOMPARE(box.ApplicationName->text(), QStringLiteral("Vantrel"));
+        QCOMPARE(control<QLabel>(box, "Disclaimer")->text(), ::aboutDisclaimer());
+        QCOMPARE(control<QLabel>(box, "ApplicationName")->text(), QStringLiteral("Vantrel"));
     }
 };
 

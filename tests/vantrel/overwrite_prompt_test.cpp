@@ -2,11 +2,20 @@
 // button, and Escape and the close box answering Cancel.
 #include "batch/overwrite_dialog.h"
 
+#include "controls.h"
+
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
+
+// The prompt's controls by their object names.
+QLabel* messageLabel(const QObject& dialog) { return control<QLabel>(dialog, QStringLiteral("MessageLabel")); }
+QPushButton* answerButton(const QObject& dialog, int i) {
+    return control<QPushButton>(dialog, QStringLiteral("AnswerButton%1").arg(i));
+}
 
 class OverwritePromptTest : public QObject {
     Q_OBJECT
@@ -32,11 +41,13 @@ private slots:
     void layout() {
         OverwriteDialog dialog(QStringLiteral("question"), nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Vantrel"));
-        QCOMPARE(dialog.MessageLabel->text(), QStringLiteral("question"));
+        QCOMPARE(messageLabel(dialog)->text(), QStringLiteral("question"));
+        QVERIFY(control<QLabel>(dialog, QStringLiteral("Image1"))->parent() ==
+                control<QFrame>(dialog, QStringLiteral("Frame1")));
         const char* captions[] = {"&Yes", "Yes to &All", "&No", "&Cancel"};
-        for (std::size_t i = 0; i < std::size(captions); ++i) {
-            QCOMPARE(dialog.AnswerButton[i]->text(), QString::fromLatin1(captions[i]));
-            QVERIFY(!dialog.AnswerButton[i]->isDefault());
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(answerButton(dialog, i)->text(), QString::fromLatin1(captions[i]));
+            QVERIFY(!answerButton(dialog, i)->isDefault());
         }
     }
 
@@ -46,9 +57,8 @@ private slots:
     }
     void buttons() {
         QFETCH(int, button);
-        const OverwriteAnswer answer = answerWith([button](OverwriteDialog& d) {
-            QTest::mouseClick(d.AnswerButton.at(static_cast<std::size_t>(button)), Qt::LeftButton);
-        });
+        const OverwriteAnswer answer =
+            answerWith([button](OverwriteDialog& d) { QTest::mouseClick(answerButton(d, button), Qt::LeftButton); });
         QCOMPARE(static_cast<int>(answer), button);
         QCOMPARE(static_cast<int>(lastOverwriteAnswer()), button);
     }
@@ -56,7 +66,7 @@ private slots:
     void focusFollowsThePreviousAnswer() {
         QString focused;
         // The first prompt of a run has the focus on Yes.
-        answerWith([](OverwriteDialog& d) { QTest::mouseClick(d.AnswerButton[2], Qt::LeftButton); }, &focused);
+        answerWith([](OverwriteDialog& d) { QTest::mouseClick(answerButton(d, 2), Qt::LeftButton); }, &focused);
         QCOMPARE(focused, QStringLiteral("&Yes"));
         // After No the next prompt has the focus on No, and Enter presses it.
         const OverwriteAnswer answer = answerWith(
@@ -89,8 +99,8 @@ private slots:
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<OverwriteDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QCOMPARE(dialog->MessageLabel->text(), QStringLiteral("asked"));
-            dialog->AnswerButton[1]->click();
+            QCOMPARE(messageLabel(*dialog)->text(), QStringLiteral("asked"));
+            answerButton(*dialog, 1)->click();
         });
         QCOMPARE(prompt.ask(QStringLiteral("asked")), OverwriteAnswer::YesToAll);
     }

@@ -173,8 +173,8 @@ private slots:
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
             if (auto* prompt = qobject_cast<OverwriteDialog*>(QApplication::activeModalWidget())) {
-                asked = prompt->MessageLabel->text();
-                prompt->AnswerButton[2]->click();  // No
+                asked = control<QLabel>(*prompt, "MessageLabel")->text();
+                control<QPushButton>(*prompt, "AnswerButton2")->click();  // No
             }
         });
         poll.start(10);

@@ -58,7 +58,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     big.setBold(true);
     ApplicationName->setFont(big);
     // The year of the moment the box opens.
-    copyright = new QLabel(aboutCopyrightLine(QDate::currentDate().year()), this);
+    copyright_ = new QLabel(aboutCopyrightLine(QDate::currentDate().year()), this);
     Version = new QLabel(aboutVersionLabel(VANTREL_VERSION_MAJOR, VANTREL_VERSION_MINOR, VANTREL_VERSION_PATCH), this);
     Disclaimer = new QLabel(aboutDisclaimer(), this);
     Disclaimer->setWordWrap(true);
@@ -68,7 +68,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ApplicationIcon, 0, 0, 3, 1, Qt::AlignTop);
     layout->addWidget(ApplicationName, 0, 1);
     layout->addWidget(Version, 1, 1);
-    layout->addWidget(copyright, 2, 1);
+    layout->addWidget(copyright_, 2, 1);
     layout->addWidget(Disclaimer, 3, 0, 1, 2);
     // The disclaimer wraps: the box takes the narrowest width at which the whole text fits the
     // screen's room (a window's own first size may be cut to part of the screen, cutting the text).
@@ -88,7 +88,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     const std::pair<QObject*, const char*> names[] = {{ApplicationIcon, "ApplicationIcon"},
                                                       {ApplicationName, "ApplicationName"},
                                                       {Version, "Version"},
-                                                      {copyright, "Copyright"},
+                                                      {copyright_, "Copyright"},
                                                       {Disclaimer, "Disclaimer"},
                                                       {ClickLabel, "ClickLabel"}};
     for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));

@@ -21,16 +21,18 @@ class AboutBox : public QDialog {
 public:
     explicit AboutBox(QWidget* parent);
 
-    QLabel* ApplicationIcon = nullptr;
-    QLabel* ApplicationName = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* copyright = nullptr;
-    QLabel* Disclaimer = nullptr;
-    QLabel* ClickLabel = nullptr;  // covers the whole box, in front of everything, so any click closes
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Each control carries its name as its object name.
+    QLabel* ApplicationIcon = nullptr;
+    QLabel* ApplicationName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* copyright_ = nullptr;  // "Copyright"
+    QLabel* Disclaimer = nullptr;
+    QLabel* ClickLabel = nullptr;  // covers the whole box, in front of everything, so any click closes
 };

@@ -25,11 +25,14 @@ OverwriteDialog::OverwriteDialog(const QString& message, QWidget* parent) : QDia
     setModal(true);
 
     Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     Image1 = new QLabel(Frame1);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(42, 39));
     Image1->setFixedSize(42, 39);
     MessageLabel = new QLabel(message, Frame1);
+    MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
     MessageLabel->setWordWrap(true);
     MessageLabel->setMinimumWidth(360);
 
@@ -37,6 +40,7 @@ OverwriteDialog::OverwriteDialog(const QString& message, QWidget* parent) : QDia
     auto* buttons = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(captions[i], Frame1);
+        button->setObjectName(QStringLiteral("AnswerButton%1").arg(i));
         // No default button: Enter presses whichever button has the focus.
         button->setDefault(false);
         const auto answer = static_cast<OverwriteAnswer>(i);

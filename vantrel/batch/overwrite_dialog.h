@@ -23,17 +23,18 @@ public:
     // The answer given; Cancel until a button is pressed, and for Escape or the close box.
     OverwriteAnswer answer() const { return answer_; }
 
-    QFrame* Frame1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* MessageLabel = nullptr;
-    std::array<QPushButton*, 4> AnswerButton{};  // "&Yes", "Yes to &All", "&No", "&Cancel"
-
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
     void finishWith(OverwriteAnswer answer);
+
+    // Each control carries its name as its object name, the buttons AnswerButton0 to AnswerButton3.
+    QFrame* Frame1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* MessageLabel = nullptr;
+    std::array<QPushButton*, 4> AnswerButton{};  // "&Yes", "Yes to &All", "&No", "&Cancel"
     OverwriteAnswer answer_ = OverwriteAnswer::Cancel;
 };
 

@@ -43,7 +43,6 @@ public:
     // The log exactly as the batch wrote it, CR LF included.
     const QString& logText() const { return log_; }
     const QStringList& newFolders() const { return newFolders_; }
-    bool batchRunning() const { return running_; }
     bool batchFinished() const { return finished_; }
 
     void CancelButton_Click();

@@ -1,9 +1,10 @@
 // The "fmt " chunk: integer PCM only (tag 1, or WAVE_FORMAT_EXTENSIBLE with the PCM sub-format).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "chunk_walk/format_chunk.h"
 
 namespace bw64 {
 
@@ -19,7 +20,7 @@ struct PcmFormat {
 // Throws Error for anything but 16, 24 or 32-bit integer PCM with a consistent block align.
 PcmFormat parse_format_chunk(const std::vector<uint8_t>& body);
 
-// The 16-byte WAVE_FORMAT_PCM body.
-std::array<uint8_t, 16> format_chunk_body(const PcmFormat& format);
+// The fields of the WAVE_FORMAT_PCM body that describes `format`, for chunk_walk's encoder.
+chunk_walk::FormatChunk pcm_format_fields(const PcmFormat& format);
 
 }  // namespace bw64

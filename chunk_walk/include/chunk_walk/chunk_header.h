@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "chunk_walk/byte_order.h"
+
 namespace chunk_walk {
 
 using ChunkId = std::array<char, 4>;
@@ -46,6 +48,10 @@ bool is_printable_id(const ChunkId& id);
 // The id for messages: a byte outside printable ASCII (a NUL would end the text), and the
 // backslash itself, as \xNN.
 std::string printable_id_text(const ChunkId& id);
+
+// Writes the kChunkHeaderSize bytes of a RIFF-shaped chunk header (RIFF, RF64, AIFF) at `at`: the
+// id, then the 32-bit size in `order`. Walker::decode() reads it back.
+void store_chunk_header(uint8_t* at, const ChunkId& id, uint32_t size, Endian order = Endian::little);
 
 struct ChunkHeader {
     ChunkId id{};           // in Wave64, the first four bytes of the GUID

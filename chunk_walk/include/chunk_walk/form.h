@@ -30,6 +30,13 @@ struct Form {
     bool type_is(const char* four) const { return id_is(type, four); }
 };
 
+// The byte order of a RIFF-shaped form's sizes, by its id: big-endian in RIFX and FORM (IFF).
+Endian form_order(const ChunkId& id);
+
+// Writes the kFormHeaderSize bytes of a RIFF-shaped form header (RIFF, RF64, BW64, RIFX, FORM) at
+// `at`: the id, the 32-bit form size in the id's byte order, the type. read_form() reads it back.
+void store_form_header(uint8_t* at, const ChunkId& id, uint32_t size, const ChunkId& type);
+
 // The form the first `available` bytes of a file open (at most kLongestFormHeader are looked at),
 // or nothing for any other file. Twelve bytes tell every form apart but Wave64.
 std::optional<Form> read_form(const uint8_t* head, std::size_t available = kFormHeaderSize);

@@ -3,6 +3,7 @@
 // that does not cover the extension or a coding it cannot read means is each reader's to decide.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,5 +46,9 @@ struct FormatChunk {
 
 // The body's fields, or nothing when it is shorter than kFormatFieldsSize.
 std::optional<FormatChunk> decode_format_chunk(const uint8_t* body, std::size_t size);
+
+// The first kFormatFieldsSize bytes of a body: the fields every format has, as the decoder reads
+// them. A writer that gives an extension writes it after them.
+std::array<uint8_t, kFormatFieldsSize> encode_format_fields(const FormatChunk& format);
 
 }  // namespace chunk_walk
