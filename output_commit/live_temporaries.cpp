@@ -219,4 +219,10 @@ void hand_over(FileId folder, const std::string& name, int lock_fd) {
     entry->handed_lock = kept;
 }
 
+bool is_live(FileId folder, const std::string& name) {
+    const SignalsHeld held;
+    const std::lock_guard lock(registry_lock);
+    return find(folder, name) != nullptr;
+}
+
 }  // namespace output_commit::live_temporaries

@@ -49,5 +49,7 @@ void withdraw(int entry);
 // process's live temporaries, a duplicate of lock_fd (the descriptor that holds the renamed file's
 // lock) keeps it marked live until it is withdrawn.
 void hand_over(FileId folder, const std::string& name, int lock_fd);
+// True when `name` in `folder` is a live temporary of this process.
+bool is_live(FileId folder, const std::string& name);
 
 }  // namespace output_commit::live_temporaries

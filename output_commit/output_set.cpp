@@ -287,6 +287,9 @@ void OutputSet::lock_folders() {
 }
 
 bool OutputSet::note_old_files() {
+    staging_only_ = std::all_of(members_.begin(), members_.end(), [&](const Member& m) {
+        return live_temporaries::is_live(folders_[m.folder]->id(), m.name);
+    });
     for (std::size_t i = 0; i < members_.size(); ++i) {
         Member& m = members_[i];
         const auto now = folders_[m.folder]->entry(m.name);
@@ -378,10 +381,10 @@ bool OutputSet::put_in_place() {
 }
 
 void OutputSet::finish() {
-    // The new names must stand before the backups go. A folder that cannot be synced after the
-    // renames does not undo them: the data is synced and every name is in place (as SQLite treats
-    // a failed sync of a folder).
-    sync_renamed_folders();
+    // The new names must stand before the backups go (no name of a staging-only set needs to: the
+    // owner renames them on). A folder that cannot be synced after the renames does not undo them:
+    // the data is synced and every name is in place (as SQLite treats a failed sync of a folder).
+    if (!staging_only_) sync_renamed_folders();
     remove_backups_and_records();
     unlock_all();
     for (Member& m : members_) m.state = State::committed;

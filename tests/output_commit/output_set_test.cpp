@@ -563,8 +563,9 @@ TEST_F(OutputSetTest, ASetsOwnTemporaryNamedAsALaterTargetIsRefused) {
 }
 
 // The program hands its staging temporaries to a library as the outputs: the library's set replaces
-// them as any targets, and they stay the program's live temporaries (another job tidying the folder
-// leaves them) until the program's set puts them in place.
+// them as any targets (with no backup, record or folder sync: they are no user's files), and they
+// stay the program's live temporaries (another job tidying the folder leaves them) until the
+// program's set puts them in place.
 TEST_F(OutputSetTest, LiveTemporariesReplacedByAnotherSetOfTheProcessStayLive) {
     put(dir / "L.wav", "old left");
     OutputSet owner;
@@ -577,7 +578,11 @@ TEST_F(OutputSetTest, LiveTemporariesReplacedByAnotherSetOfTheProcessStayLive) {
             ASSERT_EQ(writer.add(staging[i]), static_cast<int>(i)) << writer.error();
             put(writer.temporary_path(i), i == 0 ? "new left" : "new right");
         }
+        faults::clear_faults();
         ASSERT_TRUE(writer.commit()) << writer.error();
+        EXPECT_EQ(faults::calls_made(faults::Call::rename), 2);
+        for (const auto call : {faults::Call::link, faults::Call::create, faults::Call::folder_sync})
+            EXPECT_EQ(faults::calls_made(call), 0);
     }
     EXPECT_EQ(get(staging[0]) + get(staging[1]), "new leftnew right");
     EXPECT_EQ(commit_test::run_child({"recover", dir / "other.wav"}), 0);

@@ -139,9 +139,8 @@ private slots:
         addSceneColumn();
         QTest::addColumn<int>("staged");  // outputs the library writes
         QTest::addColumn<int>("links");
-        // Backups, of the targets that existed (and of the library's targets, the program's staging
-        // files, when it writes two).
-        QTest::newRow(kKindNames[0]) << int(Scene::Split) << 2 << 4;
+        // Backups, of the targets that existed (the staging files the library replaces need none).
+        QTest::newRow(kKindNames[0]) << int(Scene::Split) << 2 << 2;
         QTest::newRow(kKindNames[1]) << int(Scene::JoinOverOldBackup) << 1 << 2;
         QTest::newRow(kKindNames[2]) << int(Scene::JoinWithNewBackup) << 1 << 1;
     }

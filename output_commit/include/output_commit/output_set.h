@@ -14,7 +14,8 @@
 //     Backups and records exist only while their set holds it, except after a failed undo, when
 //     they stay for the next job's recovery.
 //  4. Before the first rename of a set of several members, every new file's data is synced, and
-//     every backup and record is synced with its folder. A single member's rename needs neither.
+//     every backup and record is synced with its folder. A single member's rename needs neither,
+//     and neither does a set of staging files (below).
 //  5. A backup (the last copy of a user's file) is removed only once its set stands or its old
 //     file is back under its name.
 //  6. Nothing at a target changes before commit(); nothing but this layer's own hidden files, of
@@ -41,10 +42,13 @@
 // the target's folder and removes the hidden files no running job holds (recovery.h). Where the
 // file system has no locks, sets go on without them and nothing is removed.
 //
-// A target may be a live temporary of another set of this process (the program hands its staging
-// file to a library as the output): it is replaced like any other target, and its owner's lock and
-// signal registration carry over to the file renamed over it (live_temporaries.h), so the owner
-// puts the new file in place with the rest of its set.
+// A target may be a live temporary of another set of this process, a staging file (the program
+// hands its staging file to a library as the output): it is replaced like any other target, and
+// its owner's lock and signal registration carry over to the file renamed over it
+// (live_temporaries.h), so the owner puts the new file in place with the rest of its set. A set
+// whose targets are all staging files keeps no backups, writes no record and syncs no folder: they
+// are no user's files, their owner removes them whatever becomes of this set (so a failed commit
+// leaves them to it), and after a crash they are left-overs that the next job removes.
 //
 // Before anything is made, add() refuses what an open for writing would refuse or what would lose
 // data: a folder, a device or pipe, a symbolic-link loop, a target the caller may not write (a
@@ -146,8 +150,9 @@ private:
     bool sync_temporary(Member& member);
     void sync_renamed_folders() const;
     void remove_backups_and_records();
-    // Several renames need backups and a record to be undone after a crash.
-    bool needs_record() const { return members_.size() > 1; }
+    // Several renames need backups and a record to be undone after a crash, unless the targets are
+    // all staging files (see above).
+    bool needs_record() const { return members_.size() > 1 && !staging_only_; }
 
     std::vector<Member> members_;
     std::vector<std::unique_ptr<Folder>> folders_;
@@ -156,6 +161,7 @@ private:
     int error_member_ = -1;
     bool committed_ = false;
     bool keep_for_recovery_ = false;  // an undo failed: backups and records stay
+    bool staging_only_ = false;       // every target is another set's live temporary
 };
 
 // The file a path names once its symbolic links are followed (the path itself when it is no link).
