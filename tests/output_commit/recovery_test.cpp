@@ -284,16 +284,15 @@ TEST_F(RecoveryTest, ARecordNamingAnyOtherFileIsRefused) {
     EXPECT_EQ(get(set.target(0)), "new L.wav");
 }
 
-// The program's temporaries are the library's targets: a job killed inside the library's commit
-// leaves the library's set half done beside the program's temporaries. The next job naming the
-// program's targets removes all of it.
+// A set whose targets were the temporaries of a job that is gone, stopped halfway: the next job in
+// the folder, whatever it names, removes all of it and leaves the real target as it was.
 TEST_F(RecoveryTest, WhatASetNestedInAGoneJobLeftGoesWithItsTemporaries) {
     put(dir / "L.wav", "old L");
     set.names[0] = ".L.wav.1111111111.part.wav";
     set.names[1] = ".R.wav.2222222222.part.wav";
     set.renamed = 1;
     set.make();
-    next_job_naming({dir / "L.wav", dir / "R.wav"});
+    next_job_naming({dir / "another.wav"});
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"L.wav"});
     EXPECT_EQ(get(dir / "L.wav"), "old L");
 }
