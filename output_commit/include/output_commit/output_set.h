@@ -4,7 +4,8 @@
 //
 // Invariants
 //  1. At every instant each target holds its old file or its whole new one, and a set ends all old
-//     or all new: by its own commit or undo, or by the recovery of the next job in its folder.
+//     or all new: by its own commit or undo, or by the recovery of the next job in its folder (a
+//     set of staging files, below, leaves them to their owner).
 //  2. Every output is written under a hidden temporary name in its target's folder,
 //     ".NAME.<random>.part" (the rename stays on one file system). From the instant it is made
 //     until it is renamed or removed, the temporary is locked by its set (a running job's is never
@@ -30,7 +31,8 @@
 //   finish()         renamed -> committed  the set stands; backups and records removed
 //   undo()           renamed -> restored   the target has its old file (or none) back
 //                    renamed -> left       it could not be put back: the backup and the record stay,
-//                                          and the next job in the folder puts the set back
+//                                          and the next job in the folder puts the set back (a
+//                                          staging file, which has none, is left to its owner)
 //   discard()        writing, closed, synced -> removed   the temporary removed, the target untouched
 // commit() runs close_writers, sync_new_files, lock_folders (the commit locks, in a fixed order,
 // and the recovery of what interrupted jobs left there: recovery.h), note_old_files,
