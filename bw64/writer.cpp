@@ -9,6 +9,7 @@
 #include "bw64/error.h"
 #include "chunk_walk/byte_order.h"
 #include "chunk_walk/form.h"
+#include "output_commit/file_io.h"
 
 namespace bw64 {
 namespace {
@@ -115,26 +116,12 @@ void Writer::close() {
 }
 
 void Writer::write_all(const uint8_t* from, uint64_t bytes) {
-    uint64_t done = 0;
-    while (done < bytes) {
-        ssize_t put = ::write(fd_.get(), from + done, bytes - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put == 0) errno = ENOSPC;
-        if (put <= 0) fail("cannot write");
-        done += static_cast<uint64_t>(put);
-    }
+    if (!output_commit::write_all(fd_.get(), from, static_cast<std::size_t>(bytes))) fail("cannot write");
     file_bytes_ += bytes;
 }
 
 void Writer::write_at(uint64_t offset, const uint8_t* from, std::size_t bytes) {
-    std::size_t done = 0;
-    while (done < bytes) {
-        ssize_t put = ::pwrite(fd_.get(), from + done, bytes - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put == 0) errno = ENOSPC;
-        if (put <= 0) fail("cannot write");
-        done += static_cast<std::size_t>(put);
-    }
+    if (!output_commit::write_all_at(fd_.get(), from, bytes, offset)) fail("cannot write");
 }
 
 void Writer::fail(const char* what) const {

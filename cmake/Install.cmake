@@ -1,7 +1,8 @@
-# `cmake --install`: the program in bin, its three libraries in lib, and a desktop entry with the
-# program's icon so that it starts from the desktop's application menu. The program loads
-# libtalvorn.so and libnorvelle.so from its own folder (the build tree) or else from the library
-# folder relative to it, which is also its run path.
+# `cmake --install`: the program in bin, its three libraries and the commit layer they share in lib,
+# and a desktop entry with the program's icon so that it starts from the desktop's application menu.
+# The program loads libtalvorn.so and libnorvelle.so from its own folder (the build tree) or else
+# from the library folder relative to it, which is also its run path; the libraries find the commit
+# layer beside them.
 include(GNUInstallDirs)
 file(RELATIVE_PATH VANTREL_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 
@@ -11,14 +12,26 @@ if(TARGET vantrel_core)
                APPEND PROPERTY COMPILE_DEFINITIONS VANTREL_LIBDIR_FROM_BINDIR="${VANTREL_LIBDIR_FROM_BINDIR}")
 endif()
 if(TARGET vantrel)
-  set_target_properties(vantrel PROPERTIES INSTALL_RPATH "$ORIGIN/${VANTREL_LIBDIR_FROM_BINDIR}")
+  # The build tree's run path holds the installed one too, so that installing rewrites it in place
+  # without padding it with empty (current-folder) entries.
+  set_target_properties(vantrel PROPERTIES INSTALL_RPATH "$ORIGIN/${VANTREL_LIBDIR_FROM_BINDIR}"
+                                           BUILD_RPATH "$ORIGIN/${VANTREL_LIBDIR_FROM_BINDIR}")
   install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/vantrel/desktop/vantrel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/vantrel/desktop/vantrel.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
-foreach(library talvorn norvelle vantrel_legacy)
+# The libraries find the commit layer beside them, in the build tree and installed alike.
+foreach(library output_commit talvorn norvelle vantrel_legacy)
   if(TARGET ${library})
+    if(NOT library STREQUAL "output_commit")
+      set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+    endif()
     install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
 endforeach()
+# The install test runs the binding code from the installed bin folder: it finds the commit layer
+# in the installed library folder too.
+if(TARGET vantrel_library_binding_test)
+  set_property(TARGET vantrel_library_binding_test APPEND PROPERTY BUILD_RPATH "$ORIGIN/${VANTREL_LIBDIR_FROM_BINDIR}")
+endif()

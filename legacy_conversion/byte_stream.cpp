@@ -1,5 +1,7 @@
 #include "byte_stream.h"
 
+#include "output_commit/file_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -84,17 +86,7 @@ size_t FileStream::read_some(void* dst, size_t n) {
 
 bool FileStream::write(const void* src, size_t n) {
     if (fd_ < 0 || failed()) return fail();
-    const auto* in = static_cast<const uint8_t*>(src);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t w = ::write(fd_, in + done, n - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return fail();
-        }
-        if (w == 0) return fail();
-        done += static_cast<size_t>(w);
-    }
+    if (!output_commit::write_all(fd_, src, n)) return fail();
     position_ += n;
     length_ = std::max(length_, position_);
     writeback_.written_to(position_);

@@ -10,7 +10,8 @@
 namespace output_commit {
 
 // Keeps the file `name` of folder under `backup_name`. False with errno set when no backup could be
-// made; nothing is then left under backup_name.
+// made; nothing is then left under backup_name, unless its removal failed too (the next job's tidy
+// removes it).
 bool make_backup(const Folder& folder, const std::string& name, const std::string& backup_name);
 
 }  // namespace output_commit

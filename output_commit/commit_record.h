@@ -1,6 +1,6 @@
 // A set's commit record: written and synced beside its targets (one copy in each folder the set
-// touches) before the first rename, removed after the last, so that the next job naming one of
-// the targets can tell, by device and inode, whether each target holds its old or its new file.
+// touches) before the first rename, removed after the last, so that the next job in one of those
+// folders can tell, by device and inode, whether each target holds its old or its new file.
 //
 // The format is text with length-prefixed names (a name may hold any byte but '/' and NUL):
 //   vantrel output set 1

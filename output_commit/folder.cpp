@@ -5,26 +5,27 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "system_calls.h"
 
 namespace output_commit {
 
 namespace {
 
-// The byte of the lock range that stands for a name: FNV-1a, kept well inside off_t.
-off_t offset_of(const std::string& name) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<off_t>(hash >> 2);
-}
-
 // Errors that mean the file system offers no such lock: the set goes on without it.
 bool unsupported(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EBADF || error == EINVAL ||
            error == ENOSYS;
+}
+
+int flock_again(int fd, int operation) {
+    int result = 0;
+    while ((result = ::flock(fd, operation)) != 0 && errno == EINTR) {
+    }
+    return result;
 }
 
 }  // namespace
@@ -61,18 +62,15 @@ Folder::Folder(int fd, std::string path, const struct stat& status)
     : fd_(fd), path_(std::move(path)), status_(status), id_(id_of(status)) {}
 
 Folder::~Folder() {
-    if (fd_ >= 0) ::close(fd_);  // lets go of every lock
+    if (fd_ >= 0) ::close(fd_);  // lets go of the commit lock
 }
 
 std::string Folder::path_of(const std::string& name) const { return path_ == "/" ? "/" + name : path_ + "/" + name; }
 
 Folder::Lock Folder::lock(bool wait) {
     if (locked_) return Lock::held;
-    while (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-        if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) return Lock::busy;
-        return unsupported(errno) ? Lock::unsupported : Lock::busy;
-    }
+    if (flock_again(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0)
+        return errno != EWOULDBLOCK && unsupported(errno) ? Lock::unsupported : Lock::busy;
     locked_ = true;
     return Lock::held;
 }
@@ -82,46 +80,14 @@ void Folder::unlock() {
     locked_ = false;
 }
 
-bool Folder::name_lock(const std::string& name, short type, int command, struct flock* result) const {
-    struct flock request {};
-    request.l_type = type;
-    request.l_whence = SEEK_SET;
-    request.l_start = offset_of(name);
-    request.l_len = 1;
-    const bool done = ::fcntl(fd_, command, &request) == 0;
-    if (result) *result = request;
-    return done;
-}
-
-void Folder::hold(const std::string& name) {
-    // Shared locks: two names that share a byte do not keep each other out.
-    name_lock(name, F_RDLCK, F_OFD_SETLK, nullptr);
-    held_.push_back(name);
-}
-
-void Folder::release(const std::string& name) {
-    auto found = std::find(held_.begin(), held_.end(), name);
-    if (found == held_.end()) return;
-    held_.erase(found);
-    if (std::find(held_.begin(), held_.end(), name) != held_.end()) return;
-    // Another name of ours on the same byte keeps it.
-    const off_t offset = offset_of(name);
-    for (const auto& other : held_)
-        if (offset_of(other) == offset) return;
-    name_lock(name, F_UNLCK, F_OFD_SETLK, nullptr);
-}
-
 bool Folder::in_use(const std::string& name) const {
-    if (std::find(held_.begin(), held_.end(), name) != held_.end()) return true;
-    struct flock found {};
-    if (!name_lock(name, F_WRLCK, F_OFD_GETLK, &found)) return true;
-    return found.l_type != F_UNLCK;
-}
-
-bool Folder::held_elsewhere(const std::string& name) const {
-    // A lock of this open file description is never reported here, only others'.
-    struct flock found {};
-    return name_lock(name, F_WRLCK, F_OFD_GETLK, &found) && found.l_type != F_UNLCK;
+    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno != ENOENT;
+    struct stat status {};
+    // A temporary's holder has its shared lock: an exclusive one is refused while it lives.
+    const bool free = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flock_again(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return !free;
 }
 
 std::optional<struct stat> Folder::entry(const std::string& name) const {
@@ -148,12 +114,11 @@ std::vector<std::string> Folder::names() const {
 }
 
 bool Folder::sync() const {
-    while (::fsync(fd_) != 0) {
-        if (errno == EINTR) continue;
-        // A folder opened only as a path, or a file system that cannot sync folders.
-        return errno == EBADF || errno == EINVAL || errno == EROFS;
-    }
-    return true;
+    if (calls::folder_sync(fd_) == 0) return true;
+    // A folder opened only as a path, or a file system that cannot sync folders.
+    return errno == EBADF || errno == EINVAL || errno == EROFS;
 }
+
+bool hold_temporary(int fd) { return flock_again(fd, LOCK_SH) == 0; }
 
 }  // namespace output_commit

@@ -1,11 +1,12 @@
 // A target's folder, held open while a set is made and committed. Every change the commit layer
 // makes goes through it (the *at calls), so it lands in the folder that was locked and checked
-// whatever happens to the folder's path meanwhile. It carries two kinds of lock:
-// - the commit lock, an flock on the folder: one set at a time is committed or recovered there;
-// - name locks, one byte of the folder's lock range per hidden file name (an open-file-description
-//   lock, F_OFD_SETLK), held from before the file is made until after it is gone: a hidden file
-//   whose byte no one holds was left by a job that is gone. A lock on the name rather than on the
-//   file survives another writer renaming a new file over it, and covers the instant of creation.
+// whatever happens to the folder's path meanwhile. Two kinds of lock tell what is in use:
+// - the commit lock, an exclusive flock on the folder: one job at a time makes a temporary,
+//   commits a set or tidies there. Backups and records exist only while their set holds it (or
+//   after a failed undo, for recovery), so whoever holds it sees only stale ones;
+// - a temporary's lock, a shared flock its set holds on the file from before the commit lock is let
+//   go after making it until it is renamed or removed: a temporary that no one holds was left by a
+//   job that is gone.
 // Where the file system has no locks, a set goes on without them and removes nothing as left over.
 #pragma once
 
@@ -40,15 +41,11 @@ public:
     // Takes the commit lock, waiting for it or not.
     Lock lock(bool wait);
     void unlock();
+    // True while the commit lock is held (false where the file system has none).
     bool locked() const { return locked_; }
 
-    void hold(const std::string& name);
-    void release(const std::string& name);
-    // True when this folder object or another job holds the name, or when that cannot be told.
+    // True when a job holds the temporary file `name`, or when that cannot be told.
     bool in_use(const std::string& name) const;
-    // True only when another holder (another job, or another copy of this layer in this process)
-    // is known to hold the name; false where the file system cannot tell.
-    bool held_elsewhere(const std::string& name) const;
 
     // The entry's status (symbolic links not followed), nothing when there is no such entry.
     std::optional<struct stat> entry(const std::string& name) const;
@@ -59,14 +56,16 @@ public:
 
 private:
     Folder(int fd, std::string path, const struct stat& status);
-    bool name_lock(const std::string& name, short type, int command, struct flock* result) const;
 
     int fd_ = -1;
     std::string path_;
     struct stat status_ {};
     FileId id_;
     bool locked_ = false;
-    std::vector<std::string> held_;
 };
+
+// Takes a temporary's lock on fd, a descriptor of the file that the set keeps open. False where the
+// file system has no locks; the temporary is then never taken for a left-over.
+bool hold_temporary(int fd);
 
 }  // namespace output_commit

@@ -2,10 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <random>
-
-#include "output_commit/output_set.h"
 
 namespace output_commit {
 
@@ -100,9 +97,14 @@ std::optional<std::string> record_tag(std::string_view entry) {
     return std::string(*tag);
 }
 
-std::string hidden_name_beside(const std::string& target, const char* suffix) {
-    const std::filesystem::path path(target);
-    return (path.parent_path() / hidden_name(path.filename().string(), random_tag(), suffix)).string();
+std::optional<std::string> backup_target(std::string_view entry) {
+    if (!is_plain_name(entry) || entry[0] != '.' || !entry.ends_with(kBackup)) return std::nullopt;
+    const std::size_t at = entry.size() - kBackup.size();
+    const auto tag = tag_before(entry, at);
+    if (!tag || at < kTagLength + 3) return std::nullopt;
+    const std::string_view name = entry.substr(1, at - kTagLength - 3);
+    if (entry != hidden_name(name, *tag, kBackup)) return std::nullopt;
+    return std::string(name);
 }
 
 bool is_plain_name(std::string_view name) {

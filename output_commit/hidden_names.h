@@ -30,6 +30,10 @@ bool is_hidden_name_of(std::string_view entry, std::string_view target_name, Hid
 // ".NAME.<tag>.part.EXT": exactly when is_hidden_name_of(entry, target, temporary) for some target.
 bool is_temporary_name(std::string_view entry);
 
+// The NAME of a backup's name ".NAME.<tag>.keep" this layer makes for some target (the target's
+// file name, or its start where the name was cut to fit); nothing for any other name.
+std::optional<std::string> backup_target(std::string_view entry);
+
 // The tag of a name shaped as a record of any target, ".X.<tag>.commit"; nothing otherwise.
 std::optional<std::string> record_tag(std::string_view entry);
 

@@ -76,7 +76,6 @@ Outcome recover_set(Folder& here, const std::string& record_name, const std::str
         if (!other) continue;
         // A folder's copy is named after its first member.
         const std::string copy = hidden_name(m.target, tag, "commit");
-        if (other->in_use(copy)) return Outcome::kept;  // its job is still running
         if (read_record(*other, copy) != bytes) continue;
         place[i] = other;
         copies.emplace_back(other, copy);
@@ -134,74 +133,48 @@ Outcome recover_set(Folder& here, const std::string& record_name, const std::str
 
 }  // namespace
 
-namespace {
-
-// Nested sets: a writer handed another set's temporary as its target writes into it in place, but
-// one that could not tell it was live staged beside it, under a temporary named after it.
-constexpr int kNestedSets = 2;
-
-bool tidy(Folder& folder, const std::vector<std::string>& names, const OtherFolder& other_folder, int depth) {
+bool recover_folder(Folder& folder, const OtherFolder& other_folder) {
     const std::vector<std::string> entries = folder.names();
-    const auto of_a_named_target = [&](const std::string& entry, HiddenKind kind) {
-        return std::any_of(names.begin(), names.end(),
-                           [&](const std::string& name) { return is_hidden_name_of(entry, name, kind); });
-    };
     std::vector<std::string> named_backups;  // backups that a record left here still names
     bool unknown_record = false;             // one that may name any backup here: they all stay
     for (const std::string& entry : entries) {
         const auto tag = record_tag(entry);
-        if (!tag || folder.in_use(entry)) continue;  // a running job holds its backups too
+        if (!tag) continue;
         const auto bytes = read_record(folder, entry);
         const auto record = bytes ? decode_record(*bytes) : std::nullopt;
         if (!record) {
-            if (bytes && is_this_version(*bytes) && of_a_named_target(entry, HiddenKind::record))
+            if (bytes && is_this_version(*bytes))
                 calls::unlink_at(folder.fd(), entry);
             else
                 unknown_record = true;  // another user's, another version's, or not a record
             continue;
         }
         const RecordMember* first_here = nullptr;
-        bool names_ours = false;
-        for (const RecordMember& m : record->members) {
-            if (!(m.folder_id == folder.id())) continue;
-            if (!first_here) first_here = &m;
-            names_ours = names_ours || contains(names, m.target);
-        }
+        for (const RecordMember& m : record->members)
+            if (!first_here && m.folder_id == folder.id()) first_here = &m;
         Outcome outcome = Outcome::kept;
-        if (names_ours && entry == hidden_name(first_here->target, *tag, "commit"))
+        // Each folder's copy is named after its first member there; any other name is no copy of ours.
+        if (first_here && entry == hidden_name(first_here->target, *tag, "commit"))
             outcome = recover_set(folder, entry, *tag, *bytes, *record, other_folder);
         if (outcome == Outcome::busy) return false;
         if (outcome == Outcome::done) continue;
         for (const RecordMember& m : record->members)
             if (m.folder_id == folder.id() && !m.backup.empty()) named_backups.push_back(m.backup);
     }
-    std::vector<std::string> left_over_temporaries;
     for (const std::string& entry : entries) {
-        if (entry.empty() || entry[0] != '.') continue;
-        const bool temporary = of_a_named_target(entry, HiddenKind::temporary);
-        bool backup = false;
-        if (!temporary && !unknown_record && !contains(named_backups, entry))
-            for (const std::string& name : names)
-                if (is_hidden_name_of(entry, name, HiddenKind::backup) && folder.entry(name)) backup = true;
-        if ((!temporary && !backup) || folder.in_use(entry)) continue;
-        if (temporary)
-            left_over_temporaries.push_back(entry);
-        else
-            calls::unlink_at(folder.fd(), entry);
+        if (is_temporary_name(entry)) {
+            if (!folder.in_use(entry)) calls::unlink_at(folder.fd(), entry);
+            continue;
+        }
+        const auto target = backup_target(entry);
+        if (!target || unknown_record || contains(named_backups, entry)) continue;
+        const bool target_stands =
+            is_temporary_name(*target) || std::any_of(entries.begin(), entries.end(), [&](const std::string& name) {
+                return is_hidden_name_of(entry, name, HiddenKind::backup);
+            });
+        if (target_stands && folder.entry(entry)) calls::unlink_at(folder.fd(), entry);
     }
-    // A left-over temporary may have been the target of a set nested in its job: what that set left
-    // beside it goes first.
-    if (depth < kNestedSets && !left_over_temporaries.empty() &&
-        !tidy(folder, left_over_temporaries, other_folder, depth + 1))
-        return false;
-    for (const std::string& entry : left_over_temporaries) calls::unlink_at(folder.fd(), entry);
     return true;
-}
-
-}  // namespace
-
-bool recover_beside(Folder& folder, const std::vector<std::string>& names, const OtherFolder& other_folder) {
-    return tidy(folder, names, other_folder, 0);
 }
 
 }  // namespace output_commit

@@ -1,5 +1,7 @@
 #include "write_buffer.h"
 
+#include "output_commit/file_io.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,17 +40,14 @@ void WriteBuffer::fail(int error) {
 // thinks it wrote, and finish() will say so.
 bool WriteBuffer::write_through(const unsigned char* bytes, std::size_t count) {
     if (failed()) return false;
-    while (count > 0) {
-        const ssize_t n = ::write(fd_, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            fail(n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-        position_ += n;
+    if (!output_commit::write_all(fd_, bytes, count)) {
+        fail(errno);
+        // Part of it may be written: the offset says how much.
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at >= 0) position_ = at;
+        return false;
     }
+    position_ += static_cast<sf_count_t>(count);
     return true;
 }
 

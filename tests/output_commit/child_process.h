@@ -30,6 +30,22 @@ inline int run_child(const std::vector<std::string>& args) {
     return WEXITSTATUS(status);
 }
 
+// Starts the child and returns its process id (-1 when it could not be started), for a test that
+// watches it while it runs; the test waits for it.
+inline pid_t start_child(const std::vector<std::string>& args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execv(COMMIT_CHILD, argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
 // A child that holds its temporary files until it is killed or its input ends.
 class HeldChild {
 public:

@@ -1,28 +1,54 @@
 // The commit layer in a process of its own, for tests that kill it, trace it or run several at once.
-//   commit_child [--ignore SIG] [--handle SIG] [--copy-first LIB | --copy-last LIB] hold TARGET...
-//       adds the targets and writes to each temporary file (with --copy-first or --copy-last, that
-//       target through a second copy of the layer in the shared library LIB, before or after the
-//       others), prints "ready" and waits for its standard input to end
-//   commit_child recover TARGET...    adds the targets, which puts right what was left beside
-//                                     them, and removes its temporary files again
-//   commit_child commit TEXT TARGET...  writes "TEXT <index>" to each target as one set
-// --ignore ignores a signal; --handle installs a handler of the host's own for it, which exits
-// with status 7. Exits 0 when the command did what it says.
-#include <dlfcn.h>
+//   commit_child [options] hold TARGET...   adds the targets and writes to each temporary file, prints
+//                                           "ready" and waits for its standard input to end
+//   commit_child [options] recover TARGET...  adds the targets, which puts right what was left in
+//                                           their folders, and removes its temporary files again
+//   commit_child [options] commit TEXT TARGET...  writes "TEXT <index>" to each target as one set
+// Options:
+//   --ignore SIG      ignores a signal; --handle SIG installs a handler of the host's own for it,
+//                     which exits with status 7
+//   --pause-after CALL N  right after the Nth call of that kind (fault_injection.h's names), prints
+//                     "ready" and waits for its standard input to end before it goes on
+//   --raise-after CALL N SIG  raises the signal right after the Nth call of that kind
+//   --fork-signal SIG  (hold) once the temporaries are made, a forked child raises the signal and
+//                     ends by it before "ready"
+// Exits 0 when the command did what it says.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "output_commit/fault_injection.h"
 #include "output_commit/output_set.h"
 
 namespace {
 
+namespace faults = output_commit::testing;
+
 int signal_named(const std::string& name) {
     return name == "INT" ? SIGINT : name == "TERM" ? SIGTERM : name == "HUP" ? SIGHUP : 0;
+}
+
+bool call_named(const std::string& name, faults::Call& call) {
+    using faults::Call;
+    const std::pair<const char*, Call> calls[] = {
+        {"create", Call::create},           {"link", Call::link},
+        {"rename", Call::rename},           {"close", Call::close},
+        {"unlink", Call::unlink},           {"sync", Call::sync},
+        {"folder_sync", Call::folder_sync}, {"write", Call::write},
+        {"copy_range", Call::copy_range},
+    };
+    for (const auto& [text, value] : calls)
+        if (name == text) {
+            call = value;
+            return true;
+        }
+    return false;
 }
 
 void host_handler(int) { ::_exit(7); }
@@ -32,18 +58,44 @@ bool write_text(int fd, const std::string& text) {
     return ::close(fd) == 0 && done;
 }
 
+void say_ready() {
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+void wait_for_end_of_input() {
+    char byte;
+    while (::read(0, &byte, 1) > 0) {
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string copy_library;
-    bool copy_first = false;
-    while (args.size() >= 2 && args[0].starts_with("--")) {
-        if (args[0] == "--ignore") ::signal(signal_named(args[1]), SIG_IGN);
-        if (args[0] == "--handle") ::signal(signal_named(args[1]), host_handler);
-        if (args[0] == "--copy-first" || args[0] == "--copy-last") copy_library = args[1];
-        copy_first = copy_first || args[0] == "--copy-first";
-        args.erase(args.begin(), args.begin() + 2);
+    int fork_signal = 0;
+    while (!args.empty() && args[0].starts_with("--")) {
+        const std::string option = args[0];
+        faults::Call call{};
+        if ((option == "--ignore" || option == "--handle" || option == "--fork-signal") && args.size() >= 2) {
+            const int signal = signal_named(args[1]);
+            if (option == "--ignore") ::signal(signal, SIG_IGN);
+            if (option == "--handle") ::signal(signal, host_handler);
+            if (option == "--fork-signal") fork_signal = signal;
+            args.erase(args.begin(), args.begin() + 2);
+        } else if (option == "--pause-after" && args.size() >= 3 && call_named(args[1], call)) {
+            faults::after_call(call, std::atoi(args[2].c_str()), [] {
+                say_ready();
+                wait_for_end_of_input();
+            });
+            args.erase(args.begin(), args.begin() + 3);
+        } else if (option == "--raise-after" && args.size() >= 4 && call_named(args[1], call)) {
+            const int signal = signal_named(args[3]);
+            faults::after_call(call, std::atoi(args[2].c_str()), [signal] { ::raise(signal); });
+            args.erase(args.begin(), args.begin() + 4);
+        } else {
+            return 2;
+        }
     }
     if (args.empty()) return 2;
     const std::string command = args[0];
@@ -68,29 +120,23 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command != "hold") return 2;
-    using HoldFunction = int (*)(const char*);
-    HoldFunction hold_in_copy = nullptr;
-    if (!copy_library.empty()) {
-        void* second_copy = ::dlopen(copy_library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (second_copy) hold_in_copy = reinterpret_cast<HoldFunction>(::dlsym(second_copy, "hold_in_second_copy"));
-        if (!hold_in_copy || args.empty()) return std::fprintf(stderr, "no second copy: %s\n", ::dlerror()), 1;
-    }
-    std::string in_copy;
-    if (hold_in_copy) {
-        in_copy = copy_first ? args.front() : args.back();
-        args.erase(copy_first ? args.begin() : args.end() - 1);
-    }
-    if (hold_in_copy && copy_first && hold_in_copy(in_copy.c_str()) != 0) return 1;
     for (const std::string& target : args) {
         const int index = set.add(target);
         if (index < 0 || !write_text(set.take_fd(static_cast<std::size_t>(index)), "unfinished"))
             return std::fprintf(stderr, "%s\n", set.error().c_str()), 1;
     }
-    if (hold_in_copy && !copy_first && hold_in_copy(in_copy.c_str()) != 0) return 1;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char byte;
-    while (::read(0, &byte, 1) > 0) {
+    if (fork_signal != 0) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::raise(fork_signal);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status) ||
+            WTERMSIG(status) != fork_signal)
+            return std::fprintf(stderr, "the forked child did not end by the signal\n"), 1;
     }
+    say_ready();
+    wait_for_end_of_input();
     return 0;
 }

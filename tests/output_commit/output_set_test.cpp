@@ -1,6 +1,7 @@
 // The commit layer on its own: refusals before anything is written, all-or-nothing commits with
-// faults injected at every step (one, or a second one while undoing the first), links followed, and
-// replaced files keeping their mode and owner.
+// faults injected at every step (one, or a second one while undoing the first), backups and records
+// that stand before the first rename, links followed, replaced files keeping their mode and owner,
+// and a live temporary of the process replaced by another set of it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "child_process.h"
 #include "file_text.h"
+#include "hidden_names.h"
 #include "output_commit/fault_injection.h"
 #include "output_commit/output_set.h"
 #include "temp_dir.h"
@@ -109,24 +113,38 @@ INSTANTIATE_TEST_SUITE_P(Steps, CommitFaultTest,
                                            CommitFault{"RecordCreate", faults::Call::create, 1, false},
                                            CommitFault{"RecordSync", faults::Call::sync, 3, false},
                                            CommitFault{"RecordClose", faults::Call::close, 3, false},
+                                           CommitFault{"RecordWrite", faults::Call::write, 1, false},
+                                           CommitFault{"FolderSyncBeforeRenames", faults::Call::folder_sync, 1, false},
                                            CommitFault{"FirstRename", faults::Call::rename, 1, false},
                                            CommitFault{"SecondRename", faults::Call::rename, 2, false},
                                            CommitFault{"FirstCopyCreate", faults::Call::create, 1, true},
                                            CommitFault{"SecondCopySync", faults::Call::sync, 4, true},
                                            CommitFault{"FirstCopyClose", faults::Call::close, 3, true},
+                                           CommitFault{"FirstCopyBytes", faults::Call::copy_range, 1, true},
+                                           CommitFault{"SecondCopyTimes", faults::Call::times, 2, true},
                                            CommitFault{"RecordCreateAfterCopies", faults::Call::create, 3, true},
                                            CommitFault{"RecordSyncAfterCopies", faults::Call::sync, 5, true},
                                            CommitFault{"SecondRenameAfterCopies", faults::Call::rename, 2, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// Two faults in a row: the second rename fails, then so does the rename that would put the old
-// L.wav back. The old file is never lost: it stays as the backup the error names, and the next job
-// naming either target puts the set back whole.
-class SecondFaultTest : public OutputSetTest, public ::testing::WithParamInterface<bool> {};
+// Two faults in a row: the second rename fails, then so does the undo of the first (the rename
+// that would put the old L.wav back, or the removal of a new L.wav). The old file is never lost: it
+// stays as the backup the error names, and a new file left in place is named as no finished
+// output; the next job naming either target puts the set back whole, old modes included.
+struct SecondFault {
+    const char* name;
+    bool links_refused;
+    bool left_existed;
+};
 
-TEST_P(SecondFaultTest, KeepsTheOldFileAndTheNextJobPutsTheSetBack) {
-    const bool links_refused = GetParam();
-    put(dir / "L.wav", "old left");
+class SecondFaultTest : public OutputSetTest, public ::testing::WithParamInterface<SecondFault> {};
+
+TEST_P(SecondFaultTest, SaysWhatIsLeftAndTheNextJobPutsTheSetBack) {
+    const SecondFault& c = GetParam();
+    if (c.left_existed) {
+        put(dir / "L.wav", "old left");
+        ASSERT_EQ(::chmod((dir / "L.wav").c_str(), 0640), 0);
+    }
     put(dir / "R.wav", "old right");
     {
         OutputSet set;
@@ -134,55 +152,45 @@ TEST_P(SecondFaultTest, KeepsTheOldFileAndTheNextJobPutsTheSetBack) {
         ASSERT_EQ(set.add(dir / "R.wav"), 1);
         put(set.temporary_path(0), "new left");
         put(set.temporary_path(1), "new right");
-        if (links_refused) faults::fail_call(faults::Call::link, 1, EPERM, 100);
+        if (c.links_refused) faults::fail_call(faults::Call::link, 1, EPERM, 100);
         faults::fail_call(faults::Call::rename, 2, EIO, 2);
+        if (!c.left_existed) faults::fail_call(faults::Call::unlink, 1, EIO);
         EXPECT_FALSE(set.commit());
         faults::clear_faults();
         EXPECT_EQ(set.error_member(), 1);
-        std::string backup;
-        for (const auto& name : dir.entries())
-            if (name.starts_with(".L.wav.") && name.ends_with(".keep")) backup = name;
-        ASSERT_FALSE(backup.empty());
-        EXPECT_EQ(set.error(),
-                  std::string(std::strerror(EIO)) + "; the old file is kept as \"" + (dir / backup) + "\"");
-        EXPECT_EQ(get(dir / backup), "old left");
+        std::string said = std::string(std::strerror(EIO)) + "; \"" + (dir / "L.wav") +
+                           "\" is left in place and is not a finished output";
+        if (c.left_existed) {
+            std::string backup;
+            for (const auto& name : dir.entries())
+                if (name.starts_with(".L.wav.") && name.ends_with(".keep")) backup = name;
+            ASSERT_FALSE(backup.empty());
+            EXPECT_EQ(get(dir / backup), "old left");
+            said = std::string(std::strerror(EIO)) + "; the old file is kept as \"" + (dir / backup) + "\"";
+        }
+        EXPECT_EQ(set.error(), said);
         EXPECT_EQ(get(dir / "L.wav"), "new left");
         EXPECT_EQ(get(dir / "R.wav"), "old right");
     }
     OutputSet next;
     ASSERT_EQ(next.add(dir / "R.wav"), 0) << next.error();
     next.discard();
-    EXPECT_EQ(get(dir / "L.wav"), "old left");
+    EXPECT_EQ(get(dir / "L.wav"), c.left_existed ? "old left" : "(missing)");
     EXPECT_EQ(get(dir / "R.wav"), "old right");
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Backups, SecondFaultTest, ::testing::Values(false, true),
-                         [](const auto& param_info) { return param_info.param ? "Copied" : "Linked"; });
-
-// The undo of a new target (none was there before) is its removal; when that fails too, the next
-// job removes it.
-TEST_F(OutputSetTest, ANewTargetThatCannotBeRemovedIsRemovedByTheNextJob) {
-    put(dir / "R.wav", "old right");
-    {
-        OutputSet set;
-        ASSERT_EQ(set.add(dir / "L.wav"), 0);
-        ASSERT_EQ(set.add(dir / "R.wav"), 1);
-        put(set.temporary_path(0), "new left");
-        put(set.temporary_path(1), "new right");
-        faults::fail_call(faults::Call::rename, 2, EIO);
-        faults::fail_call(faults::Call::unlink, 1, EIO);
-        EXPECT_FALSE(set.commit());
-        faults::clear_faults();
-        EXPECT_EQ(get(dir / "L.wav"), "new left");
-        EXPECT_EQ(get(dir / "R.wav"), "old right");
+    EXPECT_EQ(dir.entries(),
+              c.left_existed ? (std::vector<std::string>{"L.wav", "R.wav"}) : std::vector<std::string>{"R.wav"});
+    struct stat status {};
+    if (c.left_existed) {
+        ASSERT_EQ(::stat((dir / "L.wav").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
     }
-    OutputSet next;
-    ASSERT_EQ(next.add(dir / "L.wav"), 0) << next.error();
-    next.discard();
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"R.wav"});
-    EXPECT_EQ(get(dir / "R.wav"), "old right");
 }
+
+INSTANTIATE_TEST_SUITE_P(Undo, SecondFaultTest,
+                         ::testing::Values(SecondFault{"OldFileLinked", false, true},
+                                           SecondFault{"OldFileCopied", true, true},
+                                           SecondFault{"NewFileLeft", false, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(OutputSetTest, ASecondRenameThatFailsRemovesTheFirstNewFile) {
     OutputSet set;
@@ -322,7 +330,7 @@ TEST_F(OutputSetTest, TemporaryNamesFitTheFileNameLimitAndKeepWholeCharacters) {
     while (name.size() < 250) name += "é";  // two bytes each
     name += ".wav";
     name.resize(255);
-    auto hidden = std::filesystem::path(output_commit::hidden_name_beside(dir / name, "part")).filename().string();
+    const std::string hidden = output_commit::hidden_name(name, output_commit::random_tag(), "part");
     EXPECT_LE(hidden.size(), 255u);
     EXPECT_TRUE(hidden.ends_with(".part"));
     OutputSet set;
@@ -397,6 +405,191 @@ TEST_F(OutputSetTest, RefusesAForeignFileInAStickyFolderBeforeMakingAnything) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(get(dir / "L.wav"), "root's");
     EXPECT_EQ(get(dir / "R.wav"), "new");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+// ---- every fault at every turn --------------------------------------------------------------------
+
+const std::pair<faults::Call, const char*> kCalls[] = {
+    {faults::Call::create, "create"},
+    {faults::Call::link, "link"},
+    {faults::Call::rename, "rename"},
+    {faults::Call::close, "close"},
+    {faults::Call::unlink, "unlink"},
+    {faults::Call::sync, "sync"},
+    {faults::Call::folder_sync, "folder_sync"},
+    {faults::Call::write, "write"},
+    {faults::Call::copy_range, "copy_range"},
+    {faults::Call::clone, "clone"},
+    {faults::Call::chown, "chown"},
+    {faults::Call::chmod, "chmod"},
+    {faults::Call::times, "times"},
+};
+
+struct Sweep {
+    const char* name;
+    bool links_refused;
+    int times;  // the failing call, and as many of its kind after it
+};
+
+class FaultSweep : public OutputSetTest, public ::testing::WithParamInterface<Sweep> {
+protected:
+    // "old", "new", or what each target holds.
+    std::string state() const {
+        const std::string l = get(dir / "L.wav"), r = get(dir / "R.wav");
+        if (l == "old left" && r == "old right") return "old";
+        if (l == "new left" && r == "new right") return "new";
+        return l + " / " + r;
+    }
+    unsigned mode_of(const std::string& name) const {
+        struct stat status {};
+        return ::stat((dir / name).c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+    }
+};
+
+// A commit of two outputs over two files, each call of the layer failing at each of its turns:
+// commit() says truly whether the set is all new or all old (once the next job has put right what a
+// failed undo left, as its error says), the old files' modes stay, and no hidden file is left.
+TEST_P(FaultSweep, EveryFailureEndsWithTheWholeSetItReports) {
+    const Sweep& c = GetParam();
+    int fired = 0;
+    for (const auto& [call, call_name] : kCalls) {
+        if (c.links_refused && call == faults::Call::link) continue;  // that is how links are refused
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(call_name) + " " + std::to_string(nth));
+            faults::clear_faults();
+            for (const auto& name : dir.entries()) std::filesystem::remove(dir / name);
+            put(dir / "L.wav", "old left");
+            put(dir / "R.wav", "old right");
+            ASSERT_EQ(::chmod((dir / "L.wav").c_str(), 0640), 0);
+            ASSERT_EQ(::chmod((dir / "R.wav").c_str(), 0604), 0);
+            bool committed = false, hit = false;
+            std::string error;
+            {
+                OutputSet set;
+                ASSERT_EQ(set.add(dir / "L.wav"), 0) << set.error();
+                ASSERT_EQ(set.add(dir / "R.wav"), 1) << set.error();
+                put(set.temporary_path(0), "new left");
+                put(set.temporary_path(1), "new right");
+                if (c.links_refused) faults::fail_call(faults::Call::link, 1, EPERM, 100);
+                faults::fail_call(call, nth, EIO, c.times);
+                committed = set.commit();
+                error = set.error();
+                hit = faults::calls_made(call) >= nth;
+            }
+            faults::clear_faults();
+            const bool undo_failed = error.find(" is kept as ") != std::string::npos ||
+                                     error.find(" is left in place ") != std::string::npos;
+            if (committed) {
+                EXPECT_EQ(state(), "new");
+            } else if (!undo_failed) {
+                EXPECT_EQ(state(), "old") << error;
+            }
+            {
+                OutputSet next;
+                ASSERT_EQ(next.add(dir / "L.wav"), 0) << next.error();
+            }
+            EXPECT_EQ(state(), committed ? "new" : "old") << error;
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
+            // A mode or owner that could not be set is the one call whose failure a commit outlives.
+            if (call != faults::Call::chmod && call != faults::Call::chown) {
+                EXPECT_EQ(mode_of("L.wav"), 0640u);
+                EXPECT_EQ(mode_of("R.wav"), 0604u);
+            }
+            if (!hit) {
+                EXPECT_TRUE(committed) << error;
+                break;
+            }
+            ++fired;
+        }
+    }
+    EXPECT_GT(fired, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FaultSweep,
+                         ::testing::Values(Sweep{"Once", false, 1}, Sweep{"TwiceInARow", false, 2},
+                                           Sweep{"OnceWithoutLinks", true, 1},
+                                           Sweep{"TwiceInARowWithoutLinks", true, 2}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// What makes a set recoverable after a crash or a power cut at its first rename: every backup and
+// the record are on disk, and so are their names (the folder synced after the last of them).
+class RecordStandsTest : public OutputSetTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RecordStandsTest, BackupsAndRecordAreSyncedWithTheirFolderBeforeTheFirstRename) {
+    put(dir / "L.wav", "old left");
+    put(dir / "R.wav", "old right");
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "L.wav"), 0);
+    ASSERT_EQ(set.add(dir / "R.wav"), 1);
+    put(set.temporary_path(0), "new left");
+    put(set.temporary_path(1), "new right");
+    if (GetParam()) faults::fail_call(faults::Call::link, 1, EPERM, 100);
+    faults::trace_calls(true);
+    ASSERT_TRUE(set.commit()) << set.error();
+    const std::vector<faults::Call> calls = faults::traced_calls();
+    const auto first_rename = std::find(calls.begin(), calls.end(), faults::Call::rename);
+    ASSERT_NE(first_rename, calls.end());
+    // The last call before it that made or changed a backup or the record, and the last folder sync.
+    std::ptrdiff_t last_made = -1, last_folder_sync = -1;
+    for (auto it = calls.begin(); it != first_rename; ++it) {
+        const auto at = it - calls.begin();
+        if (*it == faults::Call::folder_sync)
+            last_folder_sync = at;
+        else if (*it != faults::Call::chown && *it != faults::Call::chmod)
+            last_made = at;
+    }
+    ASSERT_GE(last_made, 0);
+    EXPECT_GT(last_folder_sync, last_made) << "the folder is not synced after the record";
+    EXPECT_EQ(std::count(calls.begin(), first_rename, faults::Call::sync), GetParam() ? 5 : 3)
+        << "the new files, the copies and the record are each synced once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, RecordStandsTest, ::testing::Values(false, true),
+                         [](const auto& param_info) { return param_info.param ? "Copied" : "Linked"; });
+
+// ---- sets of one process that meet ---------------------------------------------------------------
+
+// A set's own temporary is no other target: named as a later one, it is the earlier output's file.
+TEST_F(OutputSetTest, ASetsOwnTemporaryNamedAsALaterTargetIsRefused) {
+    OutputSet set;
+    ASSERT_EQ(set.add(dir / "L.wav"), 0) << set.error();
+    EXPECT_EQ(set.add(set.temporary_path(0)), -1);
+    EXPECT_EQ(set.error(), "The same file is named as two outputs");
+    EXPECT_EQ(set.size(), 1u);
+    put(set.temporary_path(0), "new");
+    ASSERT_TRUE(set.commit()) << set.error();
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"L.wav"});
+}
+
+// The program hands its staging temporaries to a library as the outputs: the library's set replaces
+// them as any targets (with no backup, record or folder sync: they are no user's files), and they
+// stay the program's live temporaries (another job tidying the folder leaves them) until the
+// program's set puts them in place.
+TEST_F(OutputSetTest, LiveTemporariesReplacedByAnotherSetOfTheProcessStayLive) {
+    put(dir / "L.wav", "old left");
+    OutputSet owner;
+    ASSERT_EQ(owner.add(dir / "L.wav", "part.wav"), 0) << owner.error();
+    ASSERT_EQ(owner.add(dir / "R.wav", "part.wav"), 1) << owner.error();
+    const std::string staging[2] = {owner.temporary_path(0), owner.temporary_path(1)};
+    {
+        OutputSet writer;
+        for (std::size_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(writer.add(staging[i]), static_cast<int>(i)) << writer.error();
+            put(writer.temporary_path(i), i == 0 ? "new left" : "new right");
+        }
+        faults::clear_faults();
+        ASSERT_TRUE(writer.commit()) << writer.error();
+        EXPECT_EQ(faults::calls_made(faults::Call::rename), 2);
+        for (const auto call : {faults::Call::link, faults::Call::create, faults::Call::folder_sync})
+            EXPECT_EQ(faults::calls_made(call), 0);
+    }
+    EXPECT_EQ(get(staging[0]) + get(staging[1]), "new leftnew right");
+    EXPECT_EQ(commit_test::run_child({"recover", dir / "other.wav"}), 0);
+    EXPECT_EQ(get(staging[0]) + get(staging[1]), "new leftnew right") << "taken for left-overs";
+    ASSERT_TRUE(owner.commit()) << owner.error();
+    EXPECT_EQ(get(dir / "L.wav"), "new left");
+    EXPECT_EQ(get(dir / "R.wav"), "new right");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
 }
 

@@ -1,9 +1,13 @@
-// What an interrupted set leaves is put right by the next job naming one of its targets: the set
-// ends all old or all new and its hidden files go, whatever the moment it stopped (a kill at each
-// step of a real commit, under strace); files a running job holds, files of other shapes and
-// records that are not the caller's are left alone; sets committed side by side never mix.
+// What an interrupted set leaves is put right by the next job in its folders, whichever file that
+// job names: the set ends all old or all new and its hidden files go, whatever the moment it stopped
+// (a kill at each step of a real commit, under strace); files a running job holds, files of other
+// shapes and records that are not the caller's are left alone; a job waits while another commits
+// in the folder, and sets committed side by side never mix.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <sched.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -130,25 +134,28 @@ struct StoppedSet {
     }
 };
 
+enum class NextJob { names_left, names_right, names_another_file };
+
 struct StopCase {
     const char* name;
     bool right_existed;
     bool copies;
     int renamed;
-    bool name_left;  // the next job names L.wav, else R.wav
+    NextJob next;  // what the next job names
     const char* whole;
 };
 
 const StopCase kStopCases[] = {
-    {"NothingRenamed", true, false, 0, true, "old"},
-    {"OneRenamed", true, false, 1, true, "old"},
-    {"OneRenamedFoundThroughTheOther", true, false, 1, false, "old"},
-    {"OneRenamedWithCopies", true, true, 1, true, "old"},
-    {"BothRenamed", true, false, 2, true, "new"},
-    {"BothRenamedFoundThroughTheOther", true, false, 2, false, "new"},
-    {"BothRenamedWithCopies", true, true, 2, false, "new"},
-    {"OneRenamedBesideANewTarget", false, false, 1, false, "old"},
-    {"BothRenamedBesideANewTarget", false, false, 2, true, "new"},
+    {"NothingRenamed", true, false, 0, NextJob::names_left, "old"},
+    {"OneRenamed", true, false, 1, NextJob::names_left, "old"},
+    {"OneRenamedFoundThroughTheOther", true, false, 1, NextJob::names_right, "old"},
+    {"OneRenamedFoundByAJobNamingAnotherFile", true, false, 1, NextJob::names_another_file, "old"},
+    {"OneRenamedWithCopies", true, true, 1, NextJob::names_left, "old"},
+    {"BothRenamed", true, false, 2, NextJob::names_left, "new"},
+    {"BothRenamedFoundThroughTheOther", true, false, 2, NextJob::names_right, "new"},
+    {"BothRenamedWithCopies", true, true, 2, NextJob::names_another_file, "new"},
+    {"OneRenamedBesideANewTarget", false, false, 1, NextJob::names_right, "old"},
+    {"BothRenamedBesideANewTarget", false, false, 2, NextJob::names_another_file, "new"},
 };
 
 class StoppedSetTest : public ::testing::TestWithParam<StopCase> {};
@@ -166,7 +173,10 @@ TEST_P(StoppedSetTest, EndsWholeWithNoHiddenFileLeft) {
         set.copies = c.copies;
         set.renamed = c.renamed;
         set.make();
-        next_job_naming({set.target(c.name_left ? 0 : 1)});
+        const std::string named = c.next == NextJob::names_left    ? set.target(0)
+                                  : c.next == NextJob::names_right ? set.target(1)
+                                                                   : set.folder[0] + "/another.wav";
+        next_job_naming({named});
         EXPECT_EQ(set.state(), c.whole);
         EXPECT_EQ(entries(set.folder[0]), set.plain_entries(0));
         EXPECT_EQ(entries(set.folder[1]), set.plain_entries(1));
@@ -217,9 +227,11 @@ TEST_F(RecoveryTest, ARecordOfAnotherUserIsNotFollowed) {
     set.renamed = 1;
     set.make();
     ASSERT_EQ(::chown(set.record_path(0).c_str(), 65534, 65534), 0);
-    const auto before = entries(dir.path());
+    auto before = entries(dir.path());
     next_job_naming({set.target(0)});
     EXPECT_EQ(set.state(), "new and old");
+    // Its backups stay; a temporary no job holds goes, as every one does.
+    before.erase(std::find(before.begin(), before.end(), set.temporary(1)));
     EXPECT_EQ(entries(dir.path()), before);
 }
 
@@ -272,27 +284,27 @@ TEST_F(RecoveryTest, ARecordNamingAnyOtherFileIsRefused) {
     EXPECT_EQ(get(set.target(0)), "new L.wav");
 }
 
-// The program's temporaries are the library's targets: a job killed inside the library's commit
-// leaves the library's set half done beside the program's temporaries. The next job naming the
-// program's targets removes all of it.
+// A set whose targets were the temporaries of a job that is gone, stopped halfway: the next job in
+// the folder, whatever it names, removes all of it and leaves the real target as it was.
 TEST_F(RecoveryTest, WhatASetNestedInAGoneJobLeftGoesWithItsTemporaries) {
     put(dir / "L.wav", "old L");
     set.names[0] = ".L.wav.1111111111.part.wav";
     set.names[1] = ".R.wav.2222222222.part.wav";
     set.renamed = 1;
     set.make();
-    next_job_naming({dir / "L.wav", dir / "R.wav"});
+    next_job_naming({dir / "another.wav"});
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"L.wav"});
     EXPECT_EQ(get(dir / "L.wav"), "old L");
 }
 
-// Left-over files beside a named target go; anything of another shape, of another target, or held
-// by a running job stays.
-TEST(LeftOvers, OnlyOurOwnShapesOfANamedTargetThatNoJobHoldsGo) {
+// Left-over files of this layer's shapes go, whichever file of the folder the next job names; a
+// backup whose file is gone (it may be the last copy), anything of another shape, and whatever a
+// running job holds stay.
+TEST(LeftOvers, EveryOneOfOurShapesThatNoJobHoldsGoes) {
     fixture::TempDir dir;
     put(dir / "L.wav", "L");
     put(dir / "M.wav", "M");
-    commit_test::HeldChild running({"hold", dir / "L.wav"});
+    commit_test::HeldChild running({"hold", dir / "L.wav", dir / "M.wav"});
     ASSERT_TRUE(running.ready());
     const std::vector<std::string> held = entries(dir.path());
     struct Entry {
@@ -300,22 +312,24 @@ TEST(LeftOvers, OnlyOurOwnShapesOfANamedTargetThatNoJobHoldsGo) {
         bool goes;
     };
     const Entry left[] = {
-        {".L.wav.0123456789.part", true},       // a temporary
-        {".L.wav.0123456789.part.wav", true},   // with the suffix a writer asked for
-        {".L.wav.abcdef0123.part.part", true},  //
-        {".L.wav.0123456789.keep", true},       // a backup of L.wav, which exists
-        {".N.wav.0123456789.keep", false},      // N.wav does not: it may be the last copy
-        {".M.wav.0123456789.part", false},      // M.wav is not named by the job
-        {".L.wav.0123456789.part~", false},     // and none of these is of our shape
-        {".L.wav.012345678.part", false},       //
-        {".L.wav.0123456789.Part", false},      //
-        {".L.wav.ABCDEF0123.part", false},      //
-        {"L.wav.0123456789.part", false},       //
-        {".L.wav.0123456789.keep.wav", false},  //
-        {".L.wav.xyz.part", false},             //
+        {".L.wav.0123456789.part", true},                       // a temporary
+        {".L.wav.0123456789.part.wav", true},                   // with the suffix a writer asked for
+        {".L.wav.abcdef0123.part.part", true},                  //
+        {".M.wav.0123456789.part", true},                       // of a file the job does not name
+        {".Q.wav.0123456789.part", true},                       // of no file at all
+        {".L.wav.0123456789.keep", true},                       // a backup of L.wav, which exists
+        {"..L.wav.1111111111.part.wav.0123456789.keep", true},  // of a temporary: never a user's file
+        {".N.wav.0123456789.keep", false},                      // N.wav does not: it may be the last copy
+        {".L.wav.0123456789.part~", false},                     // and none of these is of our shape
+        {".L.wav.012345678.part", false},                       //
+        {".L.wav.0123456789.Part", false},                      //
+        {".L.wav.ABCDEF0123.part", false},                      //
+        {"L.wav.0123456789.part", false},                       //
+        {".L.wav.0123456789.keep.wav", false},                  //
+        {".L.wav.xyz.part", false},                             //
     };
     for (const auto& e : left) put(dir / e.name, "left over");
-    next_job_naming({dir / "L.wav", dir / "N.wav"});
+    next_job_naming({dir / "another.wav"});
     for (const auto& e : left) EXPECT_EQ(fs::exists(dir / e.name), !e.goes) << e.name;
     for (const auto& name : held) EXPECT_TRUE(fs::exists(dir / name)) << name << " is held by a running job";
     EXPECT_EQ(running.let_go(), 0);
@@ -330,6 +344,7 @@ bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; 
 struct KillCase {
     const char* syscall;
     bool links_refused;
+    const char* next_job_names;  // a file of the folder: the first target, or another one
 };
 
 class KilledCommit : public ::testing::TestWithParam<KillCase> {};
@@ -364,7 +379,7 @@ TEST_P(KilledCommit, LeavesEachTargetOldOrNewAndTheNextJobMakesTheSetWhole) {
             found[k] = text == old_text[k] ? "old" : text == new_text[k] ? "new" : text;
             EXPECT_TRUE(found[k] == "old" || found[k] == "new") << targets[k] << ": " << text;
         }
-        ASSERT_EQ(commit_test::run_child({"recover", targets[1], targets[0]}), 0);
+        ASSERT_EQ(commit_test::run_child({"recover", dir / c.next_job_names}), 0);
         const std::string after[2] = {get(targets[0]), get(targets[1])};
         const bool all_old = after[0] == old_text[0] && after[1] == old_text[1];
         const bool all_new = after[0] == new_text[0] && after[1] == new_text[1];
@@ -381,15 +396,59 @@ TEST_P(KilledCommit, LeavesEachTargetOldOrNewAndTheNextJobMakesTheSetWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, KilledCommit,
-    ::testing::Values(KillCase{"linkat", false}, KillCase{"renameat", false}, KillCase{"unlinkat", false},
-                      KillCase{"fdatasync", false}, KillCase{"fsync", false}, KillCase{"write", false},
-                      KillCase{"renameat", true}, KillCase{"unlinkat", true}, KillCase{"fdatasync", true},
-                      KillCase{"copy_file_range", true}, KillCase{"ioctl", true}),
+    ::testing::Values(KillCase{"linkat", false, "L.wav"}, KillCase{"renameat", false, "L.wav"},
+                      KillCase{"unlinkat", false, "another.wav"}, KillCase{"fdatasync", false, "another.wav"},
+                      KillCase{"fsync", false, "L.wav"}, KillCase{"write", false, "another.wav"},
+                      KillCase{"renameat", true, "another.wav"}, KillCase{"unlinkat", true, "L.wav"},
+                      KillCase{"fdatasync", true, "L.wav"}, KillCase{"copy_file_range", true, "another.wav"},
+                      KillCase{"ioctl", true, "L.wav"}),
     [](const auto& param_info) {
         return std::string(param_info.param.syscall) + (param_info.param.links_refused ? "_without_links" : "");
     });
 
 // ---- sets committed side by side ----------------------------------------------------------------
+
+// True when the process waits for a lock (a "->" line of /proc/locks with its id).
+bool waits_for_a_lock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, advice, mode;
+        long holder = 0;
+        if (words >> number >> arrow >> kind >> advice >> mode >> holder && arrow == "->" && holder == pid) return true;
+    }
+    return false;
+}
+
+// A job stopped halfway through its commit (its record written, one target renamed) holds its
+// folder: a second job there waits for it rather than take its record for a stale one and undo it,
+// and each job's set ends whole.
+TEST(SideBySide, AJobWaitsWhileAnotherCommitsInTheFolder) {
+    fixture::TempDir dir;
+    const std::string left = dir / "L.wav", right = dir / "R.wav";
+    put(left, "old L");
+    put(right, "old R");
+    commit_test::HeldChild first({"--pause-after", "rename", "1", "commit", "first", left, right});
+    ASSERT_TRUE(first.ready());
+    ASSERT_EQ(get(left) + " / " + get(right), "first 0 / old R");
+    const pid_t second = commit_test::start_child({"commit", "second", right});
+    ASSERT_GT(second, 0);
+    int status = 0;
+    bool waited = false;
+    while (!(waited = waits_for_a_lock(second)) && ::waitpid(second, &status, WNOHANG) == 0) ::sched_yield();
+    EXPECT_TRUE(waited) << "the second job went on while the first was committing";
+    const int first_status = first.let_go();
+    ASSERT_TRUE(WIFEXITED(first_status));
+    EXPECT_EQ(WEXITSTATUS(first_status), 0);
+    if (waited) {
+        ASSERT_EQ(::waitpid(second, &status, 0), second);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(get(left) + " / " + get(right), "first 0 / second 0");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
 
 // Eight jobs at a time write the same two targets, in two folders, half of them naming the targets
 // in the other order: every round ends with both files from one job, and nothing left beside them.

@@ -195,39 +195,63 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledSplit, ::testing::Values("SIGINT", "S
 
 // ---- a second fault while undoing the first -----------------------------------------------------
 
-class SecondFault : public ::testing::TestWithParam<bool> {};
+struct SecondFaultCase {
+    const char* name;
+    bool links_refused;
+    bool old_files;  // the targets existed before the split
+};
 
-// R.wav's rename fails, then so does putting the old L.wav back: the split fails, says where the
-// old L.wav is, and the next job naming the targets puts both back.
-TEST_P(SecondFault, TheOldFileIsKeptAndNamedAndTheNextJobPutsTheSetBack) {
+class SecondFault : public ::testing::TestWithParam<SecondFaultCase> {};
+
+// R.wav's rename fails, then so does the undo of L.wav's (putting the old L.wav back, or removing
+// the new one): the split fails, says where the old L.wav is kept or that the new one is left in
+// place and is not a finished output, and the next job in the folder puts both back.
+TEST_P(SecondFault, WhatIsLeftIsNamedAndTheNextJobPutsTheSetBack) {
+    const SecondFaultCase& c = GetParam();
     SplitScene s(4800);
+    if (!c.old_files) {
+        fs::remove(s.left);
+        fs::remove(s.right);
+    }
     Context ctx;
     ASSERT_EQ(ctx.input(s.input), 1);
     ctx.output(s.left);
     ctx.output(s.right);
-    if (GetParam()) faults::fail_call(faults::Call::link, 1, EPERM, 100);
+    if (c.links_refused) faults::fail_call(faults::Call::link, 1, EPERM, 100);
     faults::fail_call(faults::Call::rename, 2, EIO, 2);
+    if (!c.old_files) faults::fail_call(faults::Call::unlink, 1, EIO);
     const int result = dsp_sc_do_split(ctx.handle());
     faults::clear_faults();
     EXPECT_EQ(result, 0);
-    std::string backup;
-    for (const auto& name : entries_of(s.dir))
-        if (name.starts_with(".L.wav.") && name.ends_with(".keep")) backup = s.dir.file(name);
-    ASSERT_FALSE(backup.empty());
-    EXPECT_EQ(read_bytes(backup), s.old_left);
-    EXPECT_NE(ctx.error().find("Could not complete output file \"" + s.right + "\".\n[libsndfile]:System error : " +
-                               std::strerror(EIO) + "; the old file is kept as \"" + backup + "\"."),
+    std::string left_as = "\"" + s.left + "\" is left in place and is not a finished output";
+    if (c.old_files) {
+        std::string backup;
+        for (const auto& name : entries_of(s.dir))
+            if (name.starts_with(".L.wav.") && name.ends_with(".keep")) backup = s.dir.file(name);
+        ASSERT_FALSE(backup.empty());
+        EXPECT_EQ(read_bytes(backup), s.old_left);
+        left_as = "the old file is kept as \"" + backup + "\"";
+    }
+    EXPECT_NE(ctx.error().find("Could not complete output file \"" + s.right +
+                               "\".\n[libsndfile]:System error : " + std::strerror(EIO) + "; " + left_as + "."),
               std::string::npos)
         << ctx.error();
-    EXPECT_EQ(recover({s.left, s.right}), 0);
-    EXPECT_EQ(read_bytes(s.left), s.old_left);
-    EXPECT_EQ(read_bytes(s.right), s.old_right);
-    EXPECT_EQ(entries_of(s.dir), s.plain_entries());
+    EXPECT_EQ(recover({s.dir.file("another.wav")}), 0);
+    if (c.old_files) {
+        EXPECT_EQ(read_bytes(s.left), s.old_left);
+        EXPECT_EQ(read_bytes(s.right), s.old_right);
+        EXPECT_EQ(entries_of(s.dir), s.plain_entries());
+    } else {
+        EXPECT_EQ(entries_of(s.dir), std::vector<std::string>{"s.wav"});
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backups, SecondFault, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& param_info) {
-                             return std::string(param_info.param ? "Copied" : "Linked");
+INSTANTIATE_TEST_SUITE_P(Backups, SecondFault,
+                         ::testing::Values(SecondFaultCase{"Linked", false, true},
+                                           SecondFaultCase{"Copied", true, true},
+                                           SecondFaultCase{"NewOutputs", false, false}),
+                         [](const ::testing::TestParamInfo<SecondFaultCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 // ---- jobs at once -------------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 // A Split or Join item in a process of its own (batch_child.cpp), traced and killed with strace:
-// each output is staged once (a split over existing files makes exactly two renames, and no
-// temporary is made beside another), every temporary is synced before its rename and the folder
-// after; killed at any step of its commit, each target holds its old file or its new one and the
-// next job naming the targets makes the set whole with no hidden file left; SIGINT, SIGTERM and
-// SIGHUP leave no hidden file. The Join item's backup and output are one set: never a new .orig
-// without the joined file, nor a left-over one.
+// each output is written once (the library renames its finished file over the program's staging
+// temporary, and the program's set renames that into place; nothing is copied but the Join backup),
+// every temporary is synced before its rename and the folder after; killed at any step of its
+// commit, each target holds its old file or its new one and the next job naming the targets makes
+// the set whole with no hidden file left; SIGINT, SIGTERM and SIGHUP leave no hidden file. The Join
+// item's backup and output are one set: never a new .orig without the joined file, nor a left-over
+// one.
 #include "batch_harness.h"
 
 #include <QDir>
@@ -132,25 +133,30 @@ private slots:
         folder_ = makeTestFolder(dir_);
     }
 
-    // The item's renames, links and syncs, read back from strace: the outputs are staged once.
-    void eachOutputIsStagedOnce_data() {
+    // The item's renames and links, read back from strace: each output the library writes is renamed
+    // over its staging temporary, then into place with the rest of the item's set.
+    void eachOutputIsWrittenOnce_data() {
         addSceneColumn();
+        QTest::addColumn<int>("staged");  // outputs the library writes
         QTest::addColumn<int>("links");
-        QTest::newRow(kKindNames[0]) << int(Scene::Split) << 2;
-        QTest::newRow(kKindNames[1]) << int(Scene::JoinOverOldBackup) << 2;
-        QTest::newRow(kKindNames[2]) << int(Scene::JoinWithNewBackup) << 1;
+        // Backups, of the targets that existed (the staging files the library replaces need none).
+        QTest::newRow(kKindNames[0]) << int(Scene::Split) << 2 << 2;
+        QTest::newRow(kKindNames[1]) << int(Scene::JoinOverOldBackup) << 1 << 2;
+        QTest::newRow(kKindNames[2]) << int(Scene::JoinWithNewBackup) << 1 << 1;
     }
-    void eachOutputIsStagedOnce() {
+    void eachOutputIsWrittenOnce() {
         QFETCH(int, kind);
+        QFETCH(int, staged);
         QFETCH(int, links);
         Scene s(Scene::Kind(kind), folder_);
         QVERIFY(s.restore());
         const QString log = folder_ + QStringLiteral(".strace");
-        QCOMPARE(runChild(s.args,
-                          QStringLiteral("-e trace=rename,renameat,renameat2,link,linkat,openat,fdatasync,fsync"), log),
-                 0);
+        QCOMPARE(
+            runChild(s.args, QStringLiteral("-e trace=rename,renameat,renameat2,link,linkat,copy_file_range,sendfile"),
+                     log),
+            0);
         std::map<QString, int> count;
-        QStringList renamedTo, created;
+        QStringList renamedTo, stagingRenamedOver;
         for (const Call& c : tracedCalls(log)) {
             if (!c.done) continue;
             ++count[c.name];
@@ -158,20 +164,21 @@ private slots:
                 QVERIFY2(c.paths.size() == 2, qPrintable(c.paths.join(u',')));
                 QVERIFY2(c.paths[0].startsWith(u'.') && c.paths[0].contains(QLatin1String(".part")),
                          qPrintable(c.paths[0]));
-                renamedTo << c.paths[1];
+                if (c.paths[1].startsWith(u'.'))
+                    stagingRenamedOver << c.paths[1];
+                else
+                    renamedTo << c.paths[1];
             }
         }
-        for (const QString& line : QString::fromUtf8(fileBytes(log)).split(u'\n'))
-            if (line.contains(QLatin1String("O_CREAT")) && line.contains(QLatin1String("\".."))) created << line;
-        qInfo("%s: %d renames, %d links, %d fdatasync, %d fsync", kKindNames[kind],
-              count["rename"] + count["renameat"] + count["renameat2"], count["link"] + count["linkat"],
-              count["fdatasync"], count["fsync"]);
+        qInfo("%s: %d renames, %d links", kKindNames[kind], count["rename"] + count["renameat"] + count["renameat2"],
+              count["link"] + count["linkat"]);
         QFile::remove(log);
-        QCOMPARE(count["rename"] + count["renameat"] + count["renameat2"], 2);
-        // A backup of each target that existed, for the set's undo; nothing else is linked.
-        QCOMPARE(count["link"] + count["linkat"], links);
         QCOMPARE(renamedTo, (QStringList{QFileInfo(s.targets[0]).fileName(), QFileInfo(s.targets[1]).fileName()}));
-        QVERIFY2(created.isEmpty(), qPrintable(created.join(u'\n')));  // no temporary of a temporary
+        QCOMPARE(stagingRenamedOver.size(), staged);
+        QCOMPARE(stagingRenamedOver.removeDuplicates(), qsizetype(0));
+        QCOMPARE(count["link"] + count["linkat"], links);
+        // Only the Join backup is a copy.
+        QCOMPARE(count["copy_file_range"] + count["sendfile"] > 0, kind != Scene::Split);
         QCOMPARE(folderEntries(folder_), s.plainEntries());
     }
 
@@ -190,6 +197,7 @@ private slots:
                           QStringLiteral("-y -e trace=fdatasync,fsync,renameat,renameat2,rename,sync_file_range"), log),
                  0);
         std::map<QString, int> syncs, writebacks;
+        std::map<QString, QString> writtenAs;  // a staging temporary, and the name its file was written under
         QStringList renamed;
         bool folderSyncedAfter = false;
         for (const Call& c : tracedCalls(log)) {
@@ -201,15 +209,19 @@ private slots:
             } else if (c.name == QLatin1String("fdatasync")) {
                 ++syncs[file];
             } else if (c.name == QLatin1String("fsync") && c.paths[0] == QFileInfo(folder_).canonicalFilePath()) {
-                folderSyncedAfter = renamed.size() == 2;
+                folderSyncedAfter = !renamed.isEmpty() && !renamed.last().startsWith(u'.');
             } else if (c.name.startsWith(QLatin1String("rename"))) {
                 QCOMPARE(c.paths.size(), 2);
                 QCOMPARE(syncs[c.paths[0]], 1);
-                QVERIFY2(writebacks[c.paths[0]] > 0, qPrintable("no write-back started for " + c.paths[0]));
+                const QString written = writtenAs.count(c.paths[0]) ? writtenAs[c.paths[0]] : c.paths[0];
+                QVERIFY2(writebacks[written] > 0, qPrintable("no write-back started for " + written));
+                if (c.paths[1].startsWith(u'.')) writtenAs[c.paths[1]] = written;
                 renamed << c.paths[1];
+                folderSyncedAfter = false;
             }
         }
         QFile::remove(log);
+        renamed.removeIf([](const QString& name) { return name.startsWith(u'.'); });
         QCOMPARE(renamed, (QStringList{"v_L.orig.wav", "v_L.wav"}));
         QVERIFY(folderSyncedAfter);
         QCOMPARE(folderEntries(folder_), (QStringList{"v_L.orig.wav", "v_L.wav", "v_R.wav"}));

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <utility>
 
 using namespace harness;
 namespace faults = output_commit::testing;
@@ -42,6 +43,12 @@ std::map<QString, QByteArray> snapshotOf(const QString& folder) {
             files[key] = fileBytes(path);
     }
     return files;
+}
+
+QByteArray littleEndian32(quint32 value) {
+    QByteArray bytes(4, '\0');
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<char>((value >> (8 * k)) & 0xffu);
+    return bytes;
 }
 
 }  // namespace
@@ -88,10 +95,16 @@ private slots:
         QTest::addColumn<QString>("fault");
         for (const char* job : {"split", "join with backup"})
             for (const char* fault :
-                 {"second rename fails", "first rename fails", "target is a folder", "target may not be written"})
+                 {"the library's last rename fails", "the item's first rename fails", "the item's second rename fails",
+                  "target is a folder", "target may not be written"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(job, fault))) << job << fault;
         QTest::newRow("split, both outputs name one file") << "split"
                                                            << "one file twice";
+        // The backup is a copy of the input the output replaces: one that is not whole fails the item.
+        QTest::newRow("join with backup, its source shrinks as it is copied") << "join with backup"
+                                                                              << "source shrinks";
+        QTest::newRow("join with backup, the copy's close fails") << "join with backup"
+                                                                  << "copy's close fails";
     }
     void failuresChangeNothing() {
         QFETCH(QString, job);
@@ -109,8 +122,28 @@ private slots:
             QVERIFY(writeBytes(first, "old backup"));
         if (split) QVERIFY(writeBytes(second, "old right"));
 
-        if (fault == "second rename fails") faults::fail_call(faults::Call::rename, 2, EIO);
-        if (fault == "first rename fails") faults::fail_call(faults::Call::rename, 1, EIO);
+        // The library renames its outputs over the item's staging files first, then the item's set
+        // renames those and the backup into place.
+        const int libraryRenames = split ? 2 : 1;
+        if (fault == "the library's last rename fails") faults::fail_call(faults::Call::rename, libraryRenames, EIO);
+        if (fault == "the item's first rename fails") faults::fail_call(faults::Call::rename, libraryRenames + 1, EIO);
+        if (fault == "the item's second rename fails") faults::fail_call(faults::Call::rename, libraryRenames + 2, EIO);
+        if (fault == "copy's close fails") faults::fail_call(faults::Call::close, 1, EIO);
+        QByteArray shrunk;
+        if (fault == "source shrinks") {
+            // The input ends in a chunk of 2 MiB after its samples, which it loses after the first
+            // step of its copy (read and written a MiB at a time): the samples alone, read from the
+            // copy, would join well, and the backup would be short of the input.
+            QByteArray bytes = fileBytes(second);
+            shrunk = bytes;
+            const QByteArray junk(2 << 20, '\0');
+            bytes += "junk" + littleEndian32(static_cast<quint32>(junk.size())) + junk;
+            bytes.replace(4, 4, littleEndian32(static_cast<quint32>(bytes.size() - 8)));
+            QVERIFY(writeBytes(second, bytes));
+            faults::fail_call(faults::Call::clone, 1, EOPNOTSUPP);
+            faults::fail_call(faults::Call::copy_range, 1, EXDEV);
+            faults::after_call(faults::Call::write, 1, [&] { QVERIFY(writeBytes(second, shrunk)); });
+        }
         if (fault == "target is a folder") {
             const QString target = split ? second : first;
             QVERIFY(QFile::remove(target));
@@ -163,8 +196,13 @@ private slots:
 
         QVERIFY2(log.contains(split ? QStringLiteral("--->Failed\r\n") : QStringLiteral("Result: Failed\r\n")),
                  qPrintable(log));
-        const auto after = snapshotOf(folder_);
+        auto after = snapshotOf(folder_);
         QCOMPARE(after.size(), before.size());
+        if (!shrunk.isEmpty()) {
+            // The input was changed by the test alone.
+            const QString name = QFileInfo(second).fileName();
+            QCOMPARE(std::exchange(after[name], before.at(name)), shrunk);
+        }
         for (const auto& [name, bytes] : before) {
             QVERIFY2(after.count(name) == 1, qPrintable(name + " is gone"));
             QVERIFY2(after.at(name) == bytes, qPrintable(name + " changed"));

@@ -1,34 +1,56 @@
 // The outputs of one job, written beside their targets and put in place together or not at all,
-// whole across a crash or a power cut at any instant.
+// whole across a crash or a power cut at any instant. The layer is one shared library per process
+// (liboutput_commit.so), whichever of the libraries and the program load it.
 //
-// Every output is written under a hidden temporary name in its target's folder,
-// ".NAME.<random>.part", so the final rename stays on one file system. Nothing at a target changes
-// until commit(), called once every output was written, closed and read back. commit() then:
-//  1. syncs each temporary's data (writers start the write-back early, writeback.h);
-//  2. locks each target folder, in a fixed order, so that one set at a time is committed there,
-//     and puts right what an interrupted job left beside these targets (recovery.h);
-//  3. for a set of several outputs, keeps each file it replaces as ".NAME.<random>.keep" (a hard
-//     link, or a synced copy where links are refused: the old file never leaves its name), then
-//     writes and syncs a record of the set in each of its folders (commit_record.h);
-//  4. renames the temporaries in, syncs the folders, removes the backups, then the records.
-// At every instant each target holds its old file or its whole new one. When a rename fails, the
-// targets already replaced get their old files back; when that fails too, the backup and the
-// record stay (the next job naming a target puts the set back) and error() says where the old file
-// is. A set destroyed without a successful commit removes every temporary file it made, and so
-// does SIGINT, SIGTERM or SIGHUP (signal_cleanup.h).
+// Invariants
+//  1. At every instant each target holds its old file or its whole new one, and a set ends all old
+//     or all new: by its own commit or undo, or by the recovery of the next job in its folder (a
+//     set of staging files, below, leaves them to their owner).
+//  2. Every output is written under a hidden temporary name in its target's folder,
+//     ".NAME.<random>.part" (the rename stays on one file system). From the instant it is made
+//     until it is renamed or removed, the temporary is locked by its set (a running job's is never
+//     taken for a left-over) and registered for removal by SIGINT, SIGTERM and SIGHUP: the signals
+//     are held back while it is made and registered, so no signal finds it made but unregistered.
+//  3. One job at a time makes a temporary, commits or tidies in a folder: the folder's commit lock.
+//     Backups and records exist only while their set holds it, except after a failed undo, when
+//     they stay for the next job's recovery.
+//  4. Before the first rename of a set of several members, every new file's data is synced, and
+//     every backup and record is synced with its folder. A single member's rename needs neither,
+//     and neither does a set of staging files (below).
+//  5. A backup (the last copy of a user's file) is removed only once its set stands or its old
+//     file is back under its name.
+//  6. Nothing at a target changes before commit(); nothing but this layer's own hidden files, of
+//     its exact name shapes, is ever removed.
 //
-// A target that is itself another set's live temporary (a name of this layer's temporary shape that
-// another job, or another copy of this layer in this process, holds) is written in place: a job
-// hands its staging file to a writer with a set of its own, as the program does with a library.
-// Such a member has no temporary, backup, record or rename of its own; commit() only closes it, and
-// the set that owns the file syncs it and renames it in with the rest of its set. A set that fails
-// leaves it to its owner, which removes it. Where the file system cannot tell a live temporary from
-// a left-over one, such a target is replaced as any other.
+// A member's states, and what moves it (every other step keeps it where it is):
+//   add()            -> writing    the temporary is made, locked and registered; the caller writes it
+//   close_writers()  writing -> closed     every descriptor to it is closed, each close checked
+//   sync_new_files() closed -> synced      the replaced file's owner, group and mode copied, data synced
+//   put_in_place()   synced -> renamed     the temporary renamed over the target; the old file, if
+//                                          any, is kept under a backup name (keep_old_files())
+//   finish()         renamed -> committed  the set stands; backups and records removed
+//   undo()           renamed -> restored   the target has its old file (or none) back
+//                    renamed -> left       it could not be put back: the backup and the record stay,
+//                                          and the next job in the folder puts the set back (a
+//                                          staging file, which has none, is left to its owner)
+//   discard()        writing, closed, synced -> removed   the temporary removed, the target untouched
+// commit() runs close_writers, sync_new_files, lock_folders (the commit locks, in a fixed order,
+// and the recovery of what interrupted jobs left there: recovery.h), note_old_files,
+// keep_old_files, write_records, put_in_place and finish, in that order; the first that fails
+// ends it, with discard() (or undo() once something was renamed). error() then says why, and
+// where an old file is kept or a new one left.
 //
-// Every job that names a target, at add() and again in commit(), first makes whole any set an
-// interrupted job left there, and removes hidden files of that target's names that no running job
-// holds (a job holds a lock on each of its hidden files' names, folder.h). Nothing else is ever
-// removed. Where the file system has no locks, sets go on without them and nothing is removed.
+// Every job, at add() and again in commit(), first makes whole every set an interrupted job left in
+// the target's folder and removes the hidden files no running job holds (recovery.h). Where the
+// file system has no locks, sets go on without them and nothing is removed.
+//
+// A target may be a live temporary of another set of this process, a staging file (the program
+// hands its staging file to a library as the output): it is replaced like any other target, and
+// its owner's lock and signal registration carry over to the file renamed over it
+// (live_temporaries.h), so the owner puts the new file in place with the rest of its set. A set
+// whose targets are all staging files keeps no backups, writes no record and syncs no folder: they
+// are no user's files, their owner removes them whatever becomes of this set (so a failed commit
+// leaves them to it), and after a crash they are left-overs that the next job removes.
 //
 // Before anything is made, add() refuses what an open for writing would refuse or what would lose
 // data: a folder, a device or pipe, a symbolic-link loop, a target the caller may not write (a
@@ -58,15 +80,14 @@ public:
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
 
-    // Checks target and creates its temporary file (or opens another set's live temporary where it
-    // is, see above). Returns the member's index, or -1 with error() telling why (the text an open
-    // would give, such as "Permission denied"). A failed add leaves the members added so far as
-    // they were. The temporary name ends in `suffix`; a writer that picks its format from the
-    // name's extension passes one that keeps it (e.g. "part.wav").
+    // Checks target and creates its temporary file. Returns the member's index, or -1 with error()
+    // telling why (the text an open would give, such as "Permission denied"). A failed add leaves
+    // the members added so far as they were. The temporary name ends in `suffix`; a writer that
+    // picks its format from the name's extension passes one that keeps it (e.g. "part.wav").
     int add(const std::string& target, const char* suffix = "part");
 
     std::size_t size() const { return members_.size(); }
-    // Where member i's bytes go until the commit (for a member written in place, the target).
+    // Where member i's bytes go until the commit.
     const std::string& temporary_path(std::size_t i) const { return members_[i].temporary; }
     // The file the commit replaces: the target with its symbolic links followed.
     const std::string& final_path(std::size_t i) const { return members_[i].final_path; }
@@ -75,6 +96,8 @@ public:
     // The temporary file's descriptor, open for writing. The caller who takes it closes it (and
     // checks that close); a descriptor not taken is closed, checked, by commit().
     int take_fd(std::size_t i);
+    // The same descriptor, left to the set: commit() closes it.
+    int fd(std::size_t i) const { return members_[i].fd; }
 
     // Puts every member in place, or none. False with error() when anything failed; the targets
     // are then as they were and no temporary file is left.
@@ -87,7 +110,10 @@ public:
     int error_member() const { return error_member_; }
 
 private:
+    enum class State { writing, closed, synced, renamed, committed, restored, left, removed };
+
     struct Member {
+        State state = State::writing;
         std::string target;
         std::string final_path;
         std::string temporary;
@@ -96,32 +122,39 @@ private:
         std::string temporary_name;  // and the temporary's
         std::string backup_name;     // the replaced file's backup while the set is committed
         int fd = -1;                 // the writer's, until taken
-        int own_fd = -1;             // the layer's own, opened before any write, for the sync
-        int signal_slot = -1;
-        FileId new_file;  // the temporary's file, once synced
+        int own_fd = -1;             // the layer's: opened before any write, holds the temporary's lock
+        int registration = -1;       // in live_temporaries
+        FileId new_file;             // the temporary's file, once synced
         FileStamp new_stamp;
         std::optional<FileId> old_file;  // the target's file before the commit
         FileStamp old_stamp;
         std::optional<FileId> backup_file;
-        bool replaced = false;
-        bool in_place = false;  // another set's live temporary, written where it is
     };
 
     bool fail(int member, std::string text);
-    int add_in_place(Member member, std::unique_ptr<Folder> folder);
-    // Members this set renames into place.
-    std::size_t renamed_count() const;
-    void sync_renamed_folders() const;
     std::size_t folder_for(std::unique_ptr<Folder> folder);
-    // Locks the targets' folders and recovers beside the targets named; the locks stay held.
-    bool lock_and_recover(const std::vector<std::pair<std::size_t, std::string>>& targets);
+    bool make_temporary(Member& member, const char* suffix);
+    // Takes the commit locks of these folders and of any other a record there needs, and tidies
+    // them; the locks stay held.
+    void lock_and_recover(std::vector<std::size_t> folders);
     void unlock_all();
-    bool sync_temporary(Member& member);
-    bool make_backups();
+
+    bool close_writers();
+    bool sync_new_files();
+    void lock_folders();
+    bool note_old_files();
+    bool keep_old_files();
     bool write_records();
+    bool put_in_place();
+    void finish();
+    bool undo(std::size_t renamed_count, int member, int error);
+    bool abandon(int member, int error);
+    bool sync_temporary(Member& member);
+    void sync_renamed_folders() const;
     void remove_backups_and_records();
-    bool undo(std::size_t replaced_count, int member, int error);
-    void abandon(int member, int error);
+    // Several renames need backups and a record to be undone after a crash, unless the targets are
+    // all staging files (see above).
+    bool needs_record() const { return members_.size() > 1 && !staging_only_; }
 
     std::vector<Member> members_;
     std::vector<std::unique_ptr<Folder>> folders_;
@@ -130,6 +163,7 @@ private:
     int error_member_ = -1;
     bool committed_ = false;
     bool keep_for_recovery_ = false;  // an undo failed: backups and records stay
+    bool staging_only_ = false;       // every target is another set's live temporary
 };
 
 // The file a path names once its symbolic links are followed (the path itself when it is no link).
@@ -142,9 +176,5 @@ std::string follow_links(const std::string& path);
 // links are followed and "." and ".." resolved, so two spellings of one new file are one file. An
 // empty path names no file.
 bool same_file(const std::string& a, const std::string& b);
-
-// A recognisable hidden name beside target that fits the file-name limit:
-// ".NAME.<random>.<suffix>". Only the name is made; nothing is created.
-std::string hidden_name_beside(const std::string& target, const char* suffix);
 
 }  // namespace output_commit
