@@ -14,13 +14,21 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Every C++ file keeps the house style (.clang-format); a file that differs fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-# ... and its naming and bug-pattern rules (.clang-tidy files); any finding fails the run.
-bash scripts/tidy.sh build-tidy
+# ... and its naming and bug-pattern rules (.clang-tidy files); any finding fails the run. clang-tidy
+# runs beside the sanitized build, on half the cores, and the run waits for it before the tests.
+tidy_log=$(mktemp)
+TIDY_JOBS=$(( (jobs + 1) / 2 )) bash scripts/tidy.sh build-tidy >"$tidy_log" 2>&1 &
+tidy=$!
+trap 'kill "$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
 
 # Both builds fail on any warning, with shadowing, narrowing, sign changes and non-ISO code warned of
 # too (VANTREL_STRICT); the benchmark drivers are built here for that check only.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=ON -DVANTREL_STRICT=ON
 cmake --build build-asan -j "$jobs"
+tidy_status=0
+wait "$tidy" || tidy_status=$?
+cat "$tidy_log"
+if [ "$tidy_status" -ne 0 ]; then exit "$tidy_status"; fi
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_STRICT=ON

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -54,15 +55,15 @@ ChildRun run_child(const std::vector<std::string>& args, const std::string& log_
     return run;
 }
 
-// Samples that differ from frame to frame and channel to channel, made quickly.
+// Samples that differ from frame to frame and channel to channel, made quickly: four bytes a step.
 Bytes noise(uint64_t bytes, uint32_t seed) {
     Bytes out(bytes);
     uint32_t x = seed * 2654435761u + 1;
-    for (auto& b : out) {
+    for (uint64_t at = 0; at < bytes; at += 4) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        b = static_cast<uint8_t>(x >> 24);
+        std::memcpy(out.data() + at, &x, std::min<uint64_t>(4, bytes - at));
     }
     return out;
 }
@@ -75,7 +76,8 @@ TEST_P(AddressSpaceLimit, AMuxFailsCleanlyOrSucceedsExactly) {
     const auto wav_bits = static_cast<uint16_t>(GetParam());
     TempDir dir;
     TempDir logs;
-    const uint64_t frames = uint64_t{48000} * 5;
+    // A dozen blocks: the mux allocates its buffers and starts its threads in the first.
+    const uint64_t frames = uint64_t{48000} * 2;
     fixture::write_file(dir.file("master.wav"), fixture::wav(16, 48000, 24, noise(frames * 48, 1), {},
                                                              {fixture::chunk("chna", chna_with(16))}));
     fixture::write_file(dir.file("in.wav"), fixture::wav(2, 48000, wav_bits, noise(frames * wav_bits / 4, 2)));
@@ -116,15 +118,20 @@ INSTANTIATE_TEST_SUITE_P(WavDepths, AddressSpaceLimit, testing::Values(24, 16),
                              return param_info.param == 24 ? std::string("SameDepth") : std::string("OtherDepth");
                          });
 
+// Each case's master is the shortest that a mux buffering it whole (a block as long as the file)
+// takes above the bound: moving a WAV of the master's depth holds about 26 MiB a second of 128
+// channels of 32 bits, converting 64 channels of 24 bits about 73 MiB a second; bounded blocks hold
+// under 8 MiB whatever the length.
 TEST(Subprocess, PeakResidentMemoryStaysUnder64MiB) {
     struct Case {
         const char* name;
         uint16_t wav_channels;
         uint16_t wav_bits;
+        uint64_t frames;
     };
-    const uint64_t frames = uint64_t{48000} * 3;  // 70 MiB of 128 channels of 32 bits
-    for (const Case& c : {Case{"SameDepth", 2, 32}, Case{"OtherDepth", 64, 24}}) {
+    for (const Case& c : {Case{"SameDepth", 2, 32, 48000 * 11 / 4}, Case{"OtherDepth", 64, 24, 48000 * 11 / 10}}) {
         SCOPED_TRACE(c.name);
+        const uint64_t frames = c.frames;
         TempDir dir;
         const Bytes master = noise(frames * 128 * 4, 3);
         fixture::write_file(dir.file("master.wav"), fixture::wav(128, 48000, 32, master));

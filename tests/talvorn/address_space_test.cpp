@@ -1,9 +1,10 @@
-// A job under an address-space limit (ulimit -v), for every limit from the least the job runner
-// starts under up to where the job has all the threads and buffers it wants: it ends in exact
-// outputs, or in a clean failure that says why and leaves every target as it was and no temporary
-// file; never in a signal. Such limits make thread starts and allocations fail at every step of a
-// job. The job runs in the job runner, which is built without sanitizers: their shadow memory
-// needs far more address space than any limit here.
+// A job under an address-space limit (ulimit -v), from the least limit the job runner starts under
+// up to where the job has all the threads and buffers it wants: it ends in exact outputs, or in a
+// clean failure that says why and leaves every target as it was and no temporary file; never in a
+// signal. Such limits make thread starts and allocations fail at every step of a job. The job runs
+// at every limit where its outcome changes (found by halving the steps between a coarse grid's
+// neighbours whose outcomes differ) and at the grid itself. The job runs in the job runner, which
+// is built without sanitizers: their shadow memory needs far more address space than any limit here.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -72,12 +73,27 @@ ChildResult run_limited(rlim_t limit, const std::vector<std::string>& arguments,
     return result;
 }
 
-// The least limit, in whole mebibytes, under which the runner starts at all: it then refuses an
-// empty command line with exit code 2.
-rlim_t least_limit(const std::string& log) {
-    for (rlim_t mib = 4; mib <= 256; ++mib)
-        if (run_limited(mib * kMebibyte, {"usage"}, log).exit_code == 2) return mib * kMebibyte;
-    return 0;
+bool starts_under(rlim_t mib, const std::string& log) {
+    return run_limited(mib * kMebibyte, {"usage"}, log).exit_code == 2;
+}
+
+// The least limit, in whole mebibytes, under which the runner starts at all (it then refuses an
+// empty command line with exit code 2); 0 when none up to 256 MiB. The same for every job, so
+// found once, by halving.
+rlim_t least_limit_mib() {
+    static const rlim_t kLeast = [] {
+        fixture::TempDir logs;
+        const std::string log = logs.file("start.txt");
+        rlim_t fails = 4, starts = 256;
+        if (starts_under(fails, log)) return fails;
+        if (!starts_under(starts, log)) return rlim_t{0};
+        while (starts - fails > 1) {
+            const rlim_t middle = (fails + starts) / 2;
+            (starts_under(middle, log) ? starts : fails) = middle;
+        }
+        return starts;
+    }();
+    return kLeast;
 }
 
 struct JobCase {
@@ -153,40 +169,64 @@ TEST_P(AddressSpaceLimit, EndsInExactOutputsOrAFailureThatSaysWhy) {
     const ChildResult clean = run_limited(RLIM_INFINITY, arguments, log);
     ASSERT_EQ(clean.exit_code, 0) << clean.text;
     const auto exact = take_snapshot(dir.path());
-    for (const auto& [name, bytes] : exact)
-        if (!is_input(name)) std::ofstream(dir.file(name), std::ios::binary) << "an earlier file at " << name;
+    const auto put_earlier_files = [&] {
+        for (const auto& [name, bytes] : exact)
+            if (!is_input(name)) std::ofstream(dir.file(name), std::ios::binary) << "an earlier file at " << name;
+    };
+    put_earlier_files();
     const auto before = take_snapshot(dir.path());
 
-    const rlim_t least = least_limit(log);
+    const rlim_t least = least_limit_mib();
     ASSERT_GT(least, 0u) << "the job runner does not start under any limit up to 256 MiB";
+    // Each run is checked as it ends; its outcome (a success, or the failure's reason) decides
+    // where the next runs go.
+    std::map<rlim_t, std::string> outcomes;  // by limit in MiB
     int failures = 0, successes = 0;
-    // Every mebibyte where the job's first allocations fail, then up to room for a thread stack
-    // (8 MiB) per channel worker, the reader and several blocks.
-    for (rlim_t limit = least; limit <= least + 96 * kMebibyte;
-         limit += limit < least + 32 * kMebibyte ? kMebibyte : 3 * kMebibyte) {
-        const std::string at = std::to_string(limit / kMebibyte) + " MiB";
-        const ChildResult r = run_limited(limit, arguments, log);
-        ASSERT_EQ(r.signal, 0) << at << ": ended by signal " << r.signal << "\n" << r.text;
+    const auto run_at = [&](rlim_t mib) {
+        if (outcomes.contains(mib)) return;
+        const std::string at = std::to_string(mib) + " MiB";
+        const ChildResult r = run_limited(mib * kMebibyte, arguments, log);
         const auto after = take_snapshot(dir.path());
-        if (r.exit_code == 0) {
+        if (r.signal != 0) {
+            ADD_FAILURE() << at << ": ended by signal " << r.signal << "\n" << r.text;
+            outcomes[mib] = "signal " + std::to_string(r.signal);
+        } else if (r.exit_code == 0) {
             ++successes;
             EXPECT_EQ(r.text.substr(0, 2), "11") << at << ": " << r.text;
             EXPECT_TRUE(after == exact) << at << ": a success whose outputs are not exact";
-            for (const auto& [name, bytes] : exact)
-                if (!is_input(name)) std::ofstream(dir.file(name), std::ios::binary) << "an earlier file at " << name;
+            put_earlier_files();
+            outcomes[mib] = "exact outputs";
         } else {
             ++failures;
             EXPECT_EQ(r.exit_code, 1) << at << ": " << r.text;
             EXPECT_EQ(r.text.substr(0, 1), "0") << at << ": " << r.text;
             EXPECT_FALSE(reason_in(r.text).empty()) << at << ": a failure that does not say why: " << r.text;
             EXPECT_TRUE(after == before) << at << ": a failure that changed a target or left a file: " << r.text;
+            outcomes[mib] = "failed: " + reason_in(r.text);
         }
-        ASSERT_EQ(take_snapshot(dir.path()), before) << at;
+        EXPECT_EQ(take_snapshot(dir.path()), before) << at;
+    };
+    // A grid from where the job's first allocations fail up to room for a thread stack (8 MiB) per
+    // channel worker, the reader and several blocks: finer where the job starts its threads.
+    for (rlim_t mib = least; mib <= least + 96; mib += mib < least + 32 ? 4 : 8) run_at(mib);
+    // Then between every two neighbours whose outcomes differ, halving until they are a mebibyte apart.
+    for (bool halved = true; halved && !HasFailure();) {
+        halved = false;
+        for (auto low = outcomes.begin(), high = std::next(low); high != outcomes.end(); low = high++) {
+            if (high->first - low->first > 1 && high->second != low->second) {
+                run_at((low->first + high->first) / 2);
+                halved = true;
+                break;
+            }
+        }
     }
     // The table reaches from where the job cannot run to where it runs with all it wants.
     EXPECT_GT(successes, 0);
-    std::cout << job.name << ": " << failures << " failures, " << successes << " exact successes from "
-              << least / kMebibyte << " MiB\n";
+    std::cout << job.name << ": " << outcomes.size() << " limits from " << least << " MiB, " << failures
+              << " failures, " << successes << " exact successes; the outcome changes at";
+    for (auto low = outcomes.begin(), high = std::next(low); high != outcomes.end(); low = high++)
+        if (high->second != low->second) std::cout << " " << high->first << " MiB (" << high->second << ")";
+    std::cout << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, AddressSpaceLimit, ::testing::ValuesIn(job_cases()),

@@ -1,5 +1,5 @@
 // A split's two outputs across a crash, a signal, a second fault and other jobs at once, run in the
-// job runner under strace: killed at each step of its commit, each target holds its old file or its
+// job runner under strace: killed at each rename of its commit, each target holds its old file or its
 // new one and the next job naming them makes the set whole; every output is synced before its
 // rename and its folder after; SIGINT, SIGTERM and SIGHUP mid-job leave no temporary file; eight
 // splits at once to the same targets always leave one job's whole set.
@@ -116,11 +116,9 @@ TEST_P(KilledSplit, LeavesEachTargetOldOrNewAndTheNextJobMakesTheSetWhole) {
     EXPECT_GT(kills, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, KilledSplit,
-                         ::testing::Values(KillCase{"linkat", false}, KillCase{"renameat", false},
-                                           KillCase{"unlinkat", false}, KillCase{"fdatasync", false},
-                                           KillCase{"fsync", false}, KillCase{"renameat", true},
-                                           KillCase{"unlinkat", true}, KillCase{"fdatasync", true}),
+// The commit layer's own tests kill a set at each of its steps (links, syncs, removals); a split
+// adds which files go into one set, and so is killed at each rename of its set.
+INSTANTIATE_TEST_SUITE_P(Steps, KilledSplit, ::testing::Values(KillCase{"renameat", false}, KillCase{"renameat", true}),
                          [](const ::testing::TestParamInfo<KillCase>& param_info) {
                              return std::string(param_info.param.syscall) +
                                     (param_info.param.links_refused ? "_without_links" : "");

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -464,8 +466,12 @@ std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
+std::string strace_log_of(const Scene& s) {
+    return s.dir.path().parent_path().string() + "/" + s.dir.path().filename().string() + ".strace";
+}
+
 RunnerResult run_runner(const Scene& s, const std::string& strace_options) {
-    const std::string log = s.dir.path().parent_path().string() + "/" + s.dir.path().filename().string() + ".strace";
+    const std::string log = strace_log_of(s);
     const std::string output = log + ".out";
     // LeakSanitizer cannot stop the world under ptrace, so the traced runner goes without it.
     std::string command = strace_options.empty() ? std::string()
@@ -483,9 +489,51 @@ RunnerResult run_runner(const Scene& s, const std::string& strace_options) {
     return r;
 }
 
+std::string trace_selection(const SyscallCase& param, const Scene& s) {
+    std::string options = std::string("-e trace=") + param.syscall;
+    if (param.on_input) options += " -P " + shell_quoted(s.inputs[0]);
+    return options;
+}
+
+// The numbers of the job's calls of the kind that make a step of their own: each call the program
+// makes (not the loader before it starts) whose call stack differs from every earlier one's. A
+// later call from the same place (the next block's write, the same seek again) goes through the same
+// code as the one already failed. Empty when strace cannot show call stacks.
+std::vector<int> distinct_steps(const Scene& s, const SyscallCase& param, int& calls) {
+    const std::string log = strace_log_of(s);
+    std::string command = "strace -f -qq -k -E LSAN_OPTIONS=detect_leaks=0 -o " + shell_quoted(log) + " " +
+                          trace_selection(param, s) + " " + shell_quoted(JOB_RUNNER);
+    for (const std::string& argument : s.runner_arguments()) command += " " + shell_quoted(argument);
+    std::vector<int> steps;
+    calls = 0;
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return steps;
+    std::istringstream lines(read_bytes(log));
+    fs::remove(log);
+    const std::regex call(std::string(R"(^\d+ +)") + param.syscall + R"(\()");
+    const std::regex address(R"( \[0x[0-9a-f]+\]$)");
+    std::set<std::string> seen;
+    std::string stack;
+    const auto end_of_call = [&] {
+        if (calls > 0 && stack.find("(main+") != std::string::npos && seen.insert(stack).second) steps.push_back(calls);
+        stack.clear();
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, call)) {
+            end_of_call();
+            ++calls;
+        } else if (line.starts_with(" > ")) {
+            stack += std::regex_replace(line, address, "") + "\n";
+        }
+    }
+    end_of_call();
+    if (steps.empty()) calls = 0;
+    return steps;
+}
+
 class FailingSyscall : public ::testing::TestWithParam<SyscallCase> {};
 
-// Each call of the kind fails in turn, until the job makes no more of them.
+// Each step of the kind (a call from a place in the job no earlier call came from) fails in turn;
+// then a run where the job makes no more of them.
 TEST_P(FailingSyscall, EndsInAnExactOutputOrInNoChange) {
     if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     const SyscallCase param = GetParam();
@@ -493,7 +541,9 @@ TEST_P(FailingSyscall, EndsInAnExactOutputOrInNoChange) {
     std::vector<std::string> earlier;
     for (const std::string& target : s.targets) earlier.push_back(read_bytes(target));
 
-    // The exact outputs, from a run without faults.
+    // The steps, traced from the targets as they are; then the exact outputs, from a run without faults.
+    int calls = 0;
+    std::vector<int> steps = distinct_steps(s, param, calls);
     const RunnerResult clean = run_runner(s, "");
     ASSERT_TRUE(clean.succeeded) << clean.text;
     std::vector<std::string> exact;
@@ -512,16 +562,21 @@ TEST_P(FailingSyscall, EndsInAnExactOutputOrInNoChange) {
         for (std::size_t k = 0; k < s.targets.size(); ++k) write_bytes(s.targets[k], earlier[k]);
         return take_snapshot(s.dir.path()) == before ? std::string("exact") : std::string("a file left beside");
     };
+    if (steps.empty()) {  // every call in turn, up to the first run without one
+        for (int nth = 1; nth < 400; ++nth) steps.push_back(nth);
+    } else {
+        steps.push_back(calls + 1);
+    }
     int failures = 0;
-    for (int nth = 1; nth < 400; ++nth) {
-        std::string options = std::string("-e trace=") + param.syscall + " -e inject=" + param.syscall +
-                              ":error=EIO:when=" + std::to_string(nth);
-        if (param.on_input) options += " -P " + shell_quoted(s.inputs[0]);
+    for (const int nth : steps) {
+        const std::string options =
+            trace_selection(param, s) + " -e inject=" + param.syscall + ":error=EIO:when=" + std::to_string(nth);
         const RunnerResult r = run_runner(s, options);
         const std::string after = state();
         if (!r.injected) {
             EXPECT_TRUE(r.succeeded) << r.text;
             EXPECT_EQ(after, "exact");
+            EXPECT_GT(nth, calls) << "call " << nth << " of " << calls << " was not made";
             break;
         }
         // A run that reports its result (the loader and the sanitizer can fail before it does).

@@ -1,11 +1,11 @@
 // A Split or Join item in a process of its own (batch_child.cpp), traced and killed with strace:
 // each output is written once (the library renames its finished file over the program's staging
 // temporary, and the program's set renames that into place; nothing is copied but the Join backup),
-// every temporary is synced before its rename and the folder after; killed at any step of its
-// commit, each target holds its old file or its new one and the next job naming the targets makes
-// the set whole with no hidden file left; SIGINT, SIGTERM and SIGHUP leave no hidden file. The Join
-// item's backup and output are one set: never a new .orig without the joined file, nor a left-over
-// one.
+// every temporary is synced before its rename and the folder after; killed at any step the item
+// adds to its commit, each target holds its old file or its new one and the next job naming the
+// targets makes the set whole with no hidden file left; SIGINT, SIGTERM and SIGHUP leave no hidden
+// file. The Join item's backup and output are one set: never a new .orig without the joined file,
+// nor a left-over one.
 #include "batch_harness.h"
 
 #include <QDir>
@@ -227,21 +227,24 @@ private slots:
         QCOMPARE(folderEntries(folder_), (QStringList{"v_L.orig.wav", "v_L.wav", "v_R.wav"}));
     }
 
-    // Killed at the nth call of one kind, for every n until the item runs to its end.
+    // Killed at the nth call of one kind, for every n until the item runs to its end. The commit
+    // layer's own tests kill a set at each of its steps (links, syncs, removals, the copies it makes
+    // where links are refused); here are the steps the item adds: which files it puts in one set
+    // (each rename of the set, with links and without) and the Join backup's copy, which the batch
+    // makes itself.
     void killedAtEachStep_data() {
         addSceneColumn();
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("linksRefused");
         for (int kind : {Scene::Split, Scene::JoinOverOldBackup, Scene::JoinWithNewBackup}) {
-            QStringList steps{"linkat", "renameat", "unlinkat", "fdatasync", "fsync"};
+            QStringList steps{"renameat"};
             if (kind != Scene::Split) steps << "copy_file_range";
             for (const QString& step : steps)
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kKindNames[kind], step)))
                     << kind << step << false;
             if (kind == Scene::JoinWithNewBackup) continue;
-            for (const char* step : {"renameat", "unlinkat", "fdatasync"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2, without links").arg(kKindNames[kind], step)))
-                    << kind << QString::fromLatin1(step) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, renameat, without links").arg(kKindNames[kind])))
+                << kind << QStringLiteral("renameat") << true;
         }
     }
     void killedAtEachStep() {
