@@ -54,8 +54,9 @@ public:
         std::size_t digits = 0;
         while (digits < rest_.size() && rest_[digits] >= '0' && rest_[digits] <= '9') ++digits;
         if (digits == 0 || (digits > 1 && rest_[0] == '0')) return false;
-        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + digits, value);
-        if (error != std::errc() || end != rest_.data() + digits) return false;
+        const char* const first = rest_.begin();
+        const auto [end, error] = std::from_chars(first, first + digits, value);
+        if (error != std::errc() || end != first + digits) return false;
         rest_.remove_prefix(digits);
         return true;
     }

@@ -315,10 +315,12 @@ bool OutputSet::keep_old_files() {
         int error = EEXIST;
         for (int attempt = 0; attempt < kNameAttempts && member.backup_name.empty(); ++attempt) {
             const std::string name = hidden_name(member.name, random_tag(), "keep");
-            if (make_backup(folder, member.name, name))
+            if (make_backup(folder, member.name, name)) {
                 member.backup_name = name;
-            else if ((error = errno) != EEXIST)
-                break;
+            } else {
+                error = errno;
+                if (error != EEXIST) break;
+            }
         }
         if (member.backup_name.empty()) return abandon(static_cast<int>(i), error);
         const auto kept = folder.entry(member.backup_name);

@@ -5,25 +5,34 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-# Test discovery runs the sanitized programs at build time too. Leak checking stays off here for the
-# Qt program's tests; the libraries' tests turn it back on themselves (LSAN_OPTIONS set by
-# vantrel_add_gtest_folder, with tests/lsan.supp for system libraries).
+# Leak checking stays off here for the Qt program's tests; the libraries' tests turn it back on
+# themselves (LSAN_OPTIONS set by vantrel_add_gtest_folder, with tests/lsan.supp for system libraries).
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Every C++ file keeps the house style (.clang-format); a file that differs fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-# ... and its naming and bug-pattern rules (.clang-tidy files); any finding fails the run. clang-tidy
-# runs beside the sanitized build, on half the cores, and the run waits for it before the tests.
+
+# Both builds are clang's and fail on any warning, with shadowing, narrowing, sign changes and
+# non-ISO code warned of too (VANTREL_STRICT); the benchmark drivers are built here for that check
+# only. lld links the many test programs in a fraction of the default linker's time.
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
+  -DVANTREL_BENCH=ON -DVANTREL_STRICT=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON \
+  -DVANTREL_STRICT=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+
+# Every source's naming and bug-pattern rules (.clang-tidy files), over the translation units these
+# two builds compile; any finding fails the run. clang-tidy runs beside the sanitized build, on half
+# the cores, and the run waits for it before the tests.
+export FUZZ_BUILD=build-fuzz
+TIDY_STEP=prepare bash scripts/tidy.sh build-asan
 tidy_log=$(mktemp)
-TIDY_JOBS=$(( (jobs + 1) / 2 )) bash scripts/tidy.sh build-tidy >"$tidy_log" 2>&1 &
+TIDY_STEP=check TIDY_JOBS=$(((jobs + 1) / 2)) bash scripts/tidy.sh build-asan >"$tidy_log" 2>&1 &
 tidy=$!
 trap 'kill "$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
-
-# Both builds fail on any warning, with shadowing, narrowing, sign changes and non-ISO code warned of
-# too (VANTREL_STRICT); the benchmark drivers are built here for that check only.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=ON -DVANTREL_STRICT=ON
 cmake --build build-asan -j "$jobs"
 tidy_status=0
 wait "$tidy" || tidy_status=$?
@@ -31,6 +40,5 @@ cat "$tidy_log"
 if [ "$tidy_status" -ne 0 ]; then exit "$tidy_status"; fi
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_STRICT=ON
 cmake --build build-fuzz -j "$jobs"
 bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-30}"

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s MASTER WAV OUT [MUTE_MODE]\n", argv[0]);
         return 2;
     }
-    const int mute = argc > 4 ? std::atoi(argv[4]) : MuteNone;
+    const int mute = argc > 4 ? static_cast<int>(std::strtol(argv[4], nullptr, 10)) : MuteNone;
     const int result = vzk_mux_adm(argv[1], argv[2], argv[3], mute);
     return result == MuxDone || result == MuxFramesDiffer ? 0 : 1;
 }

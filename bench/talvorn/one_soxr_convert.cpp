@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: talvorn_one_soxr IN OUT RATE [THREADS]\n");
         return 2;
     }
-    const int out_rate = std::atoi(argv[3]);
-    const unsigned threads = argc == 5 ? static_cast<unsigned>(std::atoi(argv[4])) : 1;
+    const int out_rate = static_cast<int>(std::strtol(argv[3], nullptr, 10));
+    const unsigned threads = argc == 5 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)) : 1;
     SF_INFO in_info{};
     SoundFile in{sf_open(argv[1], SFM_READ, &in_info)};
     if (in.handle == nullptr) return fail(argv[1], sf_strerror(nullptr));

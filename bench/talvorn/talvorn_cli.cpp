@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     if (command == "convert" && argc == 5) {
         if (!ctx.add_input(argv[2], channels, bits, is_float)) return ctx.finish(0);
         dsp_sc_add_output(ctx.handle(), argv[3], index);
-        dsp_sc_adj_output_format(ctx.handle(), index, channels, bits, std::atoi(argv[4]), is_float);
+        dsp_sc_adj_output_format(ctx.handle(), index, channels, bits,
+                                 static_cast<int>(std::strtol(argv[4], nullptr, 10)), is_float);
         return ctx.finish(dsp_sc_do_convert(ctx.handle()));
     }
     return usage();

@@ -84,14 +84,14 @@ int main(int argc, char** argv) {
             if (option == "--fork-signal") fork_signal = signal;
             args.erase(args.begin(), args.begin() + 2);
         } else if (option == "--pause-after" && args.size() >= 3 && call_named(args[1], call)) {
-            faults::after_call(call, std::atoi(args[2].c_str()), [] {
+            faults::after_call(call, std::stoi(args[2]), [] {
                 say_ready();
                 wait_for_end_of_input();
             });
             args.erase(args.begin(), args.begin() + 3);
         } else if (option == "--raise-after" && args.size() >= 4 && call_named(args[1], call)) {
             const int signal = signal_named(args[3]);
-            faults::after_call(call, std::atoi(args[2].c_str()), [signal] { ::raise(signal); });
+            faults::after_call(call, std::stoi(args[2]), [signal] { ::raise(signal); });
             args.erase(args.begin(), args.begin() + 4);
         } else {
             return 2;

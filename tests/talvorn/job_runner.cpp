@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     std::string op = argv[1];
     int rate = 0;
     if (const auto at = op.find('@'); at != std::string::npos) {
-        rate = std::atoi(op.c_str() + at + 1);
+        rate = std::stoi(op.substr(at + 1));
         op.resize(at);
     }
     std::vector<std::string> ins, outs;

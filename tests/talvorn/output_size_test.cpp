@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "context_registry.h"
 #include "operation_support.h"
@@ -137,10 +138,9 @@ TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt) {
     const std::string probe = "ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 " + quoted(left) + " > " +
                               quoted(dir.file("probe.txt"));
     ASSERT_EQ(std::system(probe.c_str()), 0);
-    std::FILE* text = std::fopen(dir.file("probe.txt").c_str(), "r");
+    std::ifstream text(dir.file("probe.txt"));
     long duration = 0;
-    ASSERT_EQ(std::fscanf(text, "%ld", &duration), 1);
-    std::fclose(text);
+    ASSERT_TRUE(text >> duration);
     EXPECT_EQ(duration, frames);
 }
 

@@ -250,7 +250,7 @@ private slots:
     void killedAtEachStep() {
         QFETCH(int, kind);
         QFETCH(QString, step);
-        QFETCH(bool, linksRefused);
+        QFETCH(bool, linksRefused);  // NOLINT(readability-identifier-naming): named through Qt's macro
         Scene s(Scene::Kind(kind), folder_);
         QVERIFY(s.restore());
         QCOMPARE(runChild(s.args), 0);

@@ -258,9 +258,9 @@ private slots:
     }
     void timecodeFromTheNamedInput() {
         QFETCH(int, timecode);
-        QFETCH(bool, leftHasOne);
-        QFETCH(bool, rightHasOne);
-        QFETCH(QString, leftName);
+        QFETCH(bool, leftHasOne);   // NOLINT(readability-identifier-naming): named through Qt's macro
+        QFETCH(bool, rightHasOne);  // NOLINT(readability-identifier-naming): named through Qt's macro
+        QFETCH(QString, leftName);  // NOLINT(readability-identifier-naming): named through Qt's macro
         QFETCH(int, name);
         QFETCH(QString, output);
         QFETCH(QString, expected);
@@ -380,7 +380,7 @@ private slots:
     void backups() {
         QFETCH(int, name);
         QFETCH(int, destination);
-        QFETCH(bool, jobFails);
+        QFETCH(bool, jobFails);  // NOLINT(readability-identifier-naming): named through Qt's macro
         const QString lf = folder_ + "/left", rf = folder_ + "/right", tf = folder_ + "/target";
         for (const QString& f : {lf, rf, tf}) QVERIFY(QDir().mkpath(f));
         const Sound left = monoWav(900, 1), right = monoWav(900, 2);
@@ -674,7 +674,7 @@ private slots:
         QTest::newRow("during the last pair") << 3 << QStringList{"OK", "OK", "OK"};
     }
     void cancelTiming() {
-        QFETCH(int, cancelAtPump);
+        QFETCH(int, cancelAtPump);  // NOLINT(readability-identifier-naming): named through Qt's macro
         QFETCH(QStringList, results);
         JoinOptions options;
         for (int i = 1; i <= 3; ++i) {

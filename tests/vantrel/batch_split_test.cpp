@@ -95,7 +95,7 @@ private slots:
     }
     void outputNames() {
         QFETCH(QString, source);
-        QFETCH(bool, toTarget);
+        QFETCH(bool, toTarget);  // NOLINT(readability-identifier-naming): named through Qt's macro
         QFETCH(QString, target);
         QFETCH(QChar, separator);
         QFETCH(bool, upper);
@@ -252,7 +252,7 @@ private slots:
         QTest::newRow("during the last row") << 3 << QStringList{"OK", "OK", "OK"};
     }
     void cancelTiming() {
-        QFETCH(int, cancelAtPump);
+        QFETCH(int, cancelAtPump);  // NOLINT(readability-identifier-naming): named through Qt's macro
         QFETCH(QStringList, results);
         SplitOptions options;
         for (int i = 1; i <= 3; ++i) {
@@ -339,7 +339,7 @@ private slots:
     }
     void emptyInfoFields() {
         QFETCH(QString, field);
-        QFETCH(int, bodySize);
+        QFETCH(int, bodySize);  // NOLINT(readability-identifier-naming): named through Qt's macro
         using namespace fixture;
         Bytes list = text("INFO");
         if (!field.isEmpty()) {

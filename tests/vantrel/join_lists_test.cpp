@@ -127,8 +127,8 @@ private slots:
         QFETCH(int, onto);
         QFETCH(QStringList, left);
         QFETCH(QStringList, right);
-        QFETCH(int, selectedList);
-        QFETCH(int, selectedRow);
+        QFETCH(int, selectedList);  // NOLINT(readability-identifier-naming): named through Qt's macro
+        QFETCH(int, selectedRow);   // NOLINT(readability-identifier-naming): named through Qt's macro
         Harness h;
         fill(h.list(0), "s", {"A", "B", "C"});
         const bool duplicate = QString(QTest::currentDataTag()).startsWith("key already");

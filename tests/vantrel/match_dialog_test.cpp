@@ -113,7 +113,7 @@ private slots:
         QFETCH(QStringList, candidates);
         QFETCH(QStringList, left);
         QFETCH(QStringList, right);
-        QFETCH(QString, matchMessage);
+        QFETCH(QString, matchMessage);  // NOLINT(readability-identifier-naming): named through Qt's macro
         writeSet(files);
         ScriptedPrompter prompts;
         MatchDialog dialog(sourceFor(files), nullptr);

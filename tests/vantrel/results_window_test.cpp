@@ -215,9 +215,9 @@ private slots:
     }
     void explore() {
         QFETCH(int, succeeding);
-        QFETCH(bool, toTarget);
+        QFETCH(bool, toTarget);  // NOLINT(readability-identifier-naming): named through Qt's macro
         QFETCH(int, answer);
-        QFETCH(int, openedCount);
+        QFETCH(int, openedCount);  // NOLINT(readability-identifier-naming): named through Qt's macro
         SplitOptions options;
         QStringList sourceFolders;
         for (int i = 0; i < 2; ++i) {

@@ -115,7 +115,7 @@ TALVORN_FORWARD(add_input_ex,
                 has_bext, major_type, bext, umid, channel_mask)
 TALVORN_FORWARD(add_output, (int handle, const char* path, int& index), handle, path, index)
 TALVORN_FORWARD(adj_output_bext, (int handle, int index, SF_BROADCAST_INFO& bext), handle, index, bext)
-TALVORN_FORWARD(get_error, (int handle, char* buffer, int bufferSize), handle, buffer, bufferSize)
+TALVORN_FORWARD(get_error, (int handle, char* buffer, int size), handle, buffer, size)
 TALVORN_FORWARD(do_split, (int handle), handle)
 TALVORN_FORWARD(do_combine, (int handle), handle)
 

@@ -24,7 +24,7 @@ int add_input_ex(int handle, const char* path, int& channels, int& bits, int& bl
                  int& major_type, SF_BROADCAST_INFO& bext, UMID_CHUNK& umid, int& channel_mask);
 int add_output(int handle, const char* path, int& index);
 int adj_output_bext(int handle, int index, SF_BROADCAST_INFO& bext);
-int get_error(int handle, char* buffer, int bufferSize);
+int get_error(int handle, char* buffer, int size);
 int do_split(int handle);
 int do_combine(int handle);
 // Stands in for dsp_sc_end in tests (for a failure that only shows when the outputs are completed);

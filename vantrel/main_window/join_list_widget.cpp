@@ -311,7 +311,7 @@ void JoinListWidget::dragMoveEvent(QDragMoveEvent* event) {
 
 void JoinListWidget::dragLeaveEvent(QDragLeaveEvent* event) {
     // Once the drag has left, there is no pointer height to steer the scrolling.
-    stopAutoScroll();
+    stopEdgeScroll();
     event->accept();
 }
 
@@ -325,14 +325,14 @@ void JoinListWidget::dropEvent(QDropEvent* event) {
             if (source->keyAt(row) != ref->key) row = source->rowOfKey(ref->key);
             if (row >= 0) moveRowFrom(*source, row);
         }
-        stopAutoScroll();
+        stopEdgeScroll();
         event->acceptProposedAction();
         return;
     }
     if (dragdata::isFileListDrag(mime)) {
         emit fileListDropped(this);
         clearDropHighlight();
-        stopAutoScroll();
+        stopEdgeScroll();
         event->acceptProposedAction();
         return;
     }

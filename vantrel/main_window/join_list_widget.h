@@ -61,7 +61,7 @@ public:
     QTimer* scrollTimer() const { return timer_; }
     bool isAutoScrolling() const { return timer_->isActive(); }
     int autoScrollDirection() const { return scrollDirection_; }
-    void stopAutoScroll() { timer_->stop(); }
+    void stopEdgeScroll() { timer_->stop(); }
     // Depth of the scroll zones from each edge, in viewport pixels.
     int scrollZoneDepth() const;
     // Applies the scroll zones to a viewport height y.

@@ -1,9 +1,9 @@
 // A file's identity on this machine: its device and inode, which every name of it shares.
 #pragma once
 
-#include <cstdint>
+#include <sys/stat.h>
 
-struct stat;
+#include <cstdint>
 
 namespace output_commit {
 
