@@ -24,21 +24,17 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DVANTREL_STRICT=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 
-# Every source's naming and bug-pattern rules (.clang-tidy files), over the translation units these
-# two builds compile; any finding fails the run. clang-tidy runs beside the sanitized build, on half
-# the cores, and the run waits for it before the tests.
-export FUZZ_BUILD=build-fuzz
-TIDY_STEP=prepare bash scripts/tidy.sh build-asan
-tidy_log=$(mktemp)
-TIDY_STEP=check TIDY_JOBS=$(((jobs + 1) / 2)) bash scripts/tidy.sh build-asan >"$tidy_log" 2>&1 &
-tidy=$!
-trap 'kill "$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
 cmake --build build-asan -j "$jobs"
-tidy_status=0
-wait "$tidy" || tidy_status=$?
-cat "$tidy_log"
-if [ "$tidy_status" -ne 0 ]; then exit "$tidy_status"; fi
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+
+# Every source's naming and bug-pattern rules (.clang-tidy files), over the translation units these
+# two builds compile; any finding fails the run. It runs after the build, not beside it: on eight
+# cores the two side by side took longer and a fifth more CPU time than one after the other.
+FUZZ_BUILD=build-fuzz TIDY_JOBS=$jobs bash scripts/tidy.sh build-asan
+
+# The tests spend most of their time in the kernel (files, syncs, child processes, the sanitizers'
+# shadow memory); past four at once they contend for it rather than run sooner: on eight cores,
+# eight at once took as long as four and twice the CPU time.
+ctest --test-dir build-asan --output-on-failure -j "$((jobs < 4 ? jobs : 4))" --timeout 900
 
 cmake --build build-fuzz -j "$jobs"
 bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-30}"
