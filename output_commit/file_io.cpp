@@ -29,12 +29,14 @@ bool changed_length() {
     return false;
 }
 
-}  // namespace
-
-bool write_all(int fd, const void* bytes, std::size_t size) {
+// Puts every byte through put_some (a write that may take part of what it is given); a write that
+// takes nothing is a full disk.
+template <typename PutSome>
+bool put_all(const void* bytes, std::size_t size, PutSome put_some) {
     const auto* at = static_cast<const char*>(bytes);
+    std::uint64_t done = 0;
     while (size > 0) {
-        const ssize_t put = calls::write_some(fd, at, size);
+        const ssize_t put = put_some(at, size, done);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return false;
         if (put == 0) {
@@ -43,25 +45,22 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
         }
         at += put;
         size -= static_cast<std::size_t>(put);
+        done += static_cast<std::uint64_t>(put);
     }
     return true;
 }
 
+}  // namespace
+
+bool write_all(int fd, const void* bytes, std::size_t size) {
+    return put_all(bytes, size,
+                   [fd](const char* at, std::size_t left, std::uint64_t) { return calls::write_some(fd, at, left); });
+}
+
 bool write_all_at(int fd, const void* bytes, std::size_t size, std::uint64_t offset) {
-    const auto* at = static_cast<const char*>(bytes);
-    while (size > 0) {
-        const ssize_t put = calls::write_some_at(fd, at, size, static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        at += put;
-        size -= static_cast<std::size_t>(put);
-        offset += static_cast<std::uint64_t>(put);
-    }
-    return true;
+    return put_all(bytes, size, [fd, offset](const char* at, std::size_t left, std::uint64_t done) {
+        return calls::write_some_at(fd, at, left, static_cast<off_t>(offset + done));
+    });
 }
 
 bool copy_file(int from, int to) {

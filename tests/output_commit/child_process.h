@@ -12,24 +12,6 @@
 
 namespace commit_test {
 
-// Runs the child to its end; its exit status, or -1 when it did not exit.
-inline int run_child(const std::vector<std::string>& args) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execv(COMMIT_CHILD, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 // Starts the child and returns its process id (-1 when it could not be started), for a test that
 // watches it while it runs; the test waits for it.
 inline pid_t start_child(const std::vector<std::string>& args) {
@@ -44,6 +26,15 @@ inline pid_t start_child(const std::vector<std::string>& args) {
         ::_exit(127);
     }
     return pid;
+}
+
+// Runs the child to its end; its exit status, or -1 when it did not exit.
+inline int run_child(const std::vector<std::string>& args) {
+    const pid_t pid = start_child(args);
+    if (pid < 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 // A child that holds its temporary files until it is killed or its input ends.

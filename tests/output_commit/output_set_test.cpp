@@ -36,6 +36,16 @@ bool write_all(int fd, const std::string& bytes) {
 struct OutputSetTest : ::testing::Test {
     fixture::TempDir dir;
     void TearDown() override { faults::clear_faults(); }
+
+    // The targets L.wav and R.wav as they were, and a set that replaces both, its new contents written.
+    void replace_both(OutputSet& set) {
+        put(dir / "L.wav", "old left");
+        put(dir / "R.wav", "old right");
+        ASSERT_EQ(set.add(dir / "L.wav"), 0);
+        ASSERT_EQ(set.add(dir / "R.wav"), 1);
+        put(set.temporary_path(0), "new left");
+        put(set.temporary_path(1), "new right");
+    }
 };
 
 TEST_F(OutputSetTest, WritesTheSetUnderHiddenNamesAndCommitsItWhole) {
@@ -84,13 +94,8 @@ struct CommitFault {
 class CommitFaultTest : public OutputSetTest, public ::testing::WithParamInterface<CommitFault> {};
 
 TEST_P(CommitFaultTest, LeavesEveryTargetAsItWasAndNoTemporaryFile) {
-    put(dir / "L.wav", "old left");
-    put(dir / "R.wav", "old right");
     OutputSet set;
-    ASSERT_EQ(set.add(dir / "L.wav"), 0);
-    ASSERT_EQ(set.add(dir / "R.wav"), 1);
-    put(set.temporary_path(0), "new left");
-    put(set.temporary_path(1), "new right");
+    ASSERT_NO_FATAL_FAILURE(replace_both(set));
     if (GetParam().links_refused) faults::fail_call(faults::Call::link, 1, EPERM, 100);
     faults::fail_call(GetParam().call, GetParam().nth, EIO);
     EXPECT_FALSE(set.commit());
@@ -203,13 +208,8 @@ TEST_F(OutputSetTest, ASecondRenameThatFailsRemovesTheFirstNewFile) {
 }
 
 TEST_F(OutputSetTest, WithoutHardLinksTheSetStillCommitsAndLeavesNothingBehind) {
-    put(dir / "L.wav", "old left");
-    put(dir / "R.wav", "old right");
     OutputSet set;
-    ASSERT_EQ(set.add(dir / "L.wav"), 0);
-    ASSERT_EQ(set.add(dir / "R.wav"), 1);
-    put(set.temporary_path(0), "new left");
-    put(set.temporary_path(1), "new right");
+    ASSERT_NO_FATAL_FAILURE(replace_both(set));
     faults::fail_call(faults::Call::link, 1, EPERM);
     ASSERT_TRUE(set.commit()) << set.error();
     EXPECT_EQ(get(dir / "L.wav"), "new left");
@@ -517,13 +517,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, FaultSweep,
 class RecordStandsTest : public OutputSetTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RecordStandsTest, BackupsAndRecordAreSyncedWithTheirFolderBeforeTheFirstRename) {
-    put(dir / "L.wav", "old left");
-    put(dir / "R.wav", "old right");
     OutputSet set;
-    ASSERT_EQ(set.add(dir / "L.wav"), 0);
-    ASSERT_EQ(set.add(dir / "R.wav"), 1);
-    put(set.temporary_path(0), "new left");
-    put(set.temporary_path(1), "new right");
+    ASSERT_NO_FATAL_FAILURE(replace_both(set));
     if (GetParam()) faults::fail_call(faults::Call::link, 1, EPERM, 100);
     faults::trace_calls(true);
     ASSERT_TRUE(set.commit()) << set.error();

@@ -82,6 +82,23 @@ WrittenMetadata read_metadata(const std::string& path) {
     return m;
 }
 
+// Splits the tagged source into the two outputs, each given the broadcast record, the UMID and its
+// own information level.
+void split_at_levels(const std::string& source, const std::pair<std::string, int> (&outputs)[2]) {
+    Context ctx;
+    ASSERT_EQ(ctx.input(source), 1);
+    SF_BROADCAST_INFO bext = make_bext();
+    UMID_CHUNK umid = make_umid();
+    for (const auto& [path, level] : outputs) {
+        const int index = ctx.output(path);
+        dsp_sc_adj_output_info_level(ctx.handle(), index, level);
+        dsp_sc_adj_output_bext(ctx.handle(), index, bext);
+        dsp_sc_adj_output_umid(ctx.handle(), index, umid);
+    }
+    ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
+    ASSERT_EQ(ctx.end(), 1);
+}
+
 class InfoLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(InfoLevel, WritesWhatTheLevelAllows) {
@@ -89,20 +106,7 @@ TEST_P(InfoLevel, WritesWhatTheLevelAllows) {
     fixture::TempDir dir;
     const std::string source = make_tagged_source(dir);
     const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
-    {
-        Context ctx;
-        ASSERT_EQ(ctx.input(source), 1);
-        SF_BROADCAST_INFO bext = make_bext();
-        UMID_CHUNK umid = make_umid();
-        for (const std::string& path : {left, right}) {
-            const int index = ctx.output(path);
-            dsp_sc_adj_output_info_level(ctx.handle(), index, level);
-            dsp_sc_adj_output_bext(ctx.handle(), index, bext);
-            dsp_sc_adj_output_umid(ctx.handle(), index, umid);
-        }
-        ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
-        ASSERT_EQ(ctx.end(), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(split_at_levels(source, {{left, level}, {right, level}}));
     const WrittenMetadata l = read_metadata(left), r = read_metadata(right);
     EXPECT_EQ(l.frames, 4800);
     EXPECT_EQ(l.bext, level >= 1);
@@ -129,20 +133,7 @@ TEST(OutputMetadata, EachOutputIsWrittenAtItsOwnLevel) {
         fixture::TempDir dir;
         const std::string source = make_tagged_source(dir);
         const std::string left = dir.file("l.wav"), right = dir.file("r.wav");
-        {
-            Context ctx;
-            ASSERT_EQ(ctx.input(source), 1);
-            SF_BROADCAST_INFO bext = make_bext();
-            UMID_CHUNK umid = make_umid();
-            for (const auto& [path, level] : {std::pair{left, left_level}, std::pair{right, right_level}}) {
-                const int index = ctx.output(path);
-                dsp_sc_adj_output_info_level(ctx.handle(), index, level);
-                dsp_sc_adj_output_bext(ctx.handle(), index, bext);
-                dsp_sc_adj_output_umid(ctx.handle(), index, umid);
-            }
-            ASSERT_EQ(dsp_sc_do_split(ctx.handle()), 1) << ctx.error();
-            ASSERT_EQ(ctx.end(), 1);
-        }
+        ASSERT_NO_FATAL_FAILURE(split_at_levels(source, {{left, left_level}, {right, right_level}}));
         for (const auto& [path, level, map] : {std::tuple{left, left_level, SF_CHANNEL_MAP_LEFT},
                                                std::tuple{right, right_level, SF_CHANNEL_MAP_RIGHT}}) {
             const WrittenMetadata m = read_metadata(path);
