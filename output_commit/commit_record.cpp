@@ -125,7 +125,22 @@ std::string encode_record(const CommitRecord& record) {
     return out + end;
 }
 
-std::optional<CommitRecord> decode_record(std::string_view bytes) {
+namespace {
+
+// Reads one member; false on anything but the one expected spelling of a plausible member.
+bool read_member(Reader& in, RecordMember& m) {
+    if (!in.field("folder", m.folder, kMaxPath) || !in.id("folder-id", m.folder_id) ||
+        !in.field("target", m.target, kNameMax) || !in.field("temporary", m.temporary, kNameMax))
+        return false;
+    if (!in.literal("backup none\n") && !in.field("backup", m.backup, kNameMax)) return false;
+    if (!in.id("new", m.new_file, &m.new_stamp)) return false;
+    if (!in.optional_id("old", m.old_file, &m.old_stamp) || !in.optional_id("kept", m.backup_file)) return false;
+    return plausible(m);
+}
+
+}  // namespace
+
+std::optional<CommitRecord> decode_record(std::string_view bytes, Checksum checksum) {
     if (bytes.size() > kMaxRecordBytes) return std::nullopt;
     Reader in(bytes);
     std::uint64_t count = 0;
@@ -134,18 +149,17 @@ std::optional<CommitRecord> decode_record(std::string_view bytes) {
     CommitRecord record;
     for (std::uint64_t k = 0; k < count; ++k) {
         RecordMember m;
-        if (!in.field("folder", m.folder, kMaxPath) || !in.id("folder-id", m.folder_id) ||
-            !in.field("target", m.target, kNameMax) || !in.field("temporary", m.temporary, kNameMax))
-            return std::nullopt;
-        if (!in.literal("backup none\n") && !in.field("backup", m.backup, kNameMax)) return std::nullopt;
-        if (!in.id("new", m.new_file, &m.new_stamp)) return std::nullopt;
-        if (!in.optional_id("old", m.old_file, &m.old_stamp) || !in.optional_id("kept", m.backup_file))
-            return std::nullopt;
-        if (!plausible(m)) return std::nullopt;
+        bool fits = read_member(in, m);
         for (const auto& earlier : record.members)
-            if (earlier.folder_id == m.folder_id && earlier.target == m.target) return std::nullopt;
+            fits = fits && !(earlier.folder_id == m.folder_id && earlier.target == m.target);
+        if (!fits) {
+            // What is left of a damaged record: the members read whole before the damage.
+            if (checksum == Checksum::ignored && !record.members.empty()) return record;
+            return std::nullopt;
+        }
         record.members.push_back(std::move(m));
     }
+    if (checksum == Checksum::ignored) return record;
     const std::size_t checked = bytes.size() - in.rest().size();
     char end[32];
     std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(fnv1a(bytes.substr(0, checked))));

@@ -54,7 +54,11 @@ constexpr std::size_t kMaxRecordBytes = 1 << 20;
 constexpr std::size_t kMaxRecordMembers = 4096;
 
 std::string encode_record(const CommitRecord& record);
-std::optional<CommitRecord> decode_record(std::string_view bytes);
+// A record whose checksum does not match was damaged after it was written (a disk error, a bad
+// copy, a cut): `ignored` still reads the members before the damage, every one as strictly as ever,
+// for a recovery that only puts old files back where every identity still matches.
+enum class Checksum { required, ignored };
+std::optional<CommitRecord> decode_record(std::string_view bytes, Checksum checksum = Checksum::required);
 // True for the bytes of a record of this format's version, whole or torn (its first bytes), as
 // opposed to another version's or anyone else's file.
 bool is_this_version(std::string_view bytes);

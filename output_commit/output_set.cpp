@@ -404,12 +404,16 @@ void OutputSet::sync_renamed_folders() const {
 }
 
 void OutputSet::remove_backups_and_records() {
+    bool backup_left = false;
     for (Member& m : members_) {
         if (m.backup_name.empty()) continue;
-        calls::unlink_at(folders_[m.folder]->fd(), m.backup_name);
+        if (calls::unlink_at(folders_[m.folder]->fd(), m.backup_name) != 0 && errno != ENOENT) backup_left = true;
         m.backup_name.clear();
     }
-    for (const auto& [k, name] : records_) calls::unlink_at(folders_[k]->fd(), name);
+    // A backup never outlives its record: the record tells the next job whether the backup is still
+    // the last copy of an old file, or only left over.
+    if (!backup_left)
+        for (const auto& [k, name] : records_) calls::unlink_at(folders_[k]->fd(), name);
     records_.clear();
 }
 

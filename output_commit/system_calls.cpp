@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -145,6 +146,11 @@ int link_at(int folder, const std::string& from, const std::string& to) {
 
 int rename_at(int folder, const std::string& from, const std::string& to) {
     return through_seam(Call::rename, [&] { return ::renameat(folder, from.c_str(), folder, to.c_str()); });
+}
+
+int rename_new_at(int folder, const std::string& from, const std::string& to) {
+    return through_seam(Call::rename,
+                        [&] { return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE); });
 }
 
 int unlink_at(int folder, const std::string& name) {

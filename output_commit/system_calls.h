@@ -14,6 +14,8 @@ namespace output_commit::calls {
 int create_at(int folder, const std::string& name, int flags, unsigned mode);
 int link_at(int folder, const std::string& from, const std::string& to);
 int rename_at(int folder, const std::string& from, const std::string& to);
+// A rename that never replaces: EEXIST when `to` exists (EINVAL where the file system cannot tell).
+int rename_new_at(int folder, const std::string& from, const std::string& to);
 int unlink_at(int folder, const std::string& name);
 int close_fd(int fd);
 // fdatasync of a file, and fsync of a folder, both again after EINTR.

@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as a commit record, and as a directory entry and a target name for the
-// hidden-name matchers. A record that decodes names only plain names of our shapes in absolute
-// folders and encodes back to the very bytes it came from; a name that matches is the one the
+// Reads arbitrary bytes as a commit record, whole or damaged, and as a directory entry and a target
+// name for the hidden-name matchers. A record that decodes names only plain names of our shapes in
+// absolute folders and encodes back to the very bytes it came from; a name that matches is the one the
 // layer would make for that target, and a temporary's name is told as one without its target.
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +15,25 @@ using namespace output_commit;
 
 namespace {
 
-void check_record(std::string_view bytes) {
-    const auto record = decode_record(bytes);
-    if (!record) return;
-    if (encode_record(*record) != bytes) std::abort();
-    for (const RecordMember& m : record->members) {
+void check_members(const CommitRecord& record) {
+    for (const RecordMember& m : record.members) {
         if (m.folder.empty() || m.folder[0] != '/' || m.folder.find('\0') != std::string::npos) std::abort();
         if (!is_plain_name(m.target) || !is_plain_name(m.temporary)) std::abort();
         if (!is_hidden_name_of(m.temporary, m.target, HiddenKind::temporary)) std::abort();
         if (!m.backup.empty() && !is_hidden_name_of(m.backup, m.target, HiddenKind::backup)) std::abort();
         if (m.backup.empty() == m.backup_file.has_value()) std::abort();
     }
+}
+
+void check_record(std::string_view bytes) {
+    // What a damaged record still gives is as plausible as a whole one, and is all of a whole one.
+    const auto salvaged = decode_record(bytes, Checksum::ignored);
+    if (salvaged) check_members(*salvaged);
+    const auto record = decode_record(bytes);
+    if (!record) return;
+    if (!salvaged || !(*salvaged == *record)) std::abort();
+    if (encode_record(*record) != bytes) std::abort();
+    check_members(*record);
 }
 
 void check_name(std::string_view bytes) {

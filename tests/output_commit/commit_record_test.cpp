@@ -85,6 +85,28 @@ TEST(CommitRecord, ATornRecordIsRefusedAndKnownAsTorn) {
     EXPECT_FALSE(output_commit::is_this_version("RIFF"));
 }
 
+// A damaged record is read, when asked, as far as its members are whole: each cut gives the members
+// before it, a changed checksum all of them, and a member cut or made implausible ends the reading.
+TEST(CommitRecord, ADamagedRecordGivesTheMembersReadWholeBeforeTheDamage) {
+    using output_commit::Checksum;
+    const CommitRecord record = two_members();
+    const std::string bytes = encode_record(record);
+    const std::size_t second = bytes.find("folder ", bytes.find("kept "));
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        const auto back = decode_record(bytes.substr(0, size), Checksum::ignored);
+        const std::size_t whole = size < second ? 0 : size < bytes.find("end ") ? 1 : 2;
+        ASSERT_EQ(back ? back->members.size() : 0, whole) << size;
+        for (std::size_t k = 0; k < whole; ++k) EXPECT_EQ(back->members[k], record.members[k]);
+    }
+    const auto resigned = decode_record(replaced(bytes, "end ", "end 0"), Checksum::ignored);
+    ASSERT_TRUE(resigned.has_value());
+    EXPECT_EQ(*resigned, record);
+    const auto one = decode_record(replaced(bytes, "target 5:R.wav", "target 5:R/wav"), Checksum::ignored);
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->members, std::vector<RecordMember>{record.members[0]});
+    EXPECT_FALSE(decode_record(replaced(bytes, "target 5:L.wav", "target 5:L/wav"), Checksum::ignored).has_value());
+}
+
 // Each case is a record that is right in every way but one, with a right checksum.
 struct Wrong {
     const char* name;

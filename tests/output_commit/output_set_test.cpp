@@ -106,8 +106,8 @@ TEST_P(CommitFaultTest, LeavesEveryTargetAsItWasAndNoTemporaryFile) {
 }
 
 // Counting the calls of a commit of two outputs: the two temporaries are closed and synced, a
-// backup of each target is linked (or created, copied, synced and closed), the record is created,
-// synced and closed, and the two renames follow.
+// backup of each target is linked (or created, copied, synced, closed and renamed in), the record is
+// created, synced and closed, and the two renames follow.
 INSTANTIATE_TEST_SUITE_P(Steps, CommitFaultTest,
                          ::testing::Values(CommitFault{"FirstClose", faults::Call::close, 1, false},
                                            CommitFault{"SecondClose", faults::Call::close, 2, false},
@@ -127,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, CommitFaultTest,
                                            CommitFault{"FirstCopyClose", faults::Call::close, 3, true},
                                            CommitFault{"FirstCopyBytes", faults::Call::copy_range, 1, true},
                                            CommitFault{"SecondCopyTimes", faults::Call::times, 2, true},
+                                           CommitFault{"FirstCopyRenamedIn", faults::Call::rename, 1, true},
                                            CommitFault{"RecordCreateAfterCopies", faults::Call::create, 3, true},
                                            CommitFault{"RecordSyncAfterCopies", faults::Call::sync, 5, true},
-                                           CommitFault{"SecondRenameAfterCopies", faults::Call::rename, 2, true}),
+                                           CommitFault{"SecondRenameAfterCopies", faults::Call::rename, 4, true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Two faults in a row: the second rename fails, then so does the undo of the first (the rename
@@ -158,7 +159,12 @@ TEST_P(SecondFaultTest, SaysWhatIsLeftAndTheNextJobPutsTheSetBack) {
         put(set.temporary_path(0), "new left");
         put(set.temporary_path(1), "new right");
         if (c.links_refused) faults::fail_call(faults::Call::link, 1, EPERM, 100);
-        faults::fail_call(faults::Call::rename, 2, EIO, 2);
+        // The second target's rename, after the copies' own where links are refused.
+        faults::fail_call(faults::Call::rename,
+                          c.links_refused && c.left_existed ? 4
+                          : c.links_refused                 ? 3
+                                                            : 2,
+                          EIO, 2);
         if (!c.left_existed) faults::fail_call(faults::Call::unlink, 1, EIO);
         EXPECT_FALSE(set.commit());
         faults::clear_faults();
@@ -523,7 +529,10 @@ TEST_P(RecordStandsTest, BackupsAndRecordAreSyncedWithTheirFolderBeforeTheFirstR
     faults::trace_calls(true);
     ASSERT_TRUE(set.commit()) << set.error();
     const std::vector<faults::Call> calls = faults::traced_calls();
-    const auto first_rename = std::find(calls.begin(), calls.end(), faults::Call::rename);
+    // The first rename of a target, after the copies' own renames where links are refused.
+    auto first_rename = std::find(calls.begin(), calls.end(), faults::Call::rename);
+    for (int copy = 0; GetParam() && copy < 2 && first_rename != calls.end(); ++copy)
+        first_rename = std::find(first_rename + 1, calls.end(), faults::Call::rename);
     ASSERT_NE(first_rename, calls.end());
     // The last call before it that made or changed a backup or the record, and the last folder sync.
     std::ptrdiff_t last_made = -1, last_folder_sync = -1;

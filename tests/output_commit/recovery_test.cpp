@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -93,6 +94,8 @@ struct StoppedSet {
             m.new_stamp = stamp_at(folder[k] + "/" + m.temporary);
             if (existed[k]) {
                 put(target(k), old_text(k));
+                // An old file was written well before the job, as it is when a user runs one.
+                fs::last_write_time(target(k), fs::file_time_type::clock::now() - std::chrono::hours(1));
                 m.old_file = id_at(target(k));
                 m.old_stamp = stamp_at(target(k));
                 m.backup = backup(k);
@@ -193,8 +196,8 @@ struct RecoveryTest : ::testing::Test {
     void TearDown() override { output_commit::testing::clear_faults(); }
 };
 
-// Someone replaced L.wav after the crash: it is neither the set's old nor its new file, so it stays;
-// R.wav gets its old file back.
+// Someone replaced L.wav after the crash: it is neither the set's old nor its new file, so it stays,
+// and its old file is given back beside it; R.wav gets its old file back.
 TEST_F(RecoveryTest, ATargetChangedSinceIsLeftAsItIs) {
     set.renamed = 2;
     set.make();
@@ -202,8 +205,9 @@ TEST_F(RecoveryTest, ATargetChangedSinceIsLeftAsItIs) {
     put(set.target(0), "someone else's");
     next_job_naming({set.target(1)});
     EXPECT_EQ(get(set.target(0)), "someone else's");
+    EXPECT_EQ(get(dir / "L.orig.wav"), "old L.wav");
     EXPECT_EQ(get(set.target(1)), "old R.wav");
-    EXPECT_FALSE(fs::exists(set.record_path(0)));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.orig.wav", "L.wav", "R.wav"}));
 }
 
 // A recovery that fails halfway keeps the record, and the job after it finishes the work.
@@ -271,7 +275,8 @@ TEST_F(RecoveryTest, AMemberInAFolderWithoutACopyIsNotTouched) {
 }
 
 // A record found beside a target may name only files of our shapes in folders that hold the same
-// record: one that names another file as a backup or temporary is refused whole.
+// record: a member that names another file as a backup or temporary is refused, and only the members
+// read whole before it put old files back.
 TEST_F(RecoveryTest, ARecordNamingAnyOtherFileIsRefused) {
     set.renamed = 1;
     set.make();
@@ -281,7 +286,8 @@ TEST_F(RecoveryTest, ARecordNamingAnyOtherFileIsRefused) {
     put(set.record_path(0), output_commit::encode_record(forged));
     next_job_naming({set.target(0)});
     EXPECT_EQ(get(dir / "precious.wav"), "precious");
-    EXPECT_EQ(get(set.target(0)), "new L.wav");
+    EXPECT_EQ(get(set.target(0)), "old L.wav");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.wav", "R.wav", "precious.wav"}));
 }
 
 // A set whose targets were the temporaries of a job that is gone, stopped halfway: the next job in
@@ -297,9 +303,10 @@ TEST_F(RecoveryTest, WhatASetNestedInAGoneJobLeftGoesWithItsTemporaries) {
     EXPECT_EQ(get(dir / "L.wav"), "old L");
 }
 
-// Left-over files of this layer's shapes go, whichever file of the folder the next job names; a
-// backup whose file is gone (it may be the last copy), anything of another shape, and whatever a
-// running job holds stay.
+// Left-over files of this layer's shapes go, whichever file of the folder the next job names, and
+// whatever a running job holds stays. A backup no record names goes only where its target holds the
+// same bytes; any other may be the last copy of an old file and is given back beside its target.
+// Anything of another shape, or of our shape but not a regular file, stays.
 TEST(LeftOvers, EveryOneOfOurShapesThatNoJobHoldsGoes) {
     fixture::TempDir dir;
     put(dir / "L.wav", "L");
@@ -309,31 +316,146 @@ TEST(LeftOvers, EveryOneOfOurShapesThatNoJobHoldsGoes) {
     const std::vector<std::string> held = entries(dir.path());
     struct Entry {
         std::string name;
-        bool goes;
+        std::string text;
+        std::string after;  // "" when it goes, the name it has after the job otherwise
     };
-    const Entry left[] = {
-        {".L.wav.0123456789.part", true},                       // a temporary
-        {".L.wav.0123456789.part.wav", true},                   // with the suffix a writer asked for
-        {".L.wav.abcdef0123.part.part", true},                  //
-        {".M.wav.0123456789.part", true},                       // of a file the job does not name
-        {".Q.wav.0123456789.part", true},                       // of no file at all
-        {".L.wav.0123456789.keep", true},                       // a backup of L.wav, which exists
-        {"..L.wav.1111111111.part.wav.0123456789.keep", true},  // of a temporary: never a user's file
-        {".N.wav.0123456789.keep", false},                      // N.wav does not: it may be the last copy
-        {".L.wav.0123456789.part~", false},                     // and none of these is of our shape
-        {".L.wav.012345678.part", false},                       //
-        {".L.wav.0123456789.Part", false},                      //
-        {".L.wav.ABCDEF0123.part", false},                      //
-        {"L.wav.0123456789.part", false},                       //
-        {".L.wav.0123456789.keep.wav", false},                  //
-        {".L.wav.xyz.part", false},                             //
+    const std::vector<Entry> left = {
+        {".L.wav.0123456789.part", "left over", ""},                          // a temporary
+        {".L.wav.0123456789.part.wav", "left over", ""},                      // with the suffix a writer asked for
+        {".L.wav.abcdef0123.part.part", "left over", ""},                     //
+        {".M.wav.0123456789.part", "left over", ""},                          // of a file the job does not name
+        {".Q.wav.0123456789.part", "left over", ""},                          // of no file at all
+        {".L.wav.0123456789.keep", "L", ""},                                  // a backup of L.wav as it is now
+        {"..L.wav.1111111111.part.wav.0123456789.keep", "left over", ""},     // of a temporary: never a user's file
+        {".L.wav.1111111111.keep", "old L", "L.orig.wav"},                    // L.wav's old file: given back
+        {".L.wav.2222222222.keep", "older L", "L.orig-2.wav"},                // and where that name is taken
+        {".N.wav.0123456789.keep", "old N", "N.orig.wav"},                    // N.wav is gone: the last copy
+        {".L.wav.0123456789.part~", "left over", ".L.wav.0123456789.part~"},  // and none of these is of our shape
+        {".L.wav.012345678.part", "left over", ".L.wav.012345678.part"},      //
+        {".L.wav.0123456789.Part", "left over", ".L.wav.0123456789.Part"},    //
+        {".L.wav.ABCDEF0123.part", "left over", ".L.wav.ABCDEF0123.part"},    //
+        {"L.wav.0123456789.part", "left over", "L.wav.0123456789.part"},      //
+        {".L.wav.0123456789.keep.wav", "left over", ".L.wav.0123456789.keep.wav"},  //
+        {".L.wav.xyz.part", "left over", ".L.wav.xyz.part"},                        //
     };
-    for (const auto& e : left) put(dir / e.name, "left over");
+    for (const auto& e : left) put(dir / e.name, e.text);
+    // Our shapes, but no regular files: someone else's.
+    const std::vector<std::string> others = {".L.wav.3333333333.keep", ".L.wav.4444444444.keep",
+                                             ".L.wav.5555555555.keep", ".L.wav.3333333333.part",
+                                             ".L.wav.4444444444.part", ".L.wav.5555555555.part"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        fs::create_symlink("L.wav", dir / others[3 * k]);
+        ASSERT_EQ(::mkfifo((dir / others[3 * k + 1]).c_str(), 0600), 0);
+        fs::create_directory(dir / others[3 * k + 2]);
+    }
     next_job_naming({dir / "another.wav"});
-    for (const auto& e : left) EXPECT_EQ(fs::exists(dir / e.name), !e.goes) << e.name;
+    for (const auto& e : left) {
+        if (e.after.empty() || e.after != e.name) EXPECT_FALSE(fs::exists(dir / e.name)) << e.name;
+        if (!e.after.empty()) EXPECT_EQ(get(dir / e.after), e.text) << e.name;
+    }
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(fs::symlink_status(dir / name))) << name;
+    EXPECT_EQ(get(dir / "L.wav"), "L");
     for (const auto& name : held) EXPECT_TRUE(fs::exists(dir / name)) << name << " is held by a running job";
     EXPECT_EQ(running.let_go(), 0);
+    // What was given back is no file of ours: the jobs after leave it.
+    next_job_naming({dir / "L.wav"});
+    EXPECT_EQ(get(dir / "L.orig.wav"), "old L");
+    EXPECT_EQ(get(dir / "N.orig.wav"), "old N");
 }
+
+// A split over L.wav and R.wav stopped between its two renames (L.wav new, R.wav old, the old L.wav
+// kept, the record synced), then one more thing happens before the next job. The old files are
+// never lost: put back where the set can be made whole, or given back beside a target that changed.
+struct AfterwardCase {
+    const char* name;
+    std::function<void(StoppedSet&)> event;
+    const char* whole;     // the targets after the next job
+    bool left_given_back;  // L.wav's old file beside it as L.orig.wav
+};
+
+void rewrite_record(StoppedSet& set, const std::function<void(std::string&)>& change) {
+    std::string bytes = get(set.record_path(0));
+    change(bytes);
+    put(set.record_path(0), bytes);
+}
+
+// The folder moved to another file system: every file there a copy, with its size and times.
+void move_folder(StoppedSet& set) {
+    const std::string moved = set.folder[0] + ".moved";
+    fs::create_directory(moved);
+    for (const auto& e : fs::directory_iterator(set.folder[0])) {
+        const fs::path to = moved / e.path().filename();
+        fs::copy_file(e.path(), to);
+        fs::last_write_time(to, fs::last_write_time(e.path()));
+    }
+    fs::remove_all(set.folder[0]);
+    fs::rename(moved, set.folder[0]);
+}
+
+const AfterwardCase kAfterwardCases[] = {
+    {"Nothing", [](StoppedSet&) {}, "old", false},
+    {"ATornRecord",
+     [](StoppedSet& set) {
+         rewrite_record(set, [](std::string& bytes) { bytes.resize(bytes.find("folder ", bytes.find("kept "))); });
+     },
+     "old", false},
+    {"ARecordTornInItsFirstMember",
+     [](StoppedSet& set) { rewrite_record(set, [](std::string& bytes) { bytes.resize(bytes.find("kept ")); }); },
+     "new and old", true},
+    {"ADamagedCompleteRecord",
+     [](StoppedSet& set) { rewrite_record(set, [](std::string& bytes) { bytes[bytes.find(":/") + 2] ^= 1; }); }, "old",
+     false},
+    {"ADamagedChecksum",
+     [](StoppedSet& set) { rewrite_record(set, [](std::string& bytes) { bytes[bytes.size() - 2] ^= 1; }); }, "old",
+     false},
+    {"AMovedFolder", move_folder, "old", false},
+    {"ATouchedTarget",
+     [](StoppedSet& set) {
+         fs::last_write_time(set.target(0), fs::last_write_time(set.target(0)) + std::chrono::seconds(5));
+     },
+     "new and old", true},
+    {"TheSameBytesWrittenAgain",
+     [](StoppedSet& set) {
+         const std::string text = get(set.target(0));
+         fs::remove(set.target(0));
+         put(set.target(0), text);
+     },
+     "new and old", true},
+    {"AChmod", [](StoppedSet& set) { fs::permissions(set.target(0), fs::perms::owner_read | fs::perms::owner_write); },
+     "old", false},
+};
+
+class AfterwardTest : public ::testing::TestWithParam<AfterwardCase> {};
+
+TEST_P(AfterwardTest, NoOldFileIsLost) {
+    const AfterwardCase& c = GetParam();
+    for (bool copies : {false, true}) {
+        SCOPED_TRACE(copies ? "backups copied" : "backups linked");
+        fixture::TempDir dir;
+        StoppedSet set;
+        set.folder[0] = set.folder[1] = dir / "takes";
+        fs::create_directory(set.folder[0]);
+        set.copies = copies;
+        set.renamed = 1;
+        set.make();
+        c.event(set);
+        next_job_naming({set.folder[0] + "/another.wav"});
+        EXPECT_EQ(set.state(), c.whole);
+        EXPECT_EQ(get(set.target(1)), "old R.wav");
+        std::vector<std::string> expected = {"L.wav", "R.wav"};
+        if (c.left_given_back) {
+            EXPECT_EQ(get(set.folder[0] + "/L.orig.wav"), "old L.wav");
+            expected.insert(expected.begin(), "L.orig.wav");
+        }
+        EXPECT_EQ(entries(set.folder[0]), expected);
+        // And the job after that changes nothing.
+        next_job_naming({set.target(0)});
+        EXPECT_EQ(entries(set.folder[0]), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, AfterwardTest, ::testing::ValuesIn(kAfterwardCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---- a real commit killed at each step, then the next job -------------------------------------
 

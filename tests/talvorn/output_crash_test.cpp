@@ -216,7 +216,8 @@ TEST_P(SecondFault, WhatIsLeftIsNamedAndTheNextJobPutsTheSetBack) {
     ctx.output(s.left);
     ctx.output(s.right);
     if (c.links_refused) faults::fail_call(faults::Call::link, 1, EPERM, 100);
-    faults::fail_call(faults::Call::rename, 2, EIO, 2);
+    // R.wav's rename, after the two copies' own where links are refused.
+    faults::fail_call(faults::Call::rename, c.links_refused ? 4 : 2, EIO, 2);
     if (!c.old_files) faults::fail_call(faults::Call::unlink, 1, EIO);
     const int result = dsp_sc_do_split(ctx.handle());
     faults::clear_faults();
