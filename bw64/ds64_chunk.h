@@ -9,6 +9,7 @@
 namespace bw64 {
 
 using chunk_walk::Ds64Chunk;
+using chunk_walk::Ds64Sizes;
 
 // Throws Error when the body is short or its table runs past the body.
 Ds64Chunk parse_ds64_chunk(const std::vector<uint8_t>& body);

@@ -21,7 +21,7 @@ std::string describe(const ChunkHeader& h) {
 }
 
 // The 64-bit size of a chunk whose 32-bit field was left at 0xFFFFFFFF in an RF64 file.
-uint64_t size_from_ds64(const Ds64Chunk& ds64, const ChunkId& id, uint32_t size32) {
+uint64_t size_from_ds64(const Ds64Sizes& ds64, const ChunkId& id, uint32_t size32) {
     if (size32 != kSizeInDs64) return size32;
     return ds64.size_of(id).value_or(size32);
 }
@@ -51,7 +51,7 @@ void Reader::parse() {
     };
     if (is_riff) limit_to(form->size);
 
-    std::optional<Ds64Chunk> ds64;
+    std::optional<Ds64Sizes> ds64;
     std::optional<std::vector<uint8_t>> fmt_body;
     std::optional<ChunkHeader> data;
     chunk_walk::Walker walk(chunk_walk::Endian::little, chunk_walk::kFormHeaderSize, file_size);
@@ -68,8 +68,9 @@ void Reader::parse() {
         chunks_.push_back(h);
 
         if (h.is("ds64") && *pos == 12) {
-            ds64 = parse_ds64_chunk(read_chunk_data(h));
-            limit_to(*ds64->riff_size);
+            const Ds64Chunk decoded = parse_ds64_chunk(read_chunk_data(h));
+            ds64.emplace(decoded);
+            limit_to(*decoded.riff_size);
         } else if (h.is("fmt ") && !fmt_body) {
             fmt_body = read_chunk_data(h);
         } else if (h.is("data") && !data) {

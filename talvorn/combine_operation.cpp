@@ -144,13 +144,24 @@ bool dsp_context::do_combine() {
         }
         total_channels += input.file->channels();
     }
+    // Combine does not resample: an input at another rate would play at the wrong speed.
+    for (std::size_t i = 1; i < inputs.size(); ++i) {
+        const int first = inputs.front().file->samplerate();
+        const int other = inputs[i].file->samplerate();
+        if (other != first) {
+            append_error("Error in do_combine(): All input files need to have the same sample rate: file 1 is " +
+                         std::to_string(first) + " Hz, file " + std::to_string(i + 1) + " is " + std::to_string(other) +
+                         " Hz.\n");
+            return false;
+        }
+    }
     for (const input_file& input : inputs)
         if (!input_is_whole(*this, input, kPrefix)) return false;
     if (!outputs_clear_of_inputs(*this, OutputRole::combine)) return false;
     OutputJob job(*this, OutputRole::combine);
     if (!job.add({0})) return false;
 
-    // Inputs are written at the output's rate unconverted: the output is as long as the longest.
+    // The inputs share one rate and are written unconverted: the output is as long as the longest.
     uint64_t longest = 0;
     for (const input_file& input : inputs)
         longest = std::max(longest, static_cast<uint64_t>(input.file->frames_left()));

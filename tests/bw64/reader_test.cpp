@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bw64/error.h"
 #include "bw64/reader.h"
+#include "chunk_walk/ds64_chunk.h"
 #include "chunk_builder.h"
 #include "temp_dir.h"
 
@@ -180,6 +182,43 @@ INSTANTIATE_TEST_SUITE_P(Ids, Rf64Forms, testing::Values("RF64", "BW64"),
                          [](const testing::TestParamInfo<const char*>& param_info) {
                              return std::string(param_info.param);
                          });
+
+// A hostile master: n chunks after data, each sized 0xFFFFFFFF, take their sizes from a ds64 table
+// that gives each its entry at the far end from its place in the file, then a second, lying entry
+// for each id. A walk along the table for every chunk would compare ids about n * n / 2 times.
+TEST(Reader, SizesManyChunksFromALongDs64TableInNLogNComparisons) {
+    constexpr std::size_t kChunks = 2048;
+    const auto id_of = [](std::size_t i) {
+        char id[5];
+        std::snprintf(id, sizeof id, "c%03zX", i);
+        return std::string(id, 4);
+    };
+    const auto size_of = [](std::size_t i) -> uint64_t { return i % 3; };  // odd sizes take a pad byte
+    std::vector<fixture::Ds64Entry> table;
+    for (std::size_t i = kChunks; i-- > 0;) table.push_back({id_of(i), size_of(i)});
+    for (std::size_t i = 0; i < kChunks; ++i) table.push_back({id_of(i), size_of(i) + 100});
+    const Bytes samples = counting_bytes(std::size_t{2} * 2 * 4);
+    std::vector<fixture::Chunk> chunks{chunk("ds64", fixture::ds64_body(0, samples.size(), 4, table)),
+                                       chunk("fmt ", fixture::fmt_body(2, 48000, 16)),
+                                       fixture::chunk_lying("data", samples, 0xFFFFFFFFu)};
+    std::vector<std::string> ids{"ds64", "fmt ", "data"};
+    for (std::size_t i = 0; i < kChunks; ++i) {
+        chunks.push_back(fixture::chunk_lying(id_of(i), counting_bytes(size_of(i)), 0xFFFFFFFFu));
+        ids.push_back(id_of(i));
+    }
+    const Bytes file = fixture::rf64(chunks, "BW64");
+
+    const uint64_t before = chunk_walk::ds64_id_comparisons();
+    auto r = read_bytes(file);
+    const uint64_t compared = chunk_walk::ds64_id_comparisons() - before;
+
+    ASSERT_EQ(ids_of(r), ids);
+    for (std::size_t i = 0; i < kChunks; ++i) ASSERT_EQ(r.chunks()[3 + i].size, size_of(i)) << id_of(i);
+    EXPECT_EQ(r.frame_count(), 4u);
+    // The table sorted once and one binary search per chunk: at most twice (entries + chunks) * log2(entries).
+    const uint64_t log_entries = std::bit_width(table.size());
+    EXPECT_LE(compared, 2 * (table.size() + kChunks) * log_entries);
+}
 
 TEST(Reader, IgnoresBytesAfterTheDeclaredRiffEnd) {
     Bytes file = fixture::wav(1, 48000, 16, counting_bytes(4));

@@ -195,14 +195,23 @@ TEST_P(Ds64Body, DecodesWhatTheBodyHolds) {
 INSTANTIATE_TEST_SUITE_P(Bodies, Ds64Body, testing::ValuesIn(ds64_cases()),
                          [](const testing::TestParamInfo<Ds64Case>& param_info) { return param_info.param.name; });
 
-TEST(Ds64Body, SizeOfTakesDataFromItsFieldAndOthersFromTheTable) {
-    const Bytes body = fixture::ds64_body(100, 60, 15, {{"data", 1}, {"LIST", 5}, {"LIST", 9}});
-    const auto decoded = chunk_walk::decode_ds64_chunk(body.data(), body.size());
-    EXPECT_EQ(decoded.size_of(chunk_walk::make_id("data")), 60u);
-    EXPECT_EQ(decoded.size_of(chunk_walk::make_id("LIST")), 5u);
-    EXPECT_EQ(decoded.size_of(chunk_walk::make_id("axml")), std::nullopt);
-    const auto short_body = chunk_walk::decode_ds64_chunk(body.data(), 12);
-    EXPECT_EQ(short_body.size_of(chunk_walk::make_id("data")), std::nullopt);
+// A chunk of any id takes the size of the table's first entry for it, however many chunks of that
+// id follow; data takes its own field's, whatever the table says of "data".
+TEST(Ds64Sizes, TakeDataFromItsFieldAndOthersFromTheirFirstEntry) {
+    const Bytes body = fixture::ds64_body(
+        100, 60, 15, {{"data", 1}, {"LIST", 5}, {"axml", 7}, {"LIST", 9}, {"bext", 0}, {"axml", 3}, {"LIST", 11}});
+    const chunk_walk::Ds64Sizes sizes(chunk_walk::decode_ds64_chunk(body.data(), body.size()));
+    // Too short for the data size, let alone the table.
+    const chunk_walk::Ds64Sizes short_body(chunk_walk::decode_ds64_chunk(body.data(), 12));
+    const struct {
+        char id[5];
+        std::optional<uint64_t> size;
+    } cases[] = {{"data", 60}, {"LIST", 5}, {"axml", 7}, {"bext", 0}, {"LISU", std::nullopt}, {"AXML", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(sizes.size_of(chunk_walk::make_id(c.id)), c.size);
+        EXPECT_EQ(short_body.size_of(chunk_walk::make_id(c.id)), std::nullopt);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Combine: channel order, lengths, silence padding (including unsigned 8-bit), block boundaries,
-// mixed channel counts, 8-bit encodings, channel maps, and refusal of an output that is an input.
+// mixed channel counts, 8-bit encodings, channel maps, and refusal of an output that is an input
+// or of inputs at different rates.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "operation_support.h"
 
@@ -211,6 +215,78 @@ TEST(Combine, MonoChannelMapsBecomeTheOutputsMap) {
     EXPECT_EQ(map[0], SF_CHANNEL_MAP_LEFT);
     EXPECT_EQ(map[1], SF_CHANNEL_MAP_RIGHT);
 }
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct RateCase {
+    const char* name;
+    std::vector<int> rates;  // one mono input each
+    std::string error;       // empty when the inputs combine
+    friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CombineRates : public ::testing::TestWithParam<RateCase> {};
+
+// Combine does not resample: inputs at different rates are refused before any output is made, and
+// a file already at the output path keeps its bytes.
+TEST_P(CombineRates, RefusesInputsWhoseRatesDiffer) {
+    const RateCase& c = GetParam();
+    fixture::TempDir dir;
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < c.rates.size(); ++i) {
+        inputs.push_back(dir.file("in" + std::to_string(i) + ".wav"));
+        const int input = static_cast<int>(i);
+        write_int_file(inputs.back(), SF_FORMAT_WAV | SF_FORMAT_PCM_24, c.rates[i], 1, 3000,
+                       [input](long f, int) { return tagged(f, input); });
+    }
+    const std::string out = dir.file("out.wav");
+    write_int_file(out, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 100, noise);
+    const std::string before = file_bytes(out);
+    const std::vector<std::string> entries = dir.entries();
+
+    std::string error;
+    const int result = combine(inputs, out, &error);
+    if (!c.error.empty()) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(file_bytes(out), before);
+        EXPECT_EQ(dir.entries(), entries);
+        return;
+    }
+    ASSERT_EQ(result, 1) << error;
+    const Sound o = read_sound(out);
+    ASSERT_EQ(o.info.samplerate, c.rates.front());
+    ASSERT_EQ(o.info.channels, static_cast<int>(inputs.size()));
+    ASSERT_EQ(o.frames(), 3000);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Sound in = read_sound(inputs[i]);
+        for (long f = 0; f < 3000; ++f) ASSERT_EQ(o.at(f, static_cast<int>(i)), in.at(f, 0)) << i << " " << f;
+    }
+    EXPECT_EQ(dir.entries(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, CombineRates,
+    ::testing::Values(
+        RateCase{"higher_first",
+                 {48000, 44100},
+                 "Error in do_combine(): All input files need to have the same sample rate: file 1 is 48000 Hz, file 2 "
+                 "is 44100 Hz.\n"},
+        RateCase{"lower_first",
+                 {44100, 48000},
+                 "Error in do_combine(): All input files need to have the same sample rate: file 1 is 44100 Hz, file 2 "
+                 "is 48000 Hz.\n"},
+        RateCase{"third_differs",
+                 {96000, 96000, 88200},
+                 "Error in do_combine(): All input files need to have the same sample rate: file 1 is 96000 Hz, file 3 "
+                 "is 88200 Hz.\n"},
+        RateCase{"equal", {44100, 44100}, ""}, RateCase{"three_equal", {96000, 96000, 96000}, ""}),
+    [](const ::testing::TestParamInfo<RateCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(Combine, NeedsExactlyOneOutput) {
     fixture::TempDir dir;

@@ -35,6 +35,17 @@ QString block(const Block& b) {
 
 bool notThere(const QString&) { return false; }
 
+// Every sample of a file libsndfile opens by name, interleaved.
+std::vector<double> doubleSamples(const QString& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+    if (!file) return {};
+    std::vector<double> samples(static_cast<size_t>(info.frames * info.channels));
+    samples.resize(static_cast<size_t>(sf_readf_double(file, samples.data(), info.frames) * info.channels));
+    sf_close(file);
+    return samples;
+}
+
 }  // namespace
 
 class BatchJoinTest : public QObject {
@@ -181,6 +192,79 @@ private slots:
             return r;
         };
         QCOMPARE(joinPairMismatch(record(left), record(right)), result);
+    }
+
+    // Real files whose depths agree: the encodings must agree too, or the joined file (in the right
+    // input's encoding) would change the left input's samples. A refused pair leaves no output.
+    void sampleFormats_data() {
+        QTest::addColumn<QString>("leftName");
+        QTest::addColumn<int>("leftFormat");
+        QTest::addColumn<QString>("rightName");
+        QTest::addColumn<int>("rightFormat");
+        QTest::addColumn<QString>("result");
+        const QString mismatch = QStringLiteral("Bit depth mismatch");
+        QTest::newRow("32-bit int, 32-bit float") << "A.wav" << (SF_FORMAT_WAV | SF_FORMAT_PCM_32) << "B.wav"
+                                                  << (SF_FORMAT_WAV | SF_FORMAT_FLOAT) << mismatch;
+        QTest::newRow("32-bit float, 32-bit int") << "A.wav" << (SF_FORMAT_WAV | SF_FORMAT_FLOAT) << "B.wav"
+                                                  << (SF_FORMAT_WAV | SF_FORMAT_PCM_32) << mismatch;
+        QTest::newRow("mu-law, A-law") << "A.wav" << (SF_FORMAT_WAV | SF_FORMAT_ULAW) << "B.wav"
+                                       << (SF_FORMAT_WAV | SF_FORMAT_ALAW) << mismatch;
+        QTest::newRow("unsigned 8-bit, signed 8-bit") << "A.wav" << (SF_FORMAT_WAV | SF_FORMAT_PCM_U8) << "B.aif"
+                                                      << (SF_FORMAT_AIFF | SF_FORMAT_PCM_S8) << mismatch;
+        QTest::newRow("24-bit PCM, 24-bit DWVW") << "A.aif" << (SF_FORMAT_AIFF | SF_FORMAT_PCM_24) << "B.aif"
+                                                 << (SF_FORMAT_AIFF | SF_FORMAT_DWVW_24) << mismatch;
+        QTest::newRow("BW64 mu-law, A-law")
+            << "A.wav" << (SF_FORMAT_RF64 | SF_FORMAT_ULAW) << "B.wav" << (SF_FORMAT_WAV | SF_FORMAT_ALAW) << mismatch;
+        QTest::newRow("32-bit float both")
+            << "A.wav" << (SF_FORMAT_WAV | SF_FORMAT_FLOAT) << "B.wav" << (SF_FORMAT_WAV | SF_FORMAT_FLOAT) << "OK";
+        QTest::newRow("A-law both") << "A.wav" << (SF_FORMAT_WAV | SF_FORMAT_ALAW) << "B.wav"
+                                    << (SF_FORMAT_WAV | SF_FORMAT_ALAW) << "OK";
+        QTest::newRow("24-bit WAV, 24-bit AIFF")
+            << "A.wav" << (SF_FORMAT_WAV | SF_FORMAT_PCM_24) << "B.aif" << (SF_FORMAT_AIFF | SF_FORMAT_PCM_24) << "OK";
+        QTest::newRow("BW64, WAV") << "A.wav" << (SF_FORMAT_RF64 | SF_FORMAT_PCM_16) << "B.wav"
+                                   << (SF_FORMAT_WAV | SF_FORMAT_PCM_16) << "OK";
+    }
+    void sampleFormats() {
+        QFETCH(QString, leftName);   // NOLINT(readability-identifier-naming): named through Qt's macro
+        QFETCH(int, leftFormat);     // NOLINT(readability-identifier-naming): named through Qt's macro
+        QFETCH(QString, rightName);  // NOLINT(readability-identifier-naming): named through Qt's macro
+        QFETCH(int, rightFormat);    // NOLINT(readability-identifier-naming): named through Qt's macro
+        QFETCH(QString, result);
+        Sound left = monoWav(2400, 1), right = monoWav(2400, 2);
+        left.format = leftFormat;
+        right.format = rightFormat;
+        QVERIFY(writeSound(path(leftName), left));
+        QVERIFY(writeSound(path(rightName), right));
+        // What libsndfile reads from each input, before the RF64 fixture is renamed BW64 (the same
+        // layout under a name libsndfile does not know).
+        const std::vector<double> leftIn = doubleSamples(path(leftName)), rightIn = doubleSamples(path(rightName));
+        if ((leftFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64) {
+            QFile file(path(leftName));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write("BW64", 4), 4);
+        }
+        const QByteArray leftBefore = fileBytes(path(leftName)), rightBefore = fileBytes(path(rightName));
+
+        JoinOptions options;
+        options.leftPaths = {path(leftName)};
+        options.rightPaths = {path(rightName)};
+        RecordingHost host;
+        ScriptedOverwrite prompt;
+        runJoinBatch(options, host, prompt, fixedClock());
+        const QString output = path("A+B_L+R." + leftName.section(u'.', -1));
+        QCOMPARE(host.log, kHeader + block({1, path(leftName), path(rightName), output, result, {}, {}}) + kRuler);
+        QCOMPARE(fileBytes(path(leftName)), leftBefore);
+        QCOMPARE(fileBytes(path(rightName)), rightBefore);
+        if (result != "OK") {
+            QCOMPARE(folderEntries(folder_), (QStringList{leftName, rightName}));
+            return;
+        }
+        // Every sample as it was: doubles hold every integer sample up to 32 bits and every float.
+        std::vector<double> expected;
+        for (size_t i = 0; i < leftIn.size() && i < rightIn.size(); ++i)
+            expected.insert(expected.end(), {leftIn[i], rightIn[i]});
+        QCOMPARE(expected.size(), size_t{2 * 2400});
+        QCOMPARE(doubleSamples(output), expected);
     }
 
     // Three left rows and two right rows, one pair failing a check, outputs with the combined name.

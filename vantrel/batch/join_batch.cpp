@@ -51,7 +51,7 @@ struct JoinInputs {
 bool outputReadsBack(const QString& output, const QString& leftInput) {
     const SoundShape out = readSoundShape(output);
     SoundShape expected = readSoundShape(leftInput);
-    if (!expected.opened) expected = out;  // a container libsndfile cannot open by name (BW64)
+    if (!expected.opened) expected = out;  // an input libsndfile cannot read
     return out.opened && out.channels == 2 && out.frames == expected.frames && out.samplerate == expected.samplerate;
 }
 
@@ -172,7 +172,10 @@ JoinNames joinOutputNames(const QString& leftPath, const QString& rightPath, con
 }
 
 QString joinPairMismatch(const ProbeRecord& left, const ProbeRecord& right) {
-    if (left.bits != right.bits) return JoinBatch::tr("Bit depth mismatch");
+    // One depth can hold two encodings (32-bit integers and floats, mu-law and A-law): the joined
+    // file takes one, and the other input's samples would be converted into it.
+    if (left.bits != right.bits || left.is_float != right.is_float || left.encoding != right.encoding)
+        return JoinBatch::tr("Bit depth mismatch");
     if (left.block_align != right.block_align) return JoinBatch::tr("Frame size mismatch");
     if (left.dataSize != right.dataSize) return JoinBatch::tr("File size mismatch");
     if (left.channels != 1) return JoinBatch::tr("Left channel file is not mono");

@@ -35,7 +35,7 @@ std::optional<SF_BROADCAST_INFO> sourceBroadcastRecord(const QString& path) {
 }
 
 // True when both finished outputs read back as mono files of the source's length and rate (of one
-// length and rate when libsndfile cannot open the source by its name, as with BW64).
+// length and rate when libsndfile cannot read the source).
 bool outputsReadBack(const QString& source, const QString& left, const QString& right) {
     const SoundShape l = readSoundShape(left);
     const SoundShape r = readSoundShape(right);

@@ -1,5 +1,6 @@
-// What libsndfile reads from a sound file's header: channels and frames. Used for the full size of
-// the sample data (the probe gives only its low 32 bits) and to read back a finished output.
+// What libsndfile reads from a sound file's header (a BW64 file's too): channels, rate, frames and
+// encoding. Used for the full size of the sample data and the encoding (the probe gives only the
+// size's low 32 bits, and bits without the encoding) and to read back a finished output.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,7 @@ struct SoundShape {
     int channels = 0;
     int samplerate = 0;
     int64_t frames = 0;
+    int encoding = 0;  // libsndfile's sub-format: SF_FORMAT_PCM_24, SF_FORMAT_FLOAT, SF_FORMAT_ULAW, ...
 };
 
 SoundShape readSoundShape(const QString& path);

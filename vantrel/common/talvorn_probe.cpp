@@ -16,10 +16,12 @@ ProbeRecord probeSoundFile(const QString& path, int presetChannels) {
                                              r.samplerate, r.is_float, r.big_endian, r.data_offset, r.data_length,
                                              r.has_bext, r.major_type, r.bext, r.umid, r.channel_mask) == 1;
     r.dataSize = r.data_length;
-    if (r.opened && r.block_align > 0) {
+    if (!r.opened) return r;
+    const SoundShape shape = readSoundShape(path);
+    r.encoding = shape.encoding;
+    if (r.block_align > 0) {
         // The estimate only decides the high bits: frames x block alignment, or what follows the
-        // data's start for a container libsndfile cannot open by name (BW64).
-        const SoundShape shape = readSoundShape(path);
+        // data's start for a file libsndfile cannot read.
         const qint64 fileSize = QFileInfo(path).size();
         uint64_t estimate = 0;
         if (shape.opened && shape.frames > 0)

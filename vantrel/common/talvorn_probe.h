@@ -19,6 +19,9 @@ struct ProbeRecord {
     int has_bext = 0;
     int major_type = 0;
     int channel_mask = 0;
+    // libsndfile's sub-format (SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, ...), which `bits` and `is_float`
+    // do not tell apart (mu-law and A-law both say 32-bit float); 0 when libsndfile cannot read it.
+    int encoding = 0;
     SF_BROADCAST_INFO bext{};
     UMID_CHUNK umid{};
 };

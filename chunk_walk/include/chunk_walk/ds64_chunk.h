@@ -31,13 +31,31 @@ struct Ds64Chunk {
     std::vector<Ds64Entry> table;          // the whole entries the body holds, at most table_length
 
     bool complete() const { return table_length && table.size() == *table_length; }
-    // The 64-bit size of a chunk whose 32-bit field reads 0xFFFFFFFF: data's own, else the
-    // table's first entry for the id.
-    std::optional<uint64_t> size_of(const ChunkId& id) const;
 
     bool operator==(const Ds64Chunk&) const = default;
 };
 
 Ds64Chunk decode_ds64_chunk(const uint8_t* body, std::size_t size);
+
+// The sizes a decoded ds64 chunk gives, indexed once by id: a file may hold as many chunks sized
+// there as its table has entries, so each lookup costs the logarithm of the table's length
+// rather than a walk along it.
+class Ds64Sizes {
+public:
+    Ds64Sizes() = default;
+    explicit Ds64Sizes(const Ds64Chunk& ds64);
+
+    // The 64-bit size of a chunk whose 32-bit field reads 0xFFFFFFFF: data's own field, else the
+    // table's first entry for the id, however many chunks of that id the file holds.
+    std::optional<uint64_t> size_of(const ChunkId& id) const;
+
+private:
+    std::optional<uint64_t> data_size_;
+    std::vector<Ds64Entry> by_id_;  // sorted by id, one entry per id: the first the table gives
+};
+
+// The ids Ds64Sizes has compared on the calling thread, building its index and looking sizes up;
+// the tests bound a whole walk's work with it.
+uint64_t ds64_id_comparisons();
 
 }  // namespace chunk_walk
