@@ -28,5 +28,8 @@ int chown_fd(int fd, uid_t owner, gid_t group);
 int chmod_at(int folder, const std::string& name, unsigned mode);
 int chmod_fd(int fd, unsigned mode);
 int set_times(int fd, const struct timespec times[2]);
+// A folder's commit lock: an exclusive flock, waited for (again after EINTR) or not; and its release.
+int lock_folder(int fd, bool wait);
+int unlock_folder(int fd);
 
 }  // namespace output_commit::calls

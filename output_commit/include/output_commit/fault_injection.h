@@ -13,7 +13,8 @@ namespace output_commit::testing {
 
 // sync is every fdatasync of a file (temporaries first, in member order; then backups, records);
 // folder_sync every fsync of a folder. write is write and pwrite; copy_range copy_file_range;
-// clone the FICLONE ioctl; chown, chmod and times set a file's owner, mode and times.
+// clone the FICLONE ioctl; chown, chmod and times set a file's owner, mode and times; lock and unlock
+// take and let go of a folder's commit lock.
 enum class Call {
     create,
     link,
@@ -28,6 +29,8 @@ enum class Call {
     chown,
     chmod,
     times,
+    lock,
+    unlock,
 };
 
 // The nth call (counting from 1) of that kind from now on fails with errno err, and so do the

@@ -38,7 +38,9 @@
 // and the recovery of what interrupted jobs left there: recovery.h), note_old_files,
 // keep_old_files, write_records, put_in_place and finish, in that order; the first that fails
 // ends it, with discard() (or undo() once something was renamed). error() then says why, and
-// where an old file is kept or a new one left.
+// where an old file is kept or a new one left. A commit lock that cannot be taken ends add() or
+// commit() too: no set goes on unlocked where the file system has locks. A lock that cannot be let
+// go is let go by closing its descriptor, so no job waits for it.
 //
 // Every job, at add() and again in commit(), first makes whole every set an interrupted job left in
 // the target's folder and removes the hidden files no running job holds (recovery.h). Where the
@@ -135,13 +137,14 @@ private:
     std::size_t folder_for(std::unique_ptr<Folder> folder);
     bool make_temporary(Member& member, const char* suffix);
     // Takes the commit locks of these folders and of any other a record there needs, and tidies
-    // them; the locks stay held.
-    void lock_and_recover(std::vector<std::size_t> folders);
+    // them; the locks stay held. False, with errno set and no lock held, when a lock could not be
+    // taken (`unlocked` is its folder).
+    bool lock_and_recover(std::vector<std::size_t> folders, std::size_t& unlocked);
     void unlock_all();
 
     bool close_writers();
     bool sync_new_files();
-    void lock_folders();
+    bool lock_folders();
     bool note_old_files();
     bool keep_old_files();
     bool write_records();
