@@ -58,6 +58,14 @@ bool OutputSet::fail(int member, std::string text) {
     return false;
 }
 
+bool OutputSet::finished() {
+    if (state_ == SetState::open) return false;
+    fail(-1, state_ == SetState::committed ? "The output set has already been committed"
+             : state_ == SetState::failed  ? "The output set has already failed"
+                                           : "The output set has been discarded");
+    return true;
+}
+
 std::size_t OutputSet::folder_for(std::unique_ptr<Folder> folder) {
     for (std::size_t k = 0; k < folders_.size(); ++k)
         if (folders_[k]->id() == folder->id()) return k;
@@ -68,6 +76,7 @@ std::size_t OutputSet::folder_for(std::unique_ptr<Folder> folder) {
 // ---- add ----------------------------------------------------------------------------------------
 
 int OutputSet::add(const std::string& target, const char* suffix) {
+    if (finished()) return -1;
     const int index = static_cast<int>(members_.size());
     if (target.empty()) return fail(index, text_of(ENOENT)), -1;
     Member member;
@@ -161,6 +170,7 @@ bool OutputSet::make_temporary(Member& member, const char* suffix) {
 }
 
 int OutputSet::take_fd(std::size_t i) {
+    if (i >= members_.size()) return -1;
     int fd = members_[i].fd;
     members_[i].fd = -1;
     return fd;
@@ -220,10 +230,12 @@ void OutputSet::unlock_all() {
 // ---- commit, phase by phase ---------------------------------------------------------------------
 
 bool OutputSet::commit() {
-    if (committed_) return true;
+    if (finished()) return false;
     if (!close_writers() || !sync_new_files() || !lock_folders() || !note_old_files() || !keep_old_files() ||
-        !write_records() || !put_in_place())
+        !write_records() || !put_in_place()) {
+        state_ = SetState::failed;
         return false;
+    }
     finish();
     return true;
 }
@@ -405,7 +417,7 @@ void OutputSet::finish() {
     remove_backups_and_records();
     unlock_all();
     for (Member& m : members_) m.state = State::committed;
-    committed_ = true;
+    state_ = SetState::committed;
     discard();  // closes the layer's descriptors and folders
 }
 
@@ -485,7 +497,9 @@ void OutputSet::discard() {
     folders_.clear();
     records_.clear();
     keep_for_recovery_ = false;
-    if (!committed_) members_.clear();
+    if (state_ != SetState::committed) members_.clear();
+    // A commit that fails ends failed once its discard() is done.
+    if (state_ == SetState::open) state_ = SetState::discarded;
 }
 
 }  // namespace output_commit

@@ -1,8 +1,8 @@
 // The commit layer on its own: refusals before anything is written, all-or-nothing commits with
 // faults injected at every step (one, or a second one while undoing the first), backups and records
 // that stand before the first rename, links followed, replaced files keeping their mode and owner,
-// a live temporary of the process replaced by another set of it, and a commit lock let go whatever
-// its unlock says.
+// a live temporary of the process replaced by another set of it, a commit lock let go whatever its
+// unlock says, and a finished set that stays finished.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -661,5 +661,63 @@ TEST_F(OutputSetTest, ACommitLockThatCannotBeTakenEndsTheAddOrTheCommit) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"L.wav"});
     EXPECT_TRUE(commit_lock_free(dir.path()));
 }
+
+// ---- a finished set -----------------------------------------------------------------------------
+
+// A committed, failed or discarded set stays so: a later add or commit is refused with the reason,
+// and nothing more is written or left.
+enum class End { committed, failed, discarded };
+
+struct AfterTheEnd {
+    const char* name;
+    End end;
+    bool add;     // then add() another target
+    bool commit;  // then commit()
+    const char* said;
+};
+
+class FinishedSetTest : public OutputSetTest, public ::testing::WithParamInterface<AfterTheEnd> {};
+
+TEST_P(FinishedSetTest, RefusesMoreOutputsAndAnotherCommit) {
+    const AfterTheEnd& c = GetParam();
+    OutputSet set;
+    ASSERT_NO_FATAL_FAILURE(replace_both(set));
+    if (c.end == End::discarded) {
+        set.discard();
+    } else {
+        if (c.end == End::failed) faults::fail_call(faults::Call::rename, 1, EIO);
+        ASSERT_EQ(set.commit(), c.end == End::committed) << set.error();
+        faults::clear_faults();
+    }
+    if (c.add) {
+        EXPECT_EQ(set.add(dir / "late.wav"), -1);
+        EXPECT_EQ(set.error(), c.said);
+        EXPECT_EQ(set.error_member(), -1);
+    }
+    if (c.commit) {
+        EXPECT_FALSE(set.commit());
+        EXPECT_EQ(set.error(), c.said);
+    }
+    EXPECT_EQ(set.take_fd(0), -1);
+    EXPECT_EQ(set.fd(1), -1);
+    const bool committed = c.end == End::committed;
+    EXPECT_EQ(get(dir / "L.wav"), committed ? "new left" : "old left");
+    EXPECT_EQ(get(dir / "R.wav"), committed ? "new right" : "old right");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+constexpr const char* kCommitted = "The output set has already been committed";
+constexpr const char* kFailed = "The output set has already failed";
+constexpr const char* kDiscarded = "The output set has been discarded";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FinishedSetTest,
+    ::testing::Values(AfterTheEnd{"FailedThenCommit", End::failed, false, true, kFailed},
+                      AfterTheEnd{"FailedThenAdd", End::failed, true, false, kFailed},
+                      AfterTheEnd{"CommittedThenCommit", End::committed, false, true, kCommitted},
+                      AfterTheEnd{"CommittedThenAdd", End::committed, true, false, kCommitted},
+                      AfterTheEnd{"CommittedThenAddAndCommit", End::committed, true, true, kCommitted},
+                      AfterTheEnd{"DiscardedThenAddAndCommit", End::discarded, true, true, kDiscarded}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
