@@ -1,6 +1,7 @@
-// The commit layer's calls that change a file or a folder, each through the test seam
-// (fault_injection.h); the names are relative to a folder held open, so that what is changed is in
-// the folder that was locked and checked. Each returns what the system call returns, errno set.
+// The commit layer's calls that change a file or a folder, and those that take and let go of a
+// folder's commit lock, each through the test seam (fault_injection.h); the names are relative to
+// a folder held open, so that what is changed is in the folder that was locked and checked. Each
+// returns what the system call returns, errno set.
 #pragma once
 
 #include <sys/types.h>

@@ -3,7 +3,8 @@
 // sync or a close) can be shown to leave the targets as they were; counts and traces them, and runs
 // a test's own step right after one of them (a signal, a file that changes under a copy). Every
 // call of the layer that changes a file or a folder goes through it, and so does every write of
-// write_all and copy_file (file_io.h). Never used outside tests.
+// write_all and copy_file (file_io.h), and every take and release of a folder's commit lock. Never
+// used outside tests.
 #pragma once
 
 #include <functional>
