@@ -4,7 +4,7 @@
 // a test's own step right after one of them (a signal, a file that changes under a copy). Every
 // call of the layer that changes a file or a folder goes through it, and so does every write of
 // write_all and copy_file (file_io.h), and every take and release of a folder's commit lock. Never
-// used outside tests.
+// used outside tests: only the tests' build of the layer (output_commit_testing) exports it.
 #pragma once
 
 #include <functional>
