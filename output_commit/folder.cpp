@@ -62,22 +62,32 @@ Folder::Folder(int fd, std::string path, const struct stat& status)
     : fd_(fd), path_(std::move(path)), status_(status), id_(id_of(status)) {}
 
 Folder::~Folder() {
-    if (fd_ >= 0) ::close(fd_);  // lets go of the commit lock
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // lets go of the commit lock
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string Folder::path_of(const std::string& name) const { return path_ == "/" ? "/" + name : path_ + "/" + name; }
 
 Folder::Lock Folder::lock(bool wait) {
     if (locked_) return Lock::held;
-    if (flock_again(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0)
-        return errno != EWOULDBLOCK && unsupported(errno) ? Lock::unsupported : Lock::busy;
+    // A folder opened only as a path (one the caller may not list) cannot be opened for the lock.
+    if (lock_fd_ < 0) lock_fd_ = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_fd_ < 0) return errno == EACCES || unsupported(errno) ? Lock::unsupported : Lock::failed;
+    if (calls::lock_folder(lock_fd_, wait) != 0) {
+        if (errno == EWOULDBLOCK) return Lock::busy;
+        return unsupported(errno) ? Lock::unsupported : Lock::failed;
+    }
     locked_ = true;
     return Lock::held;
 }
 
 void Folder::unlock() {
-    if (locked_) ::flock(fd_, LOCK_UN);
+    if (!locked_) return;
     locked_ = false;
+    if (calls::unlock_folder(lock_fd_) == 0) return;
+    // The lock is the open's, and no other descriptor shares it: closing it lets go.
+    ::close(lock_fd_);
+    lock_fd_ = -1;
 }
 
 bool Folder::in_use(const std::string& name) const {

@@ -37,9 +37,13 @@ public:
     const std::string& path() const { return path_; }
     std::string path_of(const std::string& name) const;
 
-    enum class Lock { held, busy, unsupported };
+    // failed: the lock could not be taken (errno says why), and the folder must not be used as if
+    // the file system had no locks.
+    enum class Lock { held, busy, unsupported, failed };
     // Takes the commit lock, waiting for it or not.
     Lock lock(bool wait);
+    // Lets go of it, whatever the unlock reports: a lock left held would make every later job in
+    // the folder wait for ever, this process's own sets included.
     void unlock();
     // True while the commit lock is held (false where the file system has none).
     bool locked() const { return locked_; }
@@ -58,6 +62,9 @@ private:
     Folder(int fd, std::string path, const struct stat& status);
 
     int fd_ = -1;
+    // The commit lock's own open of the folder, shared with no other descriptor, so that closing it
+    // lets go of the lock; opened at the first lock and again after a failed unlock closed it.
+    int lock_fd_ = -1;
     std::string path_;
     struct stat status_ {};
     FileId id_;

@@ -58,6 +58,14 @@ bool OutputSet::fail(int member, std::string text) {
     return false;
 }
 
+bool OutputSet::finished() {
+    if (state_ == SetState::open) return false;
+    fail(-1, state_ == SetState::committed ? "The output set has already been committed"
+             : state_ == SetState::failed  ? "The output set has already failed"
+                                           : "The output set has been discarded");
+    return true;
+}
+
 std::size_t OutputSet::folder_for(std::unique_ptr<Folder> folder) {
     for (std::size_t k = 0; k < folders_.size(); ++k)
         if (folders_[k]->id() == folder->id()) return k;
@@ -68,6 +76,7 @@ std::size_t OutputSet::folder_for(std::unique_ptr<Folder> folder) {
 // ---- add ----------------------------------------------------------------------------------------
 
 int OutputSet::add(const std::string& target, const char* suffix) {
+    if (finished()) return -1;
     const int index = static_cast<int>(members_.size());
     if (target.empty()) return fail(index, text_of(ENOENT)), -1;
     Member member;
@@ -107,7 +116,8 @@ int OutputSet::add(const std::string& target, const char* suffix) {
 
     // What interrupted jobs left in the folder goes first; the temporary is made under the same lock,
     // so no other job's tidy sees it before it is locked.
-    lock_and_recover({member.folder});
+    std::size_t unlocked = 0;
+    if (!lock_and_recover({member.folder}, unlocked)) return fail(index, text_of(errno)), -1;
     const bool made = make_temporary(member, suffix);
     unlock_all();
     if (!made) return fail(index, text_of(errno)), -1;
@@ -160,6 +170,7 @@ bool OutputSet::make_temporary(Member& member, const char* suffix) {
 }
 
 int OutputSet::take_fd(std::size_t i) {
+    if (i >= members_.size()) return -1;
     int fd = members_[i].fd;
     members_[i].fd = -1;
     return fd;
@@ -167,13 +178,20 @@ int OutputSet::take_fd(std::size_t i) {
 
 // ---- locks and recovery -------------------------------------------------------------------------
 
-void OutputSet::lock_and_recover(std::vector<std::size_t> wanted) {
+bool OutputSet::lock_and_recover(std::vector<std::size_t> wanted, std::size_t& unlocked) {
     const std::vector<std::size_t> tidied = wanted;
     for (int round = 1;; ++round) {
         // Waiting only in one order (device, inode), and never while holding a lock taken out of it.
         std::sort(wanted.begin(), wanted.end(),
                   [&](std::size_t a, std::size_t b) { return folders_[a]->id() < folders_[b]->id(); });
-        for (std::size_t k : wanted) folders_[k]->lock(true);
+        for (std::size_t k : wanted) {
+            if (folders_[k]->lock(true) != Folder::Lock::failed) continue;
+            const int error = errno;
+            unlock_all();
+            unlocked = k;
+            errno = error;
+            return false;
+        }
 
         std::optional<std::size_t> needed;
         const bool last_round = round == kLockRounds;
@@ -186,8 +204,9 @@ void OutputSet::lock_and_recover(std::vector<std::size_t> wanted) {
                 folders_.push_back(std::move(opened));
             }
             Folder& folder = *folders_[k];
-            if (folder.locked() || folder.lock(false) != Folder::Lock::busy) return &folder;
-            if (!last_round) {
+            const Folder::Lock lock = folder.locked() ? Folder::Lock::held : folder.lock(false);
+            if (lock == Folder::Lock::held || lock == Folder::Lock::unsupported) return &folder;
+            if (lock == Folder::Lock::busy && !last_round) {
                 busy = true;
                 needed = k;
             }
@@ -198,7 +217,7 @@ void OutputSet::lock_and_recover(std::vector<std::size_t> wanted) {
             return !folders_[k]->locked() || recover_folder(*folders_[k], other_folder);
         });
         // Nothing is busy on the last round.
-        if (done) return;
+        if (done) return true;
         unlock_all();
         if (needed) wanted.push_back(*needed);
     }
@@ -211,10 +230,12 @@ void OutputSet::unlock_all() {
 // ---- commit, phase by phase ---------------------------------------------------------------------
 
 bool OutputSet::commit() {
-    if (committed_) return true;
-    if (!close_writers() || !sync_new_files()) return false;
-    lock_folders();
-    if (!note_old_files() || !keep_old_files() || !write_records() || !put_in_place()) return false;
+    if (finished()) return false;
+    if (!close_writers() || !sync_new_files() || !lock_folders() || !note_old_files() || !keep_old_files() ||
+        !write_records() || !put_in_place()) {
+        state_ = SetState::failed;
+        return false;
+    }
     finish();
     return true;
 }
@@ -279,11 +300,17 @@ bool OutputSet::sync_temporary(Member& member) {
     return synced;
 }
 
-void OutputSet::lock_folders() {
+bool OutputSet::lock_folders() {
     std::vector<std::size_t> wanted;
     for (const Member& m : members_)
         if (std::find(wanted.begin(), wanted.end(), m.folder) == wanted.end()) wanted.push_back(m.folder);
-    lock_and_recover(wanted);
+    std::size_t unlocked = 0;
+    if (lock_and_recover(wanted, unlocked)) return true;
+    const int error = errno;
+    // A folder that only a record left there needs concerns the whole set.
+    const auto first =
+        std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.folder == unlocked; });
+    return abandon(first == members_.end() ? -1 : static_cast<int>(first - members_.begin()), error);
 }
 
 bool OutputSet::note_old_files() {
@@ -390,7 +417,7 @@ void OutputSet::finish() {
     remove_backups_and_records();
     unlock_all();
     for (Member& m : members_) m.state = State::committed;
-    committed_ = true;
+    state_ = SetState::committed;
     discard();  // closes the layer's descriptors and folders
 }
 
@@ -474,7 +501,9 @@ void OutputSet::discard() {
     folders_.clear();
     records_.clear();
     keep_for_recovery_ = false;
-    if (!committed_) members_.clear();
+    if (state_ != SetState::committed) members_.clear();
+    // A commit that fails ends failed once its discard() is done.
+    if (state_ == SetState::open) state_ = SetState::discarded;
 }
 
 }  // namespace output_commit

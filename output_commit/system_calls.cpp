@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@ namespace output_commit {
 namespace testing {
 namespace {
 
-constexpr std::size_t kKinds = static_cast<std::size_t>(Call::times) + 1;
+constexpr std::size_t kKinds = static_cast<std::size_t>(Call::unlock) + 1;
 
 struct Fault {
     std::atomic<int> first{0};  // the count of the first call that fails; 0 for none
@@ -226,6 +227,19 @@ int chmod_fd(int fd, unsigned mode) {
 
 int set_times(int fd, const struct timespec times[2]) {
     return through_seam(Call::times, [&] { return ::futimens(fd, times); });
+}
+
+int lock_folder(int fd, bool wait) {
+    return through_seam(Call::lock, [&] {
+        int result = 0;
+        while ((result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
+        }
+        return result;
+    });
+}
+
+int unlock_folder(int fd) {
+    return through_seam(Call::unlock, [&] { return ::flock(fd, LOCK_UN); });
 }
 
 }  // namespace calls

@@ -1,6 +1,7 @@
-// The commit layer's calls that change a file or a folder, each through the test seam
-// (fault_injection.h); the names are relative to a folder held open, so that what is changed is in
-// the folder that was locked and checked. Each returns what the system call returns, errno set.
+// The commit layer's calls that change a file or a folder, and those that take and let go of a
+// folder's commit lock, each through the test seam (fault_injection.h); the names are relative to
+// a folder held open, so that what is changed is in the folder that was locked and checked. Each
+// returns what the system call returns, errno set.
 #pragma once
 
 #include <sys/types.h>
@@ -30,5 +31,8 @@ int chown_fd(int fd, uid_t owner, gid_t group);
 int chmod_at(int folder, const std::string& name, unsigned mode);
 int chmod_fd(int fd, unsigned mode);
 int set_times(int fd, const struct timespec times[2]);
+// A folder's commit lock: an exclusive flock, waited for (again after EINTR) or not; and its release.
+int lock_folder(int fd, bool wait);
+int unlock_folder(int fd);
 
 }  // namespace output_commit::calls

@@ -1,8 +1,10 @@
 // The commit layer on its own: refusals before anything is written, all-or-nothing commits with
 // faults injected at every step (one, or a second one while undoing the first), backups and records
 // that stand before the first rename, links followed, replaced files keeping their mode and owner,
-// and a live temporary of the process replaced by another set of it.
+// a live temporary of the process replaced by another set of it, a commit lock let go whatever its
+// unlock says, and a finished set that stays finished.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -430,6 +432,8 @@ const std::pair<faults::Call, const char*> kCalls[] = {
     {faults::Call::chown, "chown"},
     {faults::Call::chmod, "chmod"},
     {faults::Call::times, "times"},
+    {faults::Call::lock, "lock"},
+    {faults::Call::unlock, "unlock"},
 };
 
 struct Sweep {
@@ -596,5 +600,133 @@ TEST_F(OutputSetTest, LiveTemporariesReplacedByAnotherSetOfTheProcessStayLive) {
     EXPECT_EQ(get(dir / "R.wav"), "new right");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
 }
+
+// ---- the commit lock --------------------------------------------------------------------------
+
+// Whether another open of the folder could take its commit lock now, without waiting for it.
+bool commit_lock_free(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+}
+
+// An unlock that fails still lets go of the lock. The program's staging set keeps its folder open
+// while a library's set of the same process writes there: a lock it kept would make that set, and
+// every other job in the folder, wait for ever.
+class FailedUnlockTest : public OutputSetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedUnlockTest, LetsGoOfTheLockAndTheNextSetsCommit) {
+    put(dir / "L.wav", "old left");
+    OutputSet staging;
+    faults::fail_call(faults::Call::unlock, 1, EIO, GetParam());
+    // Whether the lock is held as each temporary is made (the second add takes it again).
+    std::vector<bool> held;
+    for (int nth = 1; nth <= 2; ++nth)
+        faults::after_call(faults::Call::create, nth, [&] { held.push_back(!commit_lock_free(dir.path())); });
+    // Asked without waiting after each add: a lock still held fails the test here rather than
+    // hanging it below.
+    ASSERT_EQ(staging.add(dir / "L.wav"), 0) << staging.error();
+    ASSERT_TRUE(commit_lock_free(dir.path())) << "the staging set still holds the commit lock";
+    ASSERT_EQ(staging.add(dir / "R.wav"), 1) << staging.error();
+    ASSERT_TRUE(commit_lock_free(dir.path())) << "the staging set still holds the commit lock";
+    ASSERT_EQ(faults::calls_made(faults::Call::unlock), 2);
+    EXPECT_EQ(held, (std::vector<bool>{true, true}));
+    {
+        OutputSet library;
+        ASSERT_EQ(library.add(dir / "B.wav"), 0) << library.error();
+        put(library.temporary_path(0), "library");
+        ASSERT_TRUE(library.commit()) << library.error();
+    }
+    EXPECT_EQ(commit_test::run_child({"commit", "child", dir / "C.wav"}), 0);
+    put(staging.temporary_path(0), "new left");
+    put(staging.temporary_path(1), "new right");
+    ASSERT_TRUE(staging.commit()) << staging.error();
+    EXPECT_TRUE(commit_lock_free(dir.path()));
+    EXPECT_EQ(get(dir / "L.wav") + "|" + get(dir / "R.wav") + "|" + get(dir / "B.wav") + "|" + get(dir / "C.wav"),
+              "new left|new right|library|child 0");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"B.wav", "C.wav", "L.wav", "R.wav"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Unlock, FailedUnlockTest, ::testing::Values(1, 2),
+                         [](const auto& param_info) { return param_info.param == 1 ? "Once" : "TwiceInARow"; });
+
+// Where the file system has locks, one that cannot be taken ends the add or the commit: the set never
+// goes on unlocked beside another job.
+TEST_F(OutputSetTest, ACommitLockThatCannotBeTakenEndsTheAddOrTheCommit) {
+    put(dir / "L.wav", "old left");
+    OutputSet set;
+    faults::fail_call(faults::Call::lock, 1, EIO);
+    EXPECT_EQ(set.add(dir / "L.wav"), -1);
+    EXPECT_EQ(set.error(), std::strerror(EIO));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"L.wav"});
+    ASSERT_EQ(set.add(dir / "L.wav"), 0) << set.error();
+    put(set.temporary_path(0), "new left");
+    faults::fail_call(faults::Call::lock, 1, EIO);
+    EXPECT_FALSE(set.commit());
+    EXPECT_EQ(set.error(), std::strerror(EIO));
+    EXPECT_EQ(set.error_member(), 0);
+    EXPECT_EQ(get(dir / "L.wav"), "old left");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"L.wav"});
+    EXPECT_TRUE(commit_lock_free(dir.path()));
+}
+
+// ---- a finished set -----------------------------------------------------------------------------
+
+// A committed, failed or discarded set stays so: a later add or commit is refused with the reason,
+// and nothing more is written or left.
+enum class End { committed, failed, discarded };
+
+struct AfterTheEnd {
+    const char* name;
+    End end;
+    bool add;     // then add() another target
+    bool commit;  // then commit()
+    const char* said;
+};
+
+class FinishedSetTest : public OutputSetTest, public ::testing::WithParamInterface<AfterTheEnd> {};
+
+TEST_P(FinishedSetTest, RefusesMoreOutputsAndAnotherCommit) {
+    const AfterTheEnd& c = GetParam();
+    OutputSet set;
+    ASSERT_NO_FATAL_FAILURE(replace_both(set));
+    if (c.end == End::discarded) {
+        set.discard();
+    } else {
+        if (c.end == End::failed) faults::fail_call(faults::Call::rename, 1, EIO);
+        ASSERT_EQ(set.commit(), c.end == End::committed) << set.error();
+        faults::clear_faults();
+    }
+    if (c.add) {
+        EXPECT_EQ(set.add(dir / "late.wav"), -1);
+        EXPECT_EQ(set.error(), c.said);
+        EXPECT_EQ(set.error_member(), -1);
+    }
+    if (c.commit) {
+        EXPECT_FALSE(set.commit());
+        EXPECT_EQ(set.error(), c.said);
+    }
+    EXPECT_EQ(set.take_fd(0), -1);
+    EXPECT_EQ(set.fd(1), -1);
+    const bool committed = c.end == End::committed;
+    EXPECT_EQ(get(dir / "L.wav"), committed ? "new left" : "old left");
+    EXPECT_EQ(get(dir / "R.wav"), committed ? "new right" : "old right");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"L.wav", "R.wav"}));
+}
+
+constexpr const char* kCommitted = "The output set has already been committed";
+constexpr const char* kFailed = "The output set has already failed";
+constexpr const char* kDiscarded = "The output set has been discarded";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FinishedSetTest,
+    ::testing::Values(AfterTheEnd{"FailedThenCommit", End::failed, false, true, kFailed},
+                      AfterTheEnd{"FailedThenAdd", End::failed, true, false, kFailed},
+                      AfterTheEnd{"CommittedThenCommit", End::committed, false, true, kCommitted},
+                      AfterTheEnd{"CommittedThenAdd", End::committed, true, false, kCommitted},
+                      AfterTheEnd{"CommittedThenAddAndCommit", End::committed, true, true, kCommitted},
+                      AfterTheEnd{"DiscardedThenAddAndCommit", End::discarded, true, true, kDiscarded}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The exported interface: handles, forwarding, the class and what the shared library exports.
+// The exported interface: handles, forwarding, the class and what the shared library exports; the
+// one commit layer a process holds, the library loaded or not.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sound_files.h"
 #include "talvorn/dsp_sc.h"
@@ -217,6 +221,30 @@ TEST(SharedLibrary, ExportsTheInterfaceOnly) {
     int handle = 0;
     EXPECT_EQ(start(handle), 1);
     EXPECT_EQ(end(handle), 1);
+    dlclose(library);
+}
+
+// The copies of the commit layer loaded in this process, by path.
+std::vector<std::string> commit_layers() {
+    std::vector<std::string> found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const std::filesystem::path name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.filename() == "liboutput_commit.so")
+                static_cast<std::vector<std::string>*>(data)->push_back(std::filesystem::weakly_canonical(name));
+            return 0;
+        },
+        &found);
+    return found;
+}
+
+// A test process holds one commit layer, the tests' build that it links: the library, loaded, shares
+// it (it needs the same soname), so the faults a test injects reach the library's own calls.
+TEST(SharedLibrary, SharesTheTestsBuildOfTheCommitLayer) {
+    void* library = dlopen((std::string(TEST_BIN_DIR) + "/libtalvorn.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    EXPECT_EQ(commit_layers(), std::vector<std::string>{std::filesystem::weakly_canonical(
+                                   std::string(TEST_BIN_DIR) + "/testing/liboutput_commit.so")});
     dlclose(library);
 }
 

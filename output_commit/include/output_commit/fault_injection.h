@@ -3,7 +3,8 @@
 // sync or a close) can be shown to leave the targets as they were; counts and traces them, and runs
 // a test's own step right after one of them (a signal, a file that changes under a copy). Every
 // call of the layer that changes a file or a folder goes through it, and so does every write of
-// write_all and copy_file (file_io.h). Never used outside tests.
+// write_all and copy_file (file_io.h), and every take and release of a folder's commit lock. Never
+// used outside tests: only the tests' build of the layer (output_commit_testing) exports it.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,8 @@ namespace output_commit::testing {
 
 // sync is every fdatasync of a file (temporaries first, in member order; then backups, records);
 // folder_sync every fsync of a folder. write is write and pwrite; copy_range copy_file_range;
-// clone the FICLONE ioctl; chown, chmod and times set a file's owner, mode and times.
+// clone the FICLONE ioctl; chown, chmod and times set a file's owner, mode and times; lock and unlock
+// take and let go of a folder's commit lock.
 enum class Call {
     create,
     link,
@@ -28,6 +30,8 @@ enum class Call {
     chown,
     chmod,
     times,
+    lock,
+    unlock,
 };
 
 // The nth call (counting from 1) of that kind from now on fails with errno err, and so do the

@@ -38,7 +38,18 @@
 // and the recovery of what interrupted jobs left there: recovery.h), note_old_files,
 // keep_old_files, write_records, put_in_place and finish, in that order; the first that fails
 // ends it, with discard() (or undo() once something was renamed). error() then says why, and
-// where an old file is kept or a new one left.
+// where an old file is kept or a new one left. A commit lock that cannot be taken ends add() or
+// commit() too: no set goes on unlocked where the file system has locks. A lock that cannot be let
+// go is let go by closing its descriptor, so no job waits for it.
+//
+// The set's own states, and what moves it:
+//   (made)    -> open        add() puts members in it; a failed add() leaves it open, as it was
+//   commit()  open -> committed   every member committed
+//             open -> failed      a step failed: error() says which and why
+//   discard() open -> discarded   every temporary removed (the destructor discards too)
+// A committed, failed or discarded set is finished, and stays so: add() gives -1 and commit()
+// false, error() saying the set is finished; take_fd() and fd() give -1; discard() again changes
+// nothing. A new set is made for more outputs.
 //
 // Every job, at add() and again in commit(), first makes whole every set an interrupted job left in
 // the target's folder and removes the hidden files no running job holds (recovery.h). Where the
@@ -96,13 +107,14 @@ public:
     // The temporary file's descriptor, open for writing. The caller who takes it closes it (and
     // checks that close); a descriptor not taken is closed, checked, by commit().
     int take_fd(std::size_t i);
-    // The same descriptor, left to the set: commit() closes it.
-    int fd(std::size_t i) const { return members_[i].fd; }
+    // The same descriptor, left to the set: commit() closes it. Both give -1 once it is closed or
+    // taken, and once the set is finished.
+    int fd(std::size_t i) const { return i < members_.size() ? members_[i].fd : -1; }
 
     // Puts every member in place, or none. False with error() when anything failed; the targets
     // are then as they were and no temporary file is left.
     bool commit();
-    // Removes every temporary file now; the targets stay as they were.
+    // Removes every temporary file now; the targets stay as they were. The set is finished.
     void discard();
 
     const std::string& error() const { return error_; }
@@ -110,6 +122,7 @@ public:
     int error_member() const { return error_member_; }
 
 private:
+    enum class SetState { open, committed, failed, discarded };
     enum class State { writing, closed, synced, renamed, committed, restored, left, removed };
 
     struct Member {
@@ -132,16 +145,19 @@ private:
     };
 
     bool fail(int member, std::string text);
+    // True, with error() saying so, once the set is committed, failed or discarded.
+    bool finished();
     std::size_t folder_for(std::unique_ptr<Folder> folder);
     bool make_temporary(Member& member, const char* suffix);
     // Takes the commit locks of these folders and of any other a record there needs, and tidies
-    // them; the locks stay held.
-    void lock_and_recover(std::vector<std::size_t> folders);
+    // them; the locks stay held. False, with errno set and no lock held, when a lock could not be
+    // taken (`unlocked` is its folder).
+    bool lock_and_recover(std::vector<std::size_t> folders, std::size_t& unlocked);
     void unlock_all();
 
     bool close_writers();
     bool sync_new_files();
-    void lock_folders();
+    bool lock_folders();
     bool note_old_files();
     bool keep_old_files();
     bool write_records();
@@ -161,7 +177,7 @@ private:
     std::vector<std::pair<std::size_t, std::string>> records_;  // record copies written, by folder
     std::string error_;
     int error_member_ = -1;
-    bool committed_ = false;
+    SetState state_ = SetState::open;
     bool keep_for_recovery_ = false;  // an undo failed: backups and records stay
     bool staging_only_ = false;       // every target is another set's live temporary
 };
