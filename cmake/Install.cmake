@@ -12,10 +12,12 @@ if(TARGET vantrel_core)
                APPEND PROPERTY COMPILE_DEFINITIONS VANTREL_LIBDIR_FROM_BINDIR="${VANTREL_LIBDIR_FROM_BINDIR}")
 endif()
 if(TARGET vantrel)
-  # The build tree's run path holds the installed one too, so that installing rewrites it in place
-  # without padding it with empty (current-folder) entries.
-  set_target_properties(vantrel PROPERTIES INSTALL_RPATH "$ORIGIN/${VANTREL_LIBDIR_FROM_BINDIR}"
-                                           BUILD_RPATH "$ORIGIN/${VANTREL_LIBDIR_FROM_BINDIR}")
+  # One run path for the build tree and the installed program: the installed library folder, then
+  # the program's own (where the build tree keeps its libraries). Linked with it, so that installing
+  # rewrites nothing: CMake's build run path ends in an empty entry, room for that rewrite, which
+  # the loader takes for the current folder.
+  set_target_properties(vantrel PROPERTIES INSTALL_RPATH "$ORIGIN/${VANTREL_LIBDIR_FROM_BINDIR};$ORIGIN"
+                                           BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/vantrel/desktop/vantrel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/vantrel/desktop/vantrel.svg

@@ -2,7 +2,8 @@
 # The shipped commit layer exports its interface and nothing else (not the set's own steps, not the
 # system-call seam and its fault injection), and every name of the layer that a library or the
 # program needs is among its exports. The tests' build exports the whole layer under the same
-# soname, and a test program finds it before the shipped one.
+# soname, and a test program finds it before the shipped one. No run path of theirs names the current
+# folder.
 # Usage: exports_test.sh SHIPPED TESTING TEST_PROGRAM USER...
 #   USER: the libraries and the program that link the shipped layer.
 set -euo pipefail
@@ -41,6 +42,11 @@ fi
 for user in "$@"; do
   missing=$(comm -23 <(layer_names -u "$user") <(echo "$exported"))
   [ -z "$missing" ] || fail "$(basename "$user") needs what the shipped layer does not export: $missing"
+  # The loader takes an empty run-path entry for the current folder, where anyone may put a library.
+  runpath=$(readelf -d "$user" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  case ":$runpath:" in
+    *::*) fail "$(basename "$user")'s run path \"$runpath\" has an empty entry: libraries from the current folder" ;;
+  esac
 done
 
 layer_names --defined-only "$testing" | grep -q '^output_commit::testing::fail_call(' ||

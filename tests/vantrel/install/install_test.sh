@@ -20,7 +20,8 @@ done
 [ -x "$prefix/bin/vantrel" ] || fail "bin/vantrel is not executable"
 for f in "$prefix"/bin/*; do [ "$(basename "$f")" = vantrel ] || fail "unexpected file in bin: $f"; done
 
-readelf -d "$prefix/bin/vantrel" | grep -E 'R(UN)?PATH' | grep -qF '[$ORIGIN/../lib]' || fail "no \$ORIGIN/../lib run path"
+readelf -d "$prefix/bin/vantrel" | grep -E 'R(UN)?PATH' | grep -qF '[$ORIGIN/../lib:$ORIGIN]' ||
+  fail "no \$ORIGIN/../lib:\$ORIGIN run path"
 for f in libtalvorn.so libnorvelle.so libVantrel.so; do
   readelf -d "$prefix/lib/$f" | grep -E 'R(UN)?PATH' | grep -qF '[$ORIGIN]' || fail "$f has no \$ORIGIN run path"
 done
