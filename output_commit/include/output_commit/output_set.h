@@ -18,7 +18,10 @@
 //     every backup and record is synced with its folder. A single member's rename needs neither,
 //     and neither does a set of staging files (below).
 //  5. A backup (the last copy of a user's file) is removed only once its set stands or its old
-//     file is back under its name.
+//     file is back under its name; one whose old file cannot be put back is given back, visible,
+//     beside its target (recovery.h). A backup is whole from the instant it has its name (a copy is
+//     made under a temporary's name and renamed in), and never outlives its set's record: where a
+//     backup cannot be removed, the record stays for the next job.
 //  6. Nothing at a target changes before commit(); nothing but this layer's own hidden files, of
 //     its exact name shapes, is ever removed.
 //
