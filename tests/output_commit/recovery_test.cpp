@@ -210,6 +210,23 @@ TEST_F(RecoveryTest, ATargetChangedSinceIsLeftAsItIs) {
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.orig.wav", "L.wav", "R.wav"}));
 }
 
+// An old file whose giving back fails stays hidden as it was, and the job after gives it back.
+TEST_F(RecoveryTest, AnOldFileNotGivenBackIsGivenBackByTheNextJob) {
+    set.renamed = 1;
+    set.make();
+    fs::last_write_time(set.target(0), fs::last_write_time(set.target(0)) + std::chrono::seconds(5));
+    output_commit::testing::fail_call(output_commit::testing::Call::rename, 1, EIO, 2);
+    next_job_naming({set.target(1)});
+    EXPECT_EQ(get(dir / set.backup(0)), "old L.wav");
+    EXPECT_FALSE(fs::exists(dir / "L.orig.wav"));
+    output_commit::testing::clear_faults();
+    next_job_naming({set.target(1)});
+    EXPECT_EQ(get(dir / "L.orig.wav"), "old L.wav");
+    EXPECT_EQ(get(set.target(0)), "new L.wav");
+    EXPECT_EQ(get(set.target(1)), "old R.wav");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"L.orig.wav", "L.wav", "R.wav"}));
+}
+
 // A recovery that fails halfway keeps the record, and the job after it finishes the work.
 TEST_F(RecoveryTest, ARecoveryThatFailsIsFinishedByTheNextJob) {
     set.renamed = 1;
