@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 
+#include "child_wait.h"
 #include "file_text.h"
 #include "output_commit/fault_injection.h"
 #include "output_commit/file_io.h"
@@ -52,8 +53,7 @@ TEST_F(FileIoTest, WriteAllGoesOnAfterAShortWriteAndReportsTheRefusal) {
         if (output_commit::write_all(fd, bytes.data(), bytes.size())) _exit(4);
         _exit(errno == EFBIG ? 0 : 5);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = fixture::wait_for_child(child, "write_all of 1500 bytes under a 1000-byte file limit");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(get(path), pattern(1000));
