@@ -4,10 +4,12 @@
 # vantrel_unity_build), each once; any finding fails the run.
 # Usage: scripts/tidy.sh [build-dir] [path-regex]
 #   build-dir: a clang build folder (default build-tidy), configured here when it has no compile
-#   database yet; it need not be built. FUZZ_BUILD names the fuzz configuration whose database holds
-#   the fuzz targets (default <build-dir>/fuzz, configured here when missing). TIDY_JOBS: parallel
-#   runs, default all cores. TIDY_STEP=prepare only configures and runs moc; TIDY_STEP=check only
-#   checks (a build may run beside it once the preparation is done).
+#   database yet; it need not be built, and may lie outside the source tree (each unit is checked
+#   with its sources' .clang-tidy settings, not those found above the build folder). FUZZ_BUILD
+#   names the fuzz configuration whose database holds the fuzz targets (default <build-dir>/fuzz,
+#   configured here when missing). TIDY_JOBS: parallel runs, default all cores. TIDY_STEP=prepare
+#   only configures and runs moc; TIDY_STEP=check only checks (a build may run beside it once the
+#   preparation is done).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-tidy}

@@ -9,6 +9,13 @@ targets, FUZZ_BUILD's for them): a library's sources in the batches its build co
 too: each in a namespace of its own, after the headers they include, so the headers (the standard
 library's, GoogleTest's, Qt's) are parsed and checked once per batch instead of once per file while
 each file's own names stay apart. A batch that does not compile that way is checked file by file.
+
+clang-tidy takes a unit's settings from the .clang-tidy found upward from the unit's file, which
+lives in a build folder: outside the source tree it would find none. So each unit is given the
+settings of its sources' folder explicitly (--config-file), as clang-tidy resolves them there, less
+the naming options, and set to inherit: a name is judged by the .clang-tidy of the file declaring it
+(readability-identifier-naming's GetConfigPerFile), which clang-tidy finds itself beside that file,
+and an explicit naming option would override it. The verdict is then the same wherever the build is.
 """
 import concurrent.futures
 import json
@@ -68,6 +75,12 @@ def main():
     print(f"clang-tidy over {sum(len(u['sources']) for u in chosen)} sources in {len(work)} translation units",
           flush=True)
 
+    # Each unit with its sources' settings (see the note at the top); a batch's sources share a folder.
+    configs = UnitConfigs(tidy, root, build + "/tidy-config")
+    for unit in work:
+        unit["config"] = configs.for_sources(unit["sources"])
+        for member in unit.get("members", []):
+            member["config"] = unit["config"]
     root_pattern = re.escape(root.rstrip("/"))
     # The compilers' own warnings come with the build flags; libstdc++ 12 calls a function it
     # deprecated itself (std::stable_sort's temporary buffer), which clang-tidy 22 reports from inside
@@ -76,7 +89,8 @@ def main():
                  "-extra-arg=-Wno-deprecated-declarations"]
 
     def check(unit):
-        result = subprocess.run(arguments + [unit["file"]], capture_output=True, text=True)
+        result = subprocess.run(arguments + [f"--config-file={unit['config']}", unit["file"]], capture_output=True,
+                                text=True)
         output = result.stdout + result.stderr
         if "members" in unit and "[clang-diagnostic-error]" in output:
             errors = [line for line in output.splitlines() if "[clang-diagnostic-error]" in line]
@@ -98,6 +112,49 @@ def main():
         return 1
     print("clang-tidy: no findings")
     return 0
+
+
+class UnitConfigs:
+    """The settings file each unit is checked with: its sources' folder's, see the module's note."""
+
+    def __init__(self, tidy, root, folder):
+        self.tidy, self.root, self.folder = tidy, root, folder
+        self.by_file = {}
+        os.makedirs(folder, exist_ok=True)
+
+    def for_sources(self, sources):
+        paths = {self.config_of(os.path.dirname(source)) for source in sources}
+        if len(paths) != 1:
+            raise SystemExit(f"clang-tidy: one translation unit, sources under different settings: {sorted(paths)}")
+        return paths.pop()
+
+    def config_of(self, folder):
+        while not os.path.exists(folder + "/.clang-tidy"):
+            if folder + "/" == self.root or folder == "/":
+                raise SystemExit(f"clang-tidy: no .clang-tidy above {folder}")
+            folder = os.path.dirname(folder)
+        found = folder + "/.clang-tidy"
+        if found not in self.by_file:
+            self.by_file[found] = self.write(folder)
+        return self.by_file[found]
+
+    def write(self, folder):
+        # What clang-tidy makes of that folder's .clang-tidy and the ones it inherits, one option a line.
+        dump = subprocess.run([self.tidy, "--dump-config", folder + "/tidy_units.cpp", "--"], capture_output=True,
+                              text=True, check=True).stdout
+        lines = [line for line in dump.splitlines()
+                 if not line.startswith(("  readability-identifier-naming.", "InheritParentConfig:"))]
+        if (not lines or lines[0] != "---" or not any(line.startswith("Checks:") for line in lines)
+                or any("readability-identifier-naming." in line for line in lines)):
+            raise SystemExit(f"clang-tidy: unexpected settings dump for {folder}:\n{dump}")
+        lines.insert(1, "InheritParentConfig: true")
+        relative = os.path.relpath(folder, self.root)
+        name = "top" if relative == "." else relative.replace("/", "_")
+        path = f"{self.folder}/{name}.yaml"
+        text = "\n".join(lines) + "\n"
+        if not os.path.exists(path) or open(path).read() != text:
+            open(path, "w").write(text)
+        return path
 
 
 def batch_tests(chosen, root, build):

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_wait.h"
 #include "chunk_builder.h"
 #include "temp_dir.h"
 
@@ -138,7 +139,7 @@ inline Bytes wave_data(const Bytes& wav) {
 // The sample bytes that sox writes for `aiffPath` with dithering off.
 inline Bytes sox_wave_data(const std::string& aiff_path, const std::string& wav_path) {
     const std::string command = "sox -D '" + aiff_path + "' '" + wav_path + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("sox failed: " + command);
+    if (fixture::run_command(command) != 0) throw std::runtime_error("sox failed: " + command);
     return wave_data(fixture::read_file(wav_path));
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "child_wait.h"
 #include "export_cases.h"
 #include "output_commit/fault_injection.h"
 #include "message_box.h"
@@ -57,9 +58,9 @@ int run_as_nobody(const std::function<int()>& job) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(120);
         ::_exit(job());
     }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (pid < 0) return -1;
+    const int status = fixture::wait_for_child(pid, "an export as nobody");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The export's result, plus 16 when it told the user it cannot save.

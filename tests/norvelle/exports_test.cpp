@@ -4,24 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "child_wait.h"
 
 namespace {
 
 const std::string kLibrary = std::string(TEST_BIN_DIR) + "/libnorvelle.so";
 
 TEST(Exports, OnlyTheMuxFunctionIsExported) {
-    std::unique_ptr<FILE, int (*)(FILE*)> nm(::popen(("nm -D --defined-only " + kLibrary).c_str(), "r"), ::pclose);
-    ASSERT_TRUE(nm);
+    std::string listing;
+    ASSERT_EQ(fixture::run_command("nm -D --defined-only " + kLibrary, &listing), 0);
     std::vector<std::string> names;
-    char line[512];
-    while (std::fgets(line, sizeof line, nm.get())) {
-        std::string text(line);
+    std::istringstream lines(listing);
+    for (std::string text; std::getline(lines, text);) {
         const auto last = text.find_last_of(' ');
-        names.push_back(text.substr(last + 1, text.find_last_not_of("\r\n") - last));
+        names.push_back(text.substr(last + 1, text.find_last_not_of('\r') - last));
     }
     EXPECT_EQ(names, std::vector<std::string>{"vzk_mux_adm"});
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "child_wait.h"
 #include "log.h"
 #include "memory_status.h"
 #include "mux_fixture.h"
@@ -51,8 +52,7 @@ std::string failing_mux_in_child(const char* setting, const mux_test::TempDir& d
     const int spawned = posix_spawn(&pid, kChild.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    const int status = fixture::wait_for_child(pid, "the mux child of a missing master");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10 + MuxFailed) << "status " << status;
     return text_of(errors);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "child_wait.h"
 #include "mux_fixture.h"
 #include "norvelle/norvelle.h"
 
@@ -85,8 +86,7 @@ TEST(OutputPlace, AFileTheCallerMayNotWriteIsNotReplaced) {
         if (dir.entries() != std::vector<std::string>{"in.wav", "master.wav", "out.wav"}) ::_exit(95);
         ::_exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = fixture::wait_for_child(child, "the mux as nobody");
     ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "90 setuid, 91 chmod, 92 result, 93 log line, 94 content, 95 leftovers";
 }

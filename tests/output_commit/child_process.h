@@ -10,16 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "child_wait.h"
+
 namespace commit_test {
 
+// How a test names the child: its command.
+inline std::string child_command(const std::vector<std::string>& args) {
+    std::string command = "commit_child";
+    for (const auto& arg : args) command += " " + arg;
+    return command;
+}
+
 // Starts the child and returns its process id (-1 when it could not be started), for a test that
-// watches it while it runs; the test waits for it.
+// watches it while it runs; the test waits for it (fixture::wait_for_child).
 inline pid_t start_child(const std::vector<std::string>& args) {
+    // Made before the fork: where other threads run (tests that start several jobs at once), the
+    // child may not allocate, as another thread may hold the allocator's lock at the fork.
+    std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::execv(COMMIT_CHILD, argv.data());
@@ -32,24 +43,24 @@ inline pid_t start_child(const std::vector<std::string>& args) {
 inline int run_child(const std::vector<std::string>& args) {
     const pid_t pid = start_child(args);
     if (pid < 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const int status = fixture::wait_for_child(pid, child_command(args));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A child that holds its temporary files until it is killed or its input ends.
 class HeldChild {
 public:
-    explicit HeldChild(const std::vector<std::string>& args) {
+    explicit HeldChild(const std::vector<std::string>& args) : command_(child_command(args)) {
         int input[2], output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return;
+        std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};  // before the fork, as in start_child
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::setpgid(0, 0);  // a hung child is killed with any child it forked (--fork-signal)
             ::dup2(input[0], 0);
             ::dup2(output[1], 1);
-            std::vector<char*> argv{const_cast<char*>(COMMIT_CHILD)};
-            for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
             ::execv(COMMIT_CHILD, argv.data());
             ::_exit(127);
         }
@@ -57,8 +68,13 @@ public:
         ::close(output[1]);
         stdin_ = input[1];
         std::string said;
-        char c;
-        while (said.find('\n') == std::string::npos && ::read(output[0], &c, 1) == 1) said += c;
+        try {
+            said = fixture::read_from_child(output[0], pid_, command_, true);
+        } catch (...) {
+            ::close(output[0]);
+            ::close(stdin_);
+            throw;
+        }
         ::close(output[0]);
         ready_ = said == "ready\n";
     }
@@ -82,13 +98,12 @@ public:
     }
     // The wait status.
     int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
         waited_ = true;
-        return status;
+        return fixture::wait_for_child(pid_, command_);
     }
 
 private:
+    std::string command_;
     pid_t pid_ = -1;
     int stdin_ = -1;
     bool ready_ = false;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 
+#include "child_wait.h"
 #include "file_text.h"
 #include "output_commit/fault_injection.h"
 #include "output_commit/file_io.h"
@@ -38,25 +39,32 @@ struct FileIoTest : ::testing::Test {
 };
 
 // A file-size limit makes the kernel write short, then refuse: every byte up to the limit is
-// written, and the refusal is what write_all reports.
-TEST_F(FileIoTest, WriteAllGoesOnAfterAShortWriteAndReportsTheRefusal) {
-    const std::string path = dir / "limited";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-        const std::string bytes = pattern(1500);
-        if (output_commit::write_all(fd, bytes.data(), bytes.size())) _exit(4);
-        _exit(errno == EFBIG ? 0 : 5);
+// written, and the refusal is what the write reports, for the sequential and the positioned write
+// alike (the latter past a first stretch of the file, which it leaves as it was).
+TEST_F(FileIoTest, WritesGoOnAfterAShortWriteAndReportTheRefusal) {
+    for (const bool positioned : {false, true}) {
+        const std::string name = positioned ? "write_all_at" : "write_all";
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        put(path, std::string(200, '.'));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            if (fd < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            const std::string bytes = pattern(1500);
+            if (positioned ? output_commit::write_all_at(fd, bytes.data(), bytes.size(), 200)
+                           : output_commit::write_all(fd, bytes.data(), bytes.size()))
+                _exit(4);
+            _exit(errno == EFBIG ? 0 : 5);
+        }
+        const int status = fixture::wait_for_child(child, name + " of 1500 bytes under a 1000-byte file limit");
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no file or limit, 4: reported whole, 5: another error";
+        EXPECT_EQ(get(path), positioned ? std::string(200, '.') + pattern(800) : pattern(1000));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(get(path), pattern(1000));
 }
 
 TEST_F(FileIoTest, WriteAllAtWritesAtTheOffsetAndLeavesTheDescriptorsOwn) {

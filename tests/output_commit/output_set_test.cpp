@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "child_wait.h"
 #include "file_text.h"
 #include "hidden_names.h"
 #include "output_commit/fault_injection.h"
@@ -378,8 +379,7 @@ TEST_F(OutputSetTest, RefusesFilesTheCallerMayNotWrite) {
         if (foreign_case && ::getuid() == 65534 && set.add(dir / "foreign.wav") != -1) _exit(2);
         _exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = fixture::wait_for_child(child, "the set's adds as nobody");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(get(dir / "readonly.wav"), "keep");
@@ -407,8 +407,7 @@ TEST_F(OutputSetTest, RefusesAForeignFileInAStickyFolderBeforeMakingAnything) {
         if (!write_all(fd, "new") || ::close(fd) != 0 || !set.commit()) _exit(6);
         _exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = fixture::wait_for_child(child, "the set as nobody in a sticky folder");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(get(dir / "L.wav"), "root's");

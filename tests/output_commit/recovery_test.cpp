@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "child_wait.h"
 #include "file_text.h"
 #include "commit_record.h"
 #include "output_commit/fault_injection.h"
@@ -478,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Events, AfterwardTest, ::testing::ValuesIn(kAfterwardCa
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+bool strace_available() { return fixture::run_command("strace -V >/dev/null 2>&1") == 0; }
 
 struct KillCase {
     const char* syscall;
@@ -504,7 +505,7 @@ TEST_P(KilledCommit, LeavesEachTargetOldOrNewAndTheNextJobMakesTheSetWhole) {
         if (c.links_refused) command += " -e inject=linkat:error=EPERM";
         command += " " + quoted(COMMIT_CHILD) + " commit job " + quoted(targets[0]) + " " + quoted(targets[1]) +
                    " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = fixture::run_command(command);
         const bool killed = get(log).find("+++ killed by SIGKILL") != std::string::npos;
         if (!killed) {
             EXPECT_EQ(status, 0);
@@ -574,15 +575,16 @@ TEST(SideBySide, AJobWaitsWhileAnotherCommitsInTheFolder) {
     const pid_t second = commit_test::start_child({"commit", "second", right});
     ASSERT_GT(second, 0);
     int status = 0;
-    bool waited = false;
-    while (!(waited = waits_for_a_lock(second)) && ::waitpid(second, &status, WNOHANG) == 0) ::sched_yield();
+    bool waited = false, ended = false;
+    const auto give_up = std::chrono::steady_clock::now() + fixture::kChildBound;
+    while (!(waited = waits_for_a_lock(second)) && !(ended = ::waitpid(second, &status, WNOHANG) != 0) &&
+           std::chrono::steady_clock::now() < give_up)
+        ::sched_yield();
     EXPECT_TRUE(waited) << "the second job went on while the first was committing";
     const int first_status = first.let_go();
     ASSERT_TRUE(WIFEXITED(first_status));
     EXPECT_EQ(WEXITSTATUS(first_status), 0);
-    if (waited) {
-        ASSERT_EQ(::waitpid(second, &status, 0), second);
-    }
+    if (!ended) status = fixture::wait_for_child(second, commit_test::child_command({"commit", "second", right}));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(get(left) + " / " + get(right), "first 0 / second 0");

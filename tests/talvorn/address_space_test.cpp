@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "child_wait.h"
 #include "operation_support.h"
 
 using namespace ops_test;
@@ -63,8 +64,10 @@ ChildResult run_limited(rlim_t limit, const std::vector<std::string>& arguments,
         ::_exit(126);
     }
     ::close(out);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    std::string command = "job runner";
+    for (const std::string& argument : arguments) command += " " + argument;
+    const int status = fixture::wait_for_child(
+        child, command + " under an address-space limit of " + std::to_string(limit) + " bytes");
     ChildResult result;
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

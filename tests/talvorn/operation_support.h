@@ -2,6 +2,7 @@
 // context handle that always ends, and sox as an independent reference.
 #pragma once
 
+#include "child_wait.h"
 #include "sound_writer.h"
 #include "temp_dir.h"
 
@@ -75,7 +76,7 @@ inline Sound read_sound(const std::string& path) {
     return s;
 }
 
-inline int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+inline int run(const std::string& command) { return fixture::run_command(command + " >/dev/null 2>&1"); }
 
 inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -134,13 +135,16 @@ inline std::string in_child(const std::function<std::string()>& job) {
         ::_exit(0);
     }
     ::close(ends[1]);
+    const char* what = "a job in a child process of its own";
     std::string report;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+    try {
+        report = fixture::read_from_child(ends[0], child, what);
+    } catch (...) {
+        ::close(ends[0]);
+        throw;
+    }
     ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    fixture::wait_for_child(child, what);
     return report;
 }
 

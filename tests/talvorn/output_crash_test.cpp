@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "output_commit/fault_injection.h"
+#include "child_wait.h"
 #include "operation_support.h"
 
 using namespace ops_test;
@@ -34,7 +35,7 @@ void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+bool strace_available() { return fixture::run_command("strace -V >/dev/null 2>&1") == 0; }
 
 // A split of a stereo input whose two channels carry signals of their own (and of this job's own,
 // by seed) into L.wav and R.wav, which already hold other files.
@@ -62,13 +63,13 @@ int run_split(const SplitScene& s, const std::string& options, const std::string
         command = "strace -f -qq -E LSAN_OPTIONS=detect_leaks=0 -o " + quoted(log) + " " + options + " ";
     command += quoted(JOB_RUNNER) + " split " + quoted(s.input) + " " + quoted(left.empty() ? s.left : left) + " " +
                quoted(right.empty() ? s.right : right) + " >/dev/null 2>&1";
-    return std::system(command.c_str());
+    return fixture::run_command(command);
 }
 
 int recover(const std::vector<std::string>& targets) {
     std::string command = quoted(COMMIT_CHILD) + " recover";
     for (const auto& target : targets) command += " " + quoted(target);
-    return std::system((command + " >/dev/null 2>&1").c_str());
+    return fixture::run_command(command + " >/dev/null 2>&1");
 }
 
 std::vector<std::string> entries_of(const fixture::TempDir& dir) { return dir.entries(); }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chunk_builder.h"
+#include "child_wait.h"
 #include "operation_support.h"
 
 using namespace ops_test;
@@ -307,7 +308,7 @@ TEST(OutputMetadata, SplitOutputsOfAStereoFileWithoutAMapAreLeftAndRight) {
     // An independent reader agrees: front left, front right.
     const std::string probe = "mediainfo --Inform='Audio;%ChannelPositions%' " + quoted(left) + " " + quoted(right) +
                               " > " + quoted(dir.file("positions.txt"));
-    ASSERT_EQ(std::system(probe.c_str()), 0);
+    ASSERT_EQ(fixture::run_command(probe), 0);
     std::FILE* text = std::fopen(dir.file("positions.txt").c_str(), "r");
     char positions[64] = {};
     ASSERT_NE(std::fgets(positions, sizeof positions, text), nullptr);

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "output_commit/fault_injection.h"
+#include "child_wait.h"
 #include "operation_support.h"
 
 using namespace ops_test;
@@ -481,7 +482,7 @@ RunnerResult run_runner(const Scene& s, const std::string& strace_options) {
     for (const std::string& argument : s.runner_arguments()) command += " " + shell_quoted(argument);
     command += " >" + shell_quoted(output) + " 2>&1";
     RunnerResult r;
-    r.succeeded = std::system(command.c_str()) == 0;
+    r.succeeded = fixture::run_command(command) == 0;
     r.text = read_bytes(output);
     r.injected = read_bytes(log).find("INJECTED") != std::string::npos;
     fs::remove(log);
@@ -506,7 +507,7 @@ std::vector<int> distinct_steps(const Scene& s, const SyscallCase& param, int& c
     for (const std::string& argument : s.runner_arguments()) command += " " + shell_quoted(argument);
     std::vector<int> steps;
     calls = 0;
-    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return steps;
+    if (fixture::run_command(command + " >/dev/null 2>&1") != 0) return steps;
     std::istringstream lines(read_bytes(log));
     fs::remove(log);
     const std::regex call(std::string(R"(^\d+ +)") + param.syscall + R"(\()");
@@ -535,7 +536,7 @@ class FailingSyscall : public ::testing::TestWithParam<SyscallCase> {};
 // Each step of the kind (a call from a place in the job no earlier call came from) fails in turn;
 // then a run where the job makes no more of them.
 TEST_P(FailingSyscall, EndsInAnExactOutputOrInNoChange) {
-    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    if (fixture::run_command("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     const SyscallCase param = GetParam();
     Scene s(param.kind, 4800);
     std::vector<std::string> earlier;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "context_registry.h"
+#include "child_wait.h"
 #include "operation_support.h"
 #include "output_size.h"
 
@@ -137,7 +138,7 @@ TEST_P(LimitedJob, WritesRf64OnlyPastTheLimitAndRefusesWhatCannotHoldIt) {
     // An independent reader sees the same length.
     const std::string probe = "ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 " + quoted(left) + " > " +
                               quoted(dir.file("probe.txt"));
-    ASSERT_EQ(std::system(probe.c_str()), 0);
+    ASSERT_EQ(fixture::run_command(probe), 0);
     std::ifstream text(dir.file("probe.txt"));
     long duration = 0;
     ASSERT_TRUE(text >> duration);

@@ -1,10 +1,12 @@
-// The read-ahead loop: blocks reach the writer whole and in order, a slot is never refilled while
-// the writer holds it, and the loop ends at the reader's last block, at the writer's refusal or
-// at an exception from either side, with no read left running. A case that deadlocks the hand-off
-// fails within seconds, by its name, instead of hanging until the test runner's timeout.
+// The read-ahead loop: blocks reach the writer whole and in order, the next block is read while one
+// is written, a slot is never refilled while the writer holds it, and the loop ends at the reader's
+// last block, at the writer's refusal or at an exception from either side, with no read left
+// running. A case that deadlocks the hand-off (a slot the writer gives back that is not the one it
+// wrote) fails within seconds, by its name, instead of hanging until the test runner's timeout.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@ struct Recorder {
     std::atomic<int> reads{0};
     std::vector<int> written;
     std::atomic<bool> refilled_while_held{false};
+    bool read_ahead_missed = false;  // a block was written without the next one read meanwhile
 
     bool read(int slot) {
         if (held[slot].load()) refilled_while_held = true;
@@ -33,7 +36,15 @@ struct Recorder {
     bool write(int slot) {
         held[slot] = true;
         const int before = slot_value[slot];
-        for (int k = 0; k < 50; ++k) std::this_thread::yield();  // give the reader time to misbehave
+        // The next block is read while this one is written, into the slot the writer gave back last:
+        // waiting for it here shows a reader kept from it, and gives it time to misbehave.
+        if (!read_ahead_missed) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (reads <= before + 1 && reads < blocks && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            read_ahead_missed = reads <= before + 1 && reads < blocks;
+        }
+        for (int k = 0; k < 50; ++k) std::this_thread::yield();
         if (slot_value[slot] != before) refilled_while_held = true;
         written.push_back(before);
         held[slot] = false;
@@ -56,6 +67,7 @@ TEST(ReadAhead, HandsEveryBlockOverWholeAndInOrder) {
             EXPECT_EQ(r.written, expected);
             EXPECT_EQ(r.reads.load(), blocks);
             EXPECT_FALSE(r.refilled_while_held);
+            EXPECT_FALSE(r.read_ahead_missed) << "the next block was not read while one was written";
         }
     });
 }
@@ -69,6 +81,7 @@ TEST(ReadAhead, StopsWhenTheWriterRefusesAndReadsAtMostOneBlockPast) {
         EXPECT_EQ(r.written, (std::vector<int>{0, 1, 2, 3, 4}));
         EXPECT_LE(r.reads.load(), 6);  // the refused block and the one read ahead of it
         EXPECT_FALSE(r.refilled_while_held);
+        EXPECT_FALSE(r.read_ahead_missed) << "the next block was not read while one was written";
     });
 }
 

@@ -7,6 +7,7 @@
 // file. The Join item's backup and output are one set: never a new .orig without the joined file,
 // nor a left-over one.
 #include "batch_harness.h"
+#include "child_wait.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -22,7 +23,7 @@ namespace {
 
 QString quoted(const QString& text) { return u'\'' + text + u'\''; }
 
-bool straceAvailable() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+bool straceAvailable() { return fixture::run_command("strace -V >/dev/null 2>&1") == 0; }
 
 // The child's exit status, run under strace with `options` when they are given (its log to `log`).
 int runChild(const QStringList& args, const QString& options = {}, const QString& log = {}) {
@@ -33,7 +34,7 @@ int runChild(const QStringList& args, const QString& options = {}, const QString
     command += quoted(QStringLiteral(BATCH_CHILD));
     for (const QString& arg : args) command += u' ' + quoted(arg);
     command += QStringLiteral(" >/dev/null 2>&1");
-    return std::system(command.toUtf8().constData());
+    return fixture::run_command(command.toStdString());
 }
 
 // One item and the files around it: its inputs, and its two targets as they were before it ran.
@@ -188,8 +189,9 @@ private slots:
         const QString left = folder_ + QStringLiteral("/v_L.wav"), right = folder_ + QStringLiteral("/v_R.wav");
         // 100 seconds of 24-bit noise, a different generator on each side.
         for (const auto& [file, noise] : {std::pair{left, "whitenoise"}, std::pair{right, "pinknoise"}})
-            QCOMPARE(std::system(qPrintable(QStringLiteral("sox -n -r 48000 -b 24 -c 1 %1 synth 100 %2")
-                                                .arg(quoted(file), QLatin1String(noise)))),
+            QCOMPARE(fixture::run_command(QStringLiteral("sox -n -r 48000 -b 24 -c 1 %1 synth 100 %2")
+                                              .arg(quoted(file), QLatin1String(noise))
+                                              .toStdString()),
                      0);
         QVERIFY(writeBytes(folder_ + QStringLiteral("/v_L.orig.wav"), "the earlier backup"));
         const QString log = folder_ + QStringLiteral(".strace");

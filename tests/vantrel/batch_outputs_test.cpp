@@ -5,6 +5,7 @@
 #include "batch/join_batch.h"
 #include "batch/split_batch.h"
 #include "batch_harness.h"
+#include "child_wait.h"
 
 #include "output_commit/fault_injection.h"
 
@@ -178,15 +179,19 @@ private slots:
                 _exit(::write(pipeFds[1], out.constData(), static_cast<size_t>(out.size())) == out.size() ? 0 : 4);
             }
             ::close(pipeFds[1]);
-            QByteArray out;
-            char buffer[4096];
-            for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+            const std::string what = (split ? "the split" : "the join") + std::string(" as nobody");
+            std::string out;
+            try {
+                out = fixture::read_from_child(pipeFds[0], child, what);
+            } catch (...) {
+                ::close(pipeFds[0]);
+                throw;
+            }
             ::close(pipeFds[0]);
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
+            const int status = fixture::wait_for_child(child, what);
             QVERIFY(WIFEXITED(status));
             QCOMPARE(WEXITSTATUS(status), 0);
-            log = QString::fromUtf8(out);
+            log = QString::fromStdString(out);
         } else if (fault == "target may not be written") {
             QVERIFY(::chmod(first.toUtf8().constData(), 0444) == 0);
             log = split ? splitOnce("s.wav") : joinOnce(JoinNameOption::LeftName);

@@ -36,6 +36,8 @@ class LibraryBindingTest : public QObject {
         child.start(QCoreApplication::applicationFilePath(), {mode, library, symbol});
         if (!child.waitForFinished(60000)) {
             child.kill();
+            qWarning("%s %s %s: still running after 60 s, taken for hung and killed", qPrintable(mode),
+                     qPrintable(library), qPrintable(symbol));
             return {-1, QString()};
         }
         return {child.exitCode(), QString::fromUtf8(child.readAllStandardOutput()).trimmed()};
