@@ -1,6 +1,6 @@
 #include "sndfile_ref.h"
 
-#include "chunk_walk/form.h"
+#include "talvorn/bw64_source.h"
 #include "header_walker.h"
 #include "output_commit/output_set.h"
 #include "write_buffer.h"
@@ -34,40 +34,6 @@ int kind_of(int format) { return format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMAS
 
 }  // namespace
 
-// BW64 (ITU-R BS.2088) is RF64 under another name; libsndfile knows only the name RF64, so the
-// file is read through callbacks that show "RF64" in place of "BW64".
-struct SNDFILE_ref::RenamedSource {
-    int fd = -1;
-    sf_count_t length = 0;
-    sf_count_t position = 0;
-    ~RenamedSource() {
-        if (fd >= 0) ::close(fd);
-    }
-
-    static RenamedSource& of(void* data) { return *static_cast<RenamedSource*>(data); }
-    static sf_count_t get_filelen(void* data) { return of(data).length; }
-    static sf_count_t seek(sf_count_t offset, int whence, void* data) {
-        auto& s = of(data);
-        sf_count_t base = whence == SEEK_CUR ? s.position : whence == SEEK_END ? s.length : 0;
-        if (offset < -base) return -1;
-        s.position = base + offset;
-        return s.position;
-    }
-    static sf_count_t read(void* buffer, sf_count_t count, void* data) {
-        auto& s = of(data);
-        if (count <= 0) return 0;
-        ssize_t n = ::pread(s.fd, buffer, static_cast<size_t>(count), static_cast<off_t>(s.position));
-        if (n <= 0) return 0;
-        static const char kRf64[4] = {'R', 'F', '6', '4'};
-        for (sf_count_t i = s.position; i < 4 && i < s.position + n; ++i)
-            static_cast<char*>(buffer)[i - s.position] = kRf64[i];
-        s.position += n;
-        return n;
-    }
-    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
-    static sf_count_t tell(void* data) { return of(data).position; }
-};
-
 SNDFILE_ref::SNDFILE_ref() = default;
 SNDFILE_ref::~SNDFILE_ref() { close(); }
 
@@ -91,21 +57,9 @@ std::shared_ptr<SNDFILE_ref> SNDFILE_ref::open_read(const std::string& path) {
 }
 
 bool SNDFILE_ref::open_bw64_as_rf64(const std::string& path) {
-    auto source = std::make_unique<RenamedSource>();
-    source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (source->fd < 0) return false;
-    struct stat status {};
-    uint8_t head[chunk_walk::kFormHeaderSize];
-    if (::fstat(source->fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::pread(source->fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
-        return false;
-    const auto form = chunk_walk::read_form(head);
-    if (!form || !form->is("BW64")) return false;
-    source->length = status.st_size;
-    static SF_VIRTUAL_IO callbacks = {RenamedSource::get_filelen, RenamedSource::seek, RenamedSource::read,
-                                      RenamedSource::write, RenamedSource::tell};
+    auto source = std::make_unique<Bw64Source>();
     SF_INFO opened{};
-    SNDFILE* file = sf_open_virtual(&callbacks, SFM_READ, &opened, source.get());
+    SNDFILE* file = source->open(path.c_str(), opened);
     if (!file) return false;
     sndfile_ = file;
     info_ = opened;

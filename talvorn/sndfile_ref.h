@@ -25,6 +25,10 @@ namespace output_commit {
 class OutputSet;
 }
 
+namespace talvorn {
+class Bw64Source;
+}
+
 namespace talvorn::dspfile {
 
 class WriteBuffer;
@@ -115,8 +119,6 @@ public:
     int samplerate() const { return info_.samplerate; }
     audio_format make_audio_format() const;
 
-    struct RenamedSource;  // a file read with its first four bytes replaced
-
 private:
     sf_count_t note_write(sf_count_t asked, sf_count_t done, sf_count_t& total);  // returns done
     template <typename Sample>
@@ -129,7 +131,7 @@ private:
     SNDFILE* sndfile_ = nullptr;  // null when the open failed or after closing
     SF_INFO info_{};
 
-    std::unique_ptr<RenamedSource> renamed_;     // outlives sndfile, which reads through it
+    std::unique_ptr<Bw64Source> renamed_;        // a BW64 file's; outlives sndfile, which reads through it
     std::unique_ptr<WriteBuffer> write_buffer_;  // outlives sndfile, which writes through it
     output_commit::Writeback writeback_;         // starts the buffer's finished bytes on their way to disk
 
