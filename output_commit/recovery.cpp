@@ -182,11 +182,10 @@ Outcome recover_set(Folder& here, const RecordCopy& copy, const CommitRecord& re
         // tell the old file from the new.
         const auto is = [&](const std::optional<FileId>& id, const FileStamp& stamp) {
             if (!is_regular(now) || !id) return false;
-            if (by_stamp(i)) return m.old_file && m.old_stamp != m.new_stamp && stamp_of(*now) == stamp;
+            if (by_stamp(i)) return stamp_of(*now) == stamp && !(m.old_file && m.old_stamp == m.new_stamp);
             return id_of(*now) == *id && stamp_of(*now) == stamp;
         };
-        const bool is_new =
-            by_stamp(i) && !m.old_file ? is_regular(now) && stamp_of(*now) == m.new_stamp : is(m.new_file, m.new_stamp);
+        const bool is_new = is(m.new_file, m.new_stamp);
         const bool is_old = m.old_file ? is(m.old_file, m.old_stamp) || is(m.backup_file, m.old_stamp) : !now;
         state[i] = is_new ? State::new_file : is_old ? State::old_file : State::changed;
         all_new = all_new && is_new;
@@ -195,7 +194,6 @@ Outcome recover_set(Folder& here, const RecordCopy& copy, const CommitRecord& re
     // it puts back every old file it can, and leaves every backup to the tidy, which keeps what
     // differs from its target.
     if (copy.trust == Trust::damaged) all_new = false;
-    const bool finished = all_new;
 
     bool kept = false;
     std::vector<Folder*> touched;
@@ -209,7 +207,7 @@ Outcome recover_set(Folder& here, const RecordCopy& copy, const CommitRecord& re
             } else if (!m.old_file) {
                 if (calls::unlink_at(folder.fd(), m.target) != 0 && errno != ENOENT) kept = true;
             }
-        } else if (finished && !m.backup.empty() && is_backup(i, folder.entry(m.backup))) {
+        } else if (all_new && !m.backup.empty() && is_backup(i, folder.entry(m.backup))) {
             if (calls::unlink_at(folder.fd(), m.backup) != 0 && errno != ENOENT) kept = true;
         } else if (copy.trust == Trust::exact && state[i] == State::old_file) {
             // The target holds its old file again.
